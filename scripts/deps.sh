@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, or says how to.
+# Sourced by ./run, ./test and .ci/run; extra package names may be passed.
+rozez_ensure_packages() {
+  local wanted=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+                qt6-base-dev nlohmann-json3-dev "$@")
+  local missing=()
+  local p
+  for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y "${missing[@]}" || { apt-get update && apt-get install -y "${missing[@]}"; } || return 1
+  else
+    echo "Missing packages. Run:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    return 1
+  fi
+}
+
+rozez_build() {
+  local preset=$1
+  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"
+}

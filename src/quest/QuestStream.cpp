@@ -1,0 +1,94 @@
+#include "quest/QuestStream.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "support/Exception.h"
+
+TQuestReader::TQuestReader(std::string fileName, std::vector<uint8_t> bytes)
+    : Name(std::move(fileName)), Bytes(std::move(bytes)) {}
+
+TQuestReader TQuestReader::FromFile(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) {
+    throw EInOutError("Cannot open file " + fileName);
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    throw EInOutError("Cannot read file " + fileName);
+  }
+  return TQuestReader(fileName, std::move(bytes));
+}
+
+void TQuestReader::Require(uint64_t count, const char* what) const {
+  if (count > Remaining()) {
+    throw EInOutError("Read beyond end of file " + Name + " at byte offset " +
+                      std::to_string(Position) + ": " + what + " needs " + std::to_string(count) +
+                      " bytes, " + std::to_string(Remaining()) + " left");
+  }
+}
+
+void TQuestReader::ReadBytes(void* dest, size_t count) {
+  Require(count, "data");
+  if (count > 0) {
+    std::memcpy(dest, Bytes.data() + Position, count);
+  }
+  Position += count;
+}
+
+int32_t TQuestReader::ReadInt32() {
+  Require(4, "an integer");
+  const uint8_t* p = Bytes.data() + Position;
+  Position += 4;
+  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                              uint32_t(p[3]) << 24);
+}
+
+uint8_t TQuestReader::ReadByte() {
+  Require(1, "a flag");
+  return Bytes[Position++];
+}
+
+double TQuestReader::ReadDouble() {
+  Require(8, "a float");
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) {
+    bits |= uint64_t(Bytes[Position + i]) << (8 * i);
+  }
+  Position += 8;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+void TQuestWriterStream::WriteInt32(int32_t value) {
+  const uint32_t u = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) {
+    Bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
+  }
+}
+
+void TQuestWriterStream::WriteByte(uint8_t value) { Bytes.push_back(value); }
+
+void TQuestWriterStream::WriteDouble(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int i = 0; i < 8; ++i) {
+    Bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  }
+}
+
+void TQuestWriterStream::WriteBytes(const void* source, size_t count) {
+  const auto* p = static_cast<const uint8_t*>(source);
+  Bytes.insert(Bytes.end(), p, p + count);
+}
+
+void TQuestWriterStream::SaveToFile(const std::string& fileName) const {
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  out.close();
+  if (!out) {
+    throw EInOutError("Cannot write file " + fileName);
+  }
+}

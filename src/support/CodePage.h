@@ -1,0 +1,9 @@
+#pragma once
+// The one place where 8-bit text (the system code page, UTF-8 on Linux) and
+// UTF-16 text meet. Conversions never fail: what cannot be represented
+// becomes U+FFFD.
+#include <string>
+#include <string_view>
+
+std::u16string AnsiToWide(std::string_view text);
+std::string WideToAnsi(std::u16string_view text);
