@@ -1,0 +1,76 @@
+#pragma once
+// The block-parameter tree: lines "name=value", grouped into named nested
+// blocks between "{" and "}". Each level is a TBlockParVx, a doubly linked
+// list of TBlockParElVx entries in document order; a block entry owns the
+// list of its own level. Errors raise Exception.
+#include <cstdint>
+#include <string>
+
+class TBlockParVx;
+class TBufVx;
+
+class TBlockParElVx {
+public:
+  TBlockParElVx* Prev = nullptr;
+  TBlockParElVx* Next = nullptr;
+  TBlockParVx* Owner = nullptr; // not owned
+  int32_t Kind = 0;             // 0 plain entry or kept comment, 1 parameter, 2 block
+  std::u16string Name;
+  std::u16string Value;
+  std::u16string Comment;
+  TBlockParVx* Block = nullptr; // owned; Kind 2 only
+
+  TBlockParElVx() = default;
+  ~TBlockParElVx();
+  TBlockParElVx(const TBlockParElVx&) = delete;
+  TBlockParElVx& operator=(const TBlockParElVx&) = delete;
+
+  void Clear();
+  // Turns the entry into an empty block; Name and Comment stay.
+  void MakeBlock();
+};
+
+class TBlockParVx {
+public:
+  TBlockParElVx* First = nullptr; // owned, with the whole chain
+  TBlockParElVx* Last = nullptr;
+
+  // Loading stops with an error beyond this many nested blocks (an include
+  // counts as the block that holds it), so that no file can exhaust the stack.
+  static constexpr int32_t MaxDepth = 64;
+
+  TBlockParVx() = default;
+  ~TBlockParVx();
+  TBlockParVx(const TBlockParVx&) = delete;
+  TBlockParVx& operator=(const TBlockParVx&) = delete;
+
+  void Clear();
+  TBlockParElVx* El_Add();
+  TBlockParElVx* Par_Add(const std::u16string& Name, const std::u16string& Value);
+  // Returns the new block's own list.
+  TBlockParVx* Block_Add(const std::u16string& Name);
+  // The value of the first parameter (Kind 1) of this level named exactly
+  // Name; raises "TBlockParVx.Block_Get. name=<Name>" when there is none.
+  std::u16string Block_Get(const std::u16string& Name) const;
+
+  // Appends the file's entries to this list (nothing is cleared first).
+  // Raises the file errors of TFileVx, "TBlockParVx.LoadFromBuf_r. tstr=<line>"
+  // for a block line without a name, "TBlockParVx.LoadFromBuf_r. depth=<d>
+  // tstr=<line>" beyond MaxDepth and "TBlockParVx.LoadFromFile. FileName=<name>
+  // includeloop=<chain>" for an include that leads back into a file being
+  // loaded. Entries added before an error stay.
+  void LoadFromFile(const char* FileName, bool KeepComments);
+  // Detects the encoding (FF FE: UTF-16LE, else 8-bit) and parses from the
+  // buffer's read pointer.
+  void LoadFromBuf(TBufVx& Buf, bool KeepComments);
+  // Parses lines into this list until a closing line or the end of Buf.
+  void LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText,
+                     bool KeepComments);
+
+private:
+  struct TLoadChain;
+  void LoadFromFile(const char* FileName, bool KeepComments, TLoadChain& Chain);
+  void LoadFromBuf(TBufVx& Buf, bool KeepComments, TLoadChain& Chain);
+  void LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText, bool KeepComments,
+                     TLoadChain& Chain, int32_t Depth);
+};
