@@ -69,8 +69,10 @@ public:
 
 private:
   struct TLoadChain;
-  void LoadFromFile(const char* FileName, bool KeepComments, TLoadChain& Chain);
-  void LoadFromBuf(TBufVx& Buf, bool KeepComments, TLoadChain& Chain);
+  // Depth is the nesting level of this list within the load (0 for the list
+  // the load started on); Chain holds the files being loaded.
+  void LoadFromFile(const char* FileName, bool KeepComments, TLoadChain& Chain, int32_t Depth);
+  void LoadFromBuf(TBufVx& Buf, bool KeepComments, TLoadChain& Chain, int32_t Depth);
   void LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText, bool KeepComments,
                      TLoadChain& Chain, int32_t Depth);
 };

@@ -1,0 +1,210 @@
+#include "support/Vx_BlockPar.h"
+
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+#include "support/CodePage.h"
+#include "support/Exception.h"
+#include "support/Vx_Buf.h"
+#include "support/Vx_File.h"
+#include "support/Vx_Str.h"
+
+// The files being loaded, outermost first, identified by device and inode
+// so that another spelling of the same file's name is still recognised.
+struct TBlockParVx::TLoadChain {
+  std::vector<std::pair<dev_t, ino_t>> Ids;
+  std::vector<std::string> Names;
+};
+
+TBlockParElVx::~TBlockParElVx() {
+  Clear();
+}
+
+void TBlockParElVx::Clear() {
+  delete Block;
+  Block = nullptr;
+  Kind = 0;
+  Name.clear();
+  Value.clear();
+  Comment.clear();
+}
+
+void TBlockParElVx::MakeBlock() {
+  delete Block;
+  Block = nullptr;
+  Block = new TBlockParVx;
+  Kind = 2;
+  Value.clear();
+}
+
+TBlockParVx::~TBlockParVx() {
+  Clear();
+}
+
+void TBlockParVx::Clear() {
+  TBlockParElVx* entry = First;
+  First = nullptr;
+  Last = nullptr;
+  while (entry != nullptr) {
+    TBlockParElVx* next = entry->Next;
+    delete entry;
+    entry = next;
+  }
+}
+
+TBlockParElVx* TBlockParVx::El_Add() {
+  auto* entry = new TBlockParElVx;
+  entry->Owner = this;
+  entry->Prev = Last;
+  if (Last != nullptr) {
+    Last->Next = entry;
+  }
+  Last = entry;
+  if (First == nullptr) {
+    First = entry;
+  }
+  return entry;
+}
+
+TBlockParElVx* TBlockParVx::Par_Add(const std::u16string& Name, const std::u16string& Value) {
+  TBlockParElVx* entry = El_Add();
+  entry->Kind = 1;
+  entry->Name = Name;
+  entry->Value = Value;
+  return entry;
+}
+
+TBlockParVx* TBlockParVx::Block_Add(const std::u16string& Name) {
+  TBlockParElVx* entry = El_Add();
+  entry->MakeBlock();
+  entry->Name = Name;
+  return entry->Block;
+}
+
+std::u16string TBlockParVx::Block_Get(const std::u16string& Name) const {
+  for (const TBlockParElVx* entry = First; entry != nullptr; entry = entry->Next) {
+    if (entry->Kind == 1 && entry->Name == Name) {
+      return entry->Value;
+    }
+  }
+  throw Exception("TBlockParVx.Block_Get. name=" + WideToAnsi(Name));
+}
+
+void TBlockParVx::LoadFromFile(const char* FileName, bool KeepComments) {
+  TLoadChain chain;
+  LoadFromFile(FileName, KeepComments, chain, 0);
+}
+
+void TBlockParVx::LoadFromBuf(TBufVx& Buf, bool KeepComments) {
+  TLoadChain chain;
+  LoadFromBuf(Buf, KeepComments, chain, 0);
+}
+
+void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText,
+                                bool KeepComments) {
+  TLoadChain chain;
+  LoadFromBuf_r(Buf, FirstLine, AnsiText, KeepComments, chain, 0);
+}
+
+void TBlockParVx::LoadFromFile(const char* FileName, bool KeepComments, TLoadChain& Chain,
+                               int32_t Depth) {
+  TFileVx file;
+  file.SetFileName(FileName != nullptr ? FileName : "");
+  file.Open();
+  // The identity comes from the open handle itself, so the file checked is
+  // the file read.
+  struct stat info;
+  if (::fstat(file.Handle, &info) != 0) {
+    throw Exception("TFileVx.Open. FileName=" + file.FileName);
+  }
+  const std::pair<dev_t, ino_t> id{info.st_dev, info.st_ino};
+  for (const auto& loading : Chain.Ids) {
+    if (loading == id) {
+      std::string chain;
+      for (const std::string& name : Chain.Names) {
+        chain += name + ">";
+      }
+      throw Exception("TBlockParVx.LoadFromFile. FileName=" + file.FileName +
+                      " includeloop=" + chain + file.FileName);
+    }
+  }
+  TBufVx buf;
+  buf.LoadFromFile(file);
+  file.Close();
+
+  Chain.Ids.push_back(id);
+  Chain.Names.push_back(file.FileName);
+  try {
+    LoadFromBuf(buf, KeepComments, Chain, Depth);
+  } catch (...) {
+    Chain.Ids.pop_back();
+    Chain.Names.pop_back();
+    throw;
+  }
+  Chain.Ids.pop_back();
+  Chain.Names.pop_back();
+}
+
+void TBlockParVx::LoadFromBuf(TBufVx& Buf, bool KeepComments, TLoadChain& Chain, int32_t Depth) {
+  if (Buf.Len - Buf.Pointer < 3) {
+    return;
+  }
+  if (static_cast<uint16_t>(Buf.GetWord()) == 0xFEFF) {
+    LoadFromBuf_r(Buf, std::u16string(), false, KeepComments, Chain, Depth);
+  } else {
+    Buf.PointerSet(Buf.Pointer - 2);
+    LoadFromBuf_r(Buf, std::u16string(), true, KeepComments, Chain, Depth);
+  }
+}
+
+void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText,
+                                bool KeepComments, TLoadChain& Chain, int32_t Depth) {
+  std::u16string line = TrimVx(FirstLine);
+  // The text after "{" on the file's very last line is a line like any other,
+  // so it is parsed even when no byte follows it.
+  while (true) {
+    if (line.empty()) {
+      if (Buf.IsEnd()) {
+        return;
+      }
+      line = TrimVx(AnsiText ? AnsiToWide(Buf.GetStrA()) : Buf.GetStrW());
+    }
+    const std::u16string comment = GetCommentVx(line);
+    line = TrimVx(CutCommentVx(line));
+
+    const size_t open = line.find(u'{');
+    if (open != std::u16string::npos) {
+      std::u16string name = TrimVx(line.substr(0, open));
+      if (name.empty()) {
+        throw Exception("TBlockParVx.LoadFromBuf_r. tstr=" + WideToAnsi(line));
+      }
+      std::u16string include;
+      const size_t equals = name.find(u'=');
+      if (equals != std::u16string::npos && name.find(u'=', equals + 1) == std::u16string::npos) {
+        include = TrimVx(name.substr(equals + 1));
+        name = TrimVx(name.substr(0, equals));
+      }
+      if (Depth + 1 > MaxDepth) {
+        throw Exception("TBlockParVx.LoadFromBuf_r. depth=" + std::to_string(Depth + 1) +
+                        " tstr=" + WideToAnsi(line));
+      }
+      TBlockParVx* block = Block_Add(name);
+      block->LoadFromBuf_r(Buf, line.substr(open + 1), AnsiText, KeepComments, Chain, Depth + 1);
+      if (!include.empty()) {
+        // Included files never keep their comments.
+        block->LoadFromFile(WideToAnsi(include).c_str(), false, Chain, Depth + 1);
+      }
+    } else if (line.find(u'}') != std::u16string::npos) {
+      return;
+    } else if (const size_t equals = line.find(u'='); equals != std::u16string::npos) {
+      TBlockParElVx* entry = Par_Add(TrimVx(line.substr(0, equals)), line.substr(equals + 1));
+      if (KeepComments) {
+        entry->Comment = comment;
+      }
+    } else if (KeepComments) {
+      El_Add()->Comment = comment;
+    }
+    line.clear();
+  }
+}

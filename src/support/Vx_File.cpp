@@ -1,0 +1,124 @@
+#include "support/Vx_File.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/Exception.h"
+
+TFileVx::~TFileVx() {
+  Clear();
+}
+
+void TFileVx::Clear() {
+  if (Handle >= 0) {
+    ::close(Handle);
+  }
+  Handle = -1;
+  OpenCount = 0;
+  FileName.clear();
+}
+
+void TFileVx::SetFileName(const std::string& Name) {
+  Clear();
+  FileName = Name;
+}
+
+void TFileVx::Open() {
+  if (OpenCount == 0) {
+    // Read-only: nothing writes through this class, and installed data files
+    // are read-only for users. O_NONBLOCK keeps a FIFO from hanging the open;
+    // anything but a regular file is refused, as the file API refuses
+    // directories and devices.
+    const int handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info;
+    if (handle < 0 || ::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+      if (handle >= 0) {
+        ::close(handle);
+      }
+      Handle = -1;
+      throw Exception("TFileVx.Open. FileName=" + FileName);
+    }
+    Handle = handle;
+  }
+  ++OpenCount;
+}
+
+void TFileVx::Close() {
+  --OpenCount;
+  if (OpenCount > 0) {
+    return;
+  }
+  if (Handle >= 0) {
+    ::close(Handle);
+  }
+  Handle = -1;
+  OpenCount = 0;
+}
+
+int32_t TFileVx::GetSize() {
+  Open();
+  struct stat info;
+  const bool ok = ::fstat(Handle, &info) == 0;
+  Close();
+  // Sizes beyond the 32-bit fields would be cut and the file read only in
+  // part, so they are refused rather than loaded truncated.
+  if (!ok || info.st_size > INT32_MAX) {
+    throw Exception("TFileVx.GetSize. FileName=" + FileName);
+  }
+  return static_cast<int32_t>(info.st_size);
+}
+
+int32_t TFileVx::SetPointer(int32_t Distance, int32_t Method) {
+  int whence;
+  switch (Method) {
+  case 0:
+    whence = SEEK_SET;
+    break;
+  case 1:
+    whence = SEEK_CUR;
+    break;
+  case 2:
+    whence = SEEK_END;
+    break;
+  default:
+    throw Exception("TFileVx.SetPointer. FileName=" + FileName);
+  }
+  const off_t position = ::lseek(Handle, Distance, whence);
+  if (position < 0 || position > INT32_MAX) {
+    throw Exception("TFileVx.SetPointer. FileName=" + FileName);
+  }
+  return static_cast<int32_t>(position);
+}
+
+int32_t TFileVx::GetPointer() {
+  return SetPointer(0, 1);
+}
+
+void TFileVx::Read(void* Dest, int32_t Count) {
+  const auto fail = [&](int code) {
+    throw Exception("TFileVx.Read. FileName=" + FileName + " kolbyte=" + std::to_string(Count) +
+                    " GetLastError=" + std::to_string(code));
+  };
+  if (Count < 0) {
+    fail(EINVAL);
+  }
+  char* dest = static_cast<char*>(Dest);
+  size_t done = 0;
+  const size_t wanted = static_cast<size_t>(Count);
+  while (done < wanted) {
+    const ssize_t got = ::read(Handle, dest + done, wanted - done);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      fail(errno);
+    }
+    if (got == 0) {
+      fail(0); // the file ended early: a short read, no system error
+    }
+    done += static_cast<size_t>(got);
+  }
+}
