@@ -1,0 +1,258 @@
+#pragma once
+// The platform layer: the few controls, dialogs and the message pump that the
+// player window needs, as plain interfaces. The play engine draws only on
+// these; a headless backend (app/Headless.h) keeps the controls as state for
+// scripted play and tests, and the Qt backend (app/qt) shows real widgets.
+//
+// Conventions:
+// - Positions are left, top, width, height in pixels, relative to the parent
+//   control (the window's client area when the parent is null).
+// - Captions, hints and message texts are 8-bit strings in the system code
+//   page (UTF-8 here). The story box holds UTF-16 text, because its ranges are
+//   counted in UTF-16 units.
+// - Every control is created by TPlatform and owned by it; the pointers stay
+//   valid for the platform's lifetime.
+// - Event callbacks run on the window's thread through TPlatform's event
+//   delivery (see "Events" below). A hidden or disabled control gets no
+//   click or mouse event.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// 0xRRGGBB. The constants are the colours the window uses.
+using TColor = uint32_t;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clBlue = 0x0000FF; // substituted values in the story box
+constexpr TColor clNavy = 0x000080; // the answer under the mouse
+
+struct TBounds {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  bool operator==(const TBounds&) const = default;
+};
+
+struct TFont {
+  std::string Name; // empty: the parent's face
+  int Size = 0;     // pixels; 0: the parent's size
+  TColor Color = clBlack;
+  bool Underline = false;
+  bool Bold = false;
+  bool operator==(const TFont&) const = default;
+};
+
+enum class TAlignment { Left, Center };
+
+// Pictures drawn by the backend on the picture buttons.
+enum class TButtonPicture { None, LoadQuest, StartGame };
+
+class TControl {
+public:
+  virtual ~TControl() = default;
+  TControl() = default;
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  virtual const std::string& Name() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool Visible() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual bool Enabled() const = 0;
+  virtual void SetBounds(const TBounds& bounds) = 0;
+  virtual TBounds Bounds() const = 0;
+  virtual void SetHint(const std::string& hint) = 0;
+  virtual std::string Hint() const = 0;
+  // Paints the control now, without waiting for the event loop (the wait
+  // notice shown while a game is prepared).
+  virtual void Repaint() = 0;
+
+  // Convenience on top of SetBounds.
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+};
+
+// A text label. With AutoSize on, assigning the caption fits the height to the
+// caption wrapped at the current width (WordWrap on) or fits both width and
+// height to one line (WordWrap off). Turning AutoSize off keeps the size.
+class TLabel : public TControl {
+public:
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
+  virtual void SetFont(const TFont& font) = 0;
+  virtual TFont Font() const = 0;
+  virtual void SetAutoSize(bool autoSize) = 0;
+  virtual bool AutoSize() const = 0;
+  virtual void SetWordWrap(bool wordWrap) = 0;
+  virtual void SetAlignment(TAlignment alignment) = 0;
+  virtual void SetTransparent(bool transparent) = 0;
+  virtual void SetHandCursor(bool hand) = 0;
+
+  std::function<void()> OnClick;
+  // x, y relative to the label.
+  std::function<void(int x, int y)> OnMouseMove;
+  std::function<void()> OnMouseLeave;
+};
+
+// A push button, a button with a picture or a flat speed button.
+class TButton : public TControl {
+public:
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
+  virtual void SetPicture(TButtonPicture picture) = 0;
+  virtual TButtonPicture Picture() const = 0;
+  virtual void SetFlat(bool flat) = 0;
+
+  std::function<void()> OnClick;
+};
+
+// A filled rectangle.
+class TShape : public TControl {
+public:
+  virtual void SetBrushColor(TColor color) = 0;
+  virtual TColor BrushColor() const = 0;
+  virtual void SetPenColor(TColor color) = 0;
+};
+
+// A group box or a raised panel: a container with a caption and a font its
+// children inherit.
+class TPanel : public TControl {
+public:
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
+  virtual void SetFont(const TFont& font) = 0;
+  virtual TFont Font() const = 0;
+};
+
+// The read-only story box. Positions are 0-based UTF-16 units of Text();
+// the text is kept exactly as set (line breaks "\r\n" count two units).
+// Colouring applies to the current selection; SetText makes all text the
+// typing colour and drops all colouring.
+class TRichEdit : public TControl {
+public:
+  virtual void SetText(const std::u16string& text) = 0;
+  virtual std::u16string Text() const = 0;
+  virtual void SelectAll() = 0;
+  // Clamped to the text; a zero length selects nothing but still counts as
+  // a selection that can be "coloured" (the engine colours empty spans).
+  virtual void Select(int start, int length) = 0;
+  virtual void ClearSelection() = 0;
+  virtual int SelStart() const = 0;
+  virtual int SelLength() const = 0;
+  virtual void SetSelectionColor(TColor color) = 0;
+  // The colour of text typed or set next.
+  virtual void SetTypingColor(TColor color) = 0;
+};
+
+// The open-file dialog. Filter in the form "Quest Map|*.qm" (description,
+// bar, patterns separated by ';'; further pairs after another bar).
+class TOpenDialog {
+public:
+  virtual ~TOpenDialog() = default;
+  std::string Filter;
+  std::string DefaultExt;
+  std::string InitialDir; // empty: the backend's default folder
+  std::string FileName;   // the chosen file's full name after Execute
+  // Runs the dialog modally; true when the user chose a file.
+  virtual bool Execute() = 0;
+};
+
+// The main window. Closing it (by the user or by Close) ends the program once
+// the current event has been handled; OnClose runs first, either way.
+class TWindow : public TControl {
+public:
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
+  // Fixed, not resizable, centred on the desktop when shown.
+  virtual void SetClientSize(int width, int height) = 0;
+  virtual void SetShowHint(bool showHint) = 0;
+  // Shows the window; OnShow runs (at once in the headless backend).
+  virtual void Show() = 0;
+  virtual void Close() = 0;
+  virtual bool Closed() const = 0;
+
+  std::function<void()> OnShow;
+  std::function<void()> OnClose;
+};
+
+// Thrown by the engine from its continue wait to abandon the suspended turn.
+// Event delivery swallows it silently: the turn has unwound and nothing more
+// of it runs; then the events posted meanwhile run.
+class ETurnAbandoned : public std::exception {
+public:
+  const char* what() const noexcept override { return "turn abandoned"; }
+};
+
+// The application object: control factory, dialogs and the message pump.
+//
+// Events. Every callback runs through Deliver: an exception escaping it is
+// shown in a message box with its text and the window goes on (as the GUI
+// framework does); ETurnAbandoned is swallowed. Post queues work to run after
+// the outermost event being delivered has finished, never inside a nested
+// pump.
+//
+// The continue wait. The engine waits for "Далее" with
+//     while (!Proceeded) { platform.ProcessMessages(); if (abandon) throw ETurnAbandoned(); }
+// ProcessMessages handles the events waiting (blocking until one arrives in
+// the Qt backend); a click on the continue answer arrives there. A load or
+// start command clicked during the wait must not run inside it: the engine
+// sets its abandon flag and Posts the command; closing the window sets the
+// flag too (the window then reports Closed). When the flag is seen the wait
+// throws ETurnAbandoned, the turn unwinds to the event that started it, and
+// the posted command runs after that, as a turn of its own.
+class TPlatform {
+public:
+  virtual ~TPlatform() = default;
+
+  virtual TWindow& Window() = 0;
+  // parent == nullptr: a child of the window's client area. name identifies
+  // the control in tests ("Label1", "SDTRichEdit", ...).
+  virtual TLabel* CreateLabel(TControl* parent, const std::string& name) = 0;
+  virtual TButton* CreateButton(TControl* parent, const std::string& name) = 0;
+  virtual TShape* CreateShape(TControl* parent, const std::string& name) = 0;
+  // A group box (caption drawn in its frame) or a raised panel.
+  virtual TPanel* CreateGroupBox(TControl* parent, const std::string& name) = 0;
+  virtual TPanel* CreatePanel(TControl* parent, const std::string& name) = 0;
+  // No border, read-only, vertical scroll bar always shown, selection kept
+  // visible, accepts tabs.
+  virtual TRichEdit* CreateRichEdit(TControl* parent, const std::string& name) = 0;
+  virtual std::unique_ptr<TOpenDialog> CreateOpenDialog() = 0;
+
+  // A modal message box with an OK button, titled with the window's caption.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A modal error box with its own title ("Application Error" at start-up).
+  virtual void ShowError(const std::string& title, const std::string& text) = 0;
+  // A modal text-input box; false when cancelled (value is then unchanged).
+  virtual bool InputQuery(const std::string& caption, const std::string& prompt,
+                          std::string& value) = 0;
+
+  // Handles the events waiting for the window; see "The continue wait".
+  virtual void ProcessMessages() = 0;
+  // Runs the message loop until the window is closed (Qt); returns at once
+  // in the headless backend, whose events come from its driver.
+  virtual int Run() = 0;
+
+  // Delivers one event: runs handler, then, if it was the outermost one, the
+  // work posted meanwhile, each as an event of its own. Backends and drivers
+  // deliver every user event through it.
+  void Deliver(const std::function<void()>& handler);
+  // Queues work for the end of the outermost event; delivered at once when no
+  // event is being delivered.
+  void Post(std::function<void()> work);
+  // True while an event is being delivered (so a nested pump is running when
+  // a second one arrives).
+  bool Delivering() const { return DeliveryDepth > 0; }
+
+private:
+  void RunOne(const std::function<void()>& handler);
+  int DeliveryDepth = 0;
+  std::vector<std::function<void()>> Posted;
+};
