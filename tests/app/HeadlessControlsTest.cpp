@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Headless.h"
+
+namespace {
+
+struct THeightCase {
+  std::string Caption;
+  int Width;
+  int Lines;
+};
+
+TEST(HeadlessLabelHeight, WrapsGreedilyAtBlanks) {
+  // 707 pixels hold 117 characters of 6 pixels.
+  const std::string line117(117, 'a');
+  const std::vector<THeightCase> cases = {
+      {"", 707, 1},
+      {"- Далее", 707, 1},
+      {line117, 707, 1},
+      {line117 + "b", 707, 2},              // one word wider than a line is broken
+      {"aaaa bbbb", 54, 1},                 // 9 characters fit 9
+      {"aaaa bbbbb", 54, 2},                // the second word moves down
+      {"aaaa\r\nbbbb", 707, 2},             // a line break always breaks
+      {"aaaa\r\n\r\nbbbb", 707, 3},         // an empty line counts
+      {std::string(20, 'x'), 30, 4},        // 5 characters a line
+      {"\xD0\xB4\xD0\xB0 \xD0\xB4", 30, 1}, // Cyrillic counts code points, not bytes
+  };
+  for (const THeightCase& c : cases) {
+    EXPECT_EQ(HeadlessWrappedHeight(c.Caption, c.Width), c.Lines * HeadlessLineHeight)
+        << '"' << c.Caption << "\" at " << c.Width;
+  }
+}
+
+TEST(HeadlessLabel, AutoSizeFitsHeightOnlyWhileOn) {
+  THeadlessPlatform platform;
+  TLabel* label = platform.CreateLabel(nullptr, "Label1");
+  label->SetBounds({10, 10, 30, 13});
+  label->SetWordWrap(true);
+  label->SetAutoSize(true);
+  label->SetCaption(std::string(12, 'x'));
+  EXPECT_EQ(label->Bounds(), (TBounds{10, 10, 30, 3 * HeadlessLineHeight}));
+  label->SetAutoSize(false);
+  label->SetCaption("x");
+  EXPECT_EQ(label->Bounds().Height, 3 * HeadlessLineHeight);
+}
+
+TEST(HeadlessLabel, AutoSizeWithoutWrapFitsWidth) {
+  THeadlessPlatform platform;
+  TLabel* label = platform.CreateLabel(nullptr, "Label9");
+  label->SetAutoSize(true);
+  label->SetCaption("abcd");
+  EXPECT_EQ(label->Bounds().Width, 4 * HeadlessCharWidth);
+  EXPECT_EQ(label->Bounds().Height, HeadlessLineHeight);
+}
+
+TEST(HeadlessRichEdit, RecordsBlueRangesInOrderIncludingEmptyOnes) {
+  THeadlessPlatform platform;
+  auto* box = static_cast<THeadlessRichEdit*>(platform.CreateRichEdit(nullptr, "SDTRichEdit"));
+  box->SetText(u"ab 70 cd");
+  box->SelectAll();
+  box->SetSelectionColor(clBlack);
+  box->Select(3, 2);
+  box->SetSelectionColor(clBlue);
+  box->Select(0, 0);
+  box->SetSelectionColor(clBlue);
+  box->ClearSelection();
+  box->SetTypingColor(clBlack);
+  EXPECT_EQ(box->BlueRanges(), (std::vector<std::pair<int, int>>{{4, 2}, {1, 0}}));
+  EXPECT_EQ(box->ColorAt(2), clBlack);
+  EXPECT_EQ(box->ColorAt(3), clBlue);
+  EXPECT_EQ(box->ColorAt(4), clBlue);
+  EXPECT_EQ(box->ColorAt(5), clBlack);
+}
+
+TEST(HeadlessRichEdit, SettingTextDropsColouringAndSelectionIsClamped) {
+  THeadlessPlatform platform;
+  auto* box = static_cast<THeadlessRichEdit*>(platform.CreateRichEdit(nullptr, "SDTRichEdit"));
+  box->SetText(u"abc");
+  box->Select(1, 1);
+  box->SetSelectionColor(clBlue);
+  box->SetText(u"abc\r\nd");
+  EXPECT_TRUE(box->BlueRanges().empty());
+  EXPECT_EQ(box->ColorAt(1), clBlack);
+  EXPECT_EQ(box->Text(), u"abc\r\nd");
+  box->Select(4, 100);
+  EXPECT_EQ(box->SelStart(), 4);
+  EXPECT_EQ(box->SelLength(), 2);
+  box->Select(-3, 2);
+  EXPECT_EQ(box->SelStart(), 0);
+  box->Select(50, 2);
+  box->SetSelectionColor(clBlue); // beyond the end: an empty colouring, nothing coloured
+  EXPECT_EQ(box->BlueRanges(), (std::vector<std::pair<int, int>>{{7, 0}}));
+}
+
+class HeadlessDriver : public ::testing::Test {
+protected:
+  HeadlessDriver() {
+    Group = platform.CreateGroupBox(nullptr, "AnswersGroupBox");
+    Label = platform.CreateLabel(Group, "Label1");
+    Label->OnClick = [this] { ++Clicks; };
+    Label->OnMouseMove = [this](int, int) { ++Moves; };
+  }
+  THeadlessPlatform platform;
+  TPanel* Group;
+  TLabel* Label;
+  int Clicks = 0;
+  int Moves = 0;
+};
+
+TEST_F(HeadlessDriver, HiddenDisabledOrOrphanedControlsIgnoreTheUser) {
+  EXPECT_TRUE(platform.Click(Label));
+  EXPECT_TRUE(platform.MouseMove(Label));
+  Label->SetEnabled(false);
+  EXPECT_FALSE(platform.Click(Label));
+  EXPECT_FALSE(platform.MouseMove(Label));
+  Label->SetEnabled(true);
+  Label->SetVisible(false);
+  EXPECT_FALSE(platform.Click(Label));
+  Label->SetVisible(true);
+  Group->SetVisible(false);
+  EXPECT_FALSE(platform.Click(Label));
+  Group->SetVisible(true);
+  platform.CloseByUser();
+  EXPECT_FALSE(platform.Click(Label));
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Moves, 1);
+}
+
+TEST_F(HeadlessDriver, AnErrorInAHandlerIsShownAndTheWindowGoesOn) {
+  Label->OnClick = [] { throw std::runtime_error("TFileVx.Read. FileName=x"); };
+  EXPECT_TRUE(platform.Click(Label));
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, "TFileVx.Read. FileName=x");
+  EXPECT_FALSE(platform.Window().Closed());
+  Label->OnClick = [this] { ++Clicks; };
+  EXPECT_TRUE(platform.Click(Label));
+  EXPECT_EQ(Clicks, 1);
+}
+
+// The shape of the continue wait: a turn waits in a nested pump, the user
+// presses another command there, the turn is abandoned and the command runs
+// after it, never inside it.
+TEST_F(HeadlessDriver, CommandDuringAWaitRunsAfterTheAbandonedTurn) {
+  std::vector<std::string> events;
+  bool proceeded = false;
+  bool abandon = false;
+  TButton* start = platform.CreateButton(nullptr, "Button1");
+  start->OnClick = [&] {
+    if (platform.Delivering() && !proceeded) {
+      events.push_back("start pressed during the wait");
+    }
+    abandon = true;
+    platform.Post([&] { events.push_back("start runs"); });
+  };
+  Label->OnClick = [&] {
+    events.push_back("turn begins");
+    while (!proceeded) {
+      platform.ProcessMessages();
+      if (abandon) {
+        throw ETurnAbandoned();
+      }
+    }
+    events.push_back("turn goes on"); // must never run
+  };
+  platform.SetPump([&] { return platform.Click(start); });
+  EXPECT_TRUE(platform.Click(Label));
+  EXPECT_EQ(events, (std::vector<std::string>{"turn begins", "start pressed during the wait",
+                                              "start runs"}));
+  EXPECT_TRUE(platform.Messages.empty());
+}
+
+TEST_F(HeadlessDriver, AWaitWithoutAUserClosesTheWindowInsteadOfHanging) {
+  bool closed = false;
+  platform.Window().OnClose = [&] { closed = true; };
+  bool sawClosed = false;
+  Label->OnClick = [&] {
+    while (!platform.Window().Closed()) {
+      platform.ProcessMessages();
+    }
+    sawClosed = true;
+  };
+  EXPECT_TRUE(platform.Click(Label));
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(sawClosed);
+  EXPECT_EQ(platform.PumpCalls, 1);
+}
+
+TEST(HeadlessDialogs, AnswerFromTheScriptAndRecordWhatWasAsked) {
+  THeadlessPlatform platform;
+  std::unique_ptr<TOpenDialog> dialog = platform.CreateOpenDialog();
+  dialog->Filter = "Quest Map|*.qm";
+  dialog->InitialDir = "/quests/";
+  EXPECT_FALSE(dialog->Execute());
+  platform.OpenDialogAnswer = "/quests/a.qm";
+  EXPECT_TRUE(dialog->Execute());
+  EXPECT_EQ(dialog->FileName, "/quests/a.qm");
+  ASSERT_EQ(platform.OpenDialogsRun.size(), 2u);
+  EXPECT_EQ(platform.OpenDialogsRun[1].InitialDir, "/quests/");
+  EXPECT_EQ(platform.OpenDialogsRun[1].Filter, "Quest Map|*.qm");
+
+  std::string name = "kept";
+  EXPECT_FALSE(platform.InputQuery("Rozez Adored", "Введите ваше имя", name));
+  EXPECT_EQ(name, "kept");
+  platform.InputAnswer = "Лена";
+  EXPECT_TRUE(platform.InputQuery("Rozez Adored", "Введите ваше имя", name));
+  EXPECT_EQ(name, "Лена");
+  EXPECT_EQ(platform.InputQueries.at(0).Prompt, "Введите ваше имя");
+
+  std::vector<std::string> shown;
+  platform.OnMessage = [&](const THeadlessMessage& message) { shown.push_back(message.Text); };
+  platform.ShowMessage("Не могу найти стартовую локацию");
+  platform.ShowError("Application Error", "TBlockParVx.Block_Get. name=RDate");
+  EXPECT_EQ(shown, (std::vector<std::string>{"Не могу найти стартовую локацию",
+                                             "TBlockParVx.Block_Get. name=RDate"}));
+  EXPECT_EQ(platform.Messages[1].Title, "Application Error");
+}
+
+} // namespace
