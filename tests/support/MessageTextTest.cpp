@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "SupportTestUtil.h"
+#include "support/CodePage.h"
+#include "support/MessageText.h"
+
+namespace {
+
+const char16_t* const Keys[] = {
+    u"LocationClassNewLocationName",
+    u"LocationClassNewLocationText",
+    u"PathClassStartPathMessage",
+    u"GameContentQuestSuccessGovMessage",
+    u"GameContentQuestDecription",
+    u"GameContentQuestTargetName",
+    u"RToStar",
+    u"RParsec",
+    u"RArtefact",
+    u"RToPlanet",
+    u"RDate",
+    u"RMoney",
+    u"RFromPLanet",
+    u"RFromStar",
+    u"RRanger",
+};
+
+int CountEntries() {
+  int count = 0;
+  for (const TBlockParElVx* entry = MessageTexts->First; entry != nullptr; entry = entry->Next) {
+    ++count;
+  }
+  return count;
+}
+
+} // namespace
+
+TEST(MessageText, ShippedFileHoldsEveryKeyAsUtf16WithTheMark) {
+  const std::string shipped = std::string(ROZEZ_SOURCE_DIR) + "/data/messages_cfg.txt";
+  std::ifstream in(shipped, std::ios::binary);
+  char mark[2] = {};
+  in.read(mark, 2);
+  EXPECT_EQ(std::string(mark, 2), "\xFF\xFE");
+
+  LoadMessageTextsFrom(shipped);
+  for (const char16_t* key : Keys) {
+    EXPECT_FALSE(MessageTexts->Block_Get(key).empty()) << WideToAnsi(key);
+  }
+  EXPECT_EQ(CountEntries(), 15);
+}
+
+TEST(MessageText, WorkingDirectoryComesFirstThenBesideTheProgram) {
+  const std::string besideProgram = std::string(ROZEZ_BIN_DIR) + "/messages_cfg.txt";
+  TBlockParVx expected;
+  expected.LoadFromFile(besideProgram.c_str(), false);
+
+  TempDir dir;
+  {
+    CwdGuard cwd(dir.Path);
+    LoadMessageTexts();
+    EXPECT_EQ(MessageTexts->Block_Get(u"RDate"), expected.Block_Get(u"RDate"));
+  }
+  dir.Write("messages_cfg.txt", "RDate=local\n");
+  {
+    CwdGuard cwd(dir.Path);
+    LoadMessageTexts();
+    EXPECT_EQ(MessageTexts->Block_Get(u"RDate"), u"local");
+  }
+}
+
+TEST(MessageText, NoFileAnywhereRaisesTheOpenErrorOfTheFirstName) {
+  TempDir dir;
+  CwdGuard cwd(dir.Path);
+  EXPECT_EQ(ErrorOf([] {
+              LoadMessageTextsFirstOf({"messages_cfg.txt", "/nonexistent/messages_cfg.txt"});
+            }),
+            "TFileVx.Open. FileName=messages_cfg.txt");
+}
+
+TEST(MessageText, AFailedLoadKeepsTheTextsAndTheObject) {
+  TempDir dir;
+  LoadMessageTextsFrom(dir.Write("good.txt", "RDate=kept\nRMoney=5\n"));
+  TBlockParVx* const texts = MessageTexts;
+
+  const std::string broken = dir.Write("broken.txt", "RDate=new\n{\n");
+  EXPECT_EQ(ErrorOf([&] { LoadMessageTextsFrom(broken); }), "TBlockParVx.LoadFromBuf_r. tstr={");
+  const std::string missing = dir / "missing.txt";
+  EXPECT_EQ(ErrorOf([&] { LoadMessageTextsFrom(missing); }), "TFileVx.Open. FileName=" + missing);
+  EXPECT_EQ(MessageTexts, texts);
+  EXPECT_EQ(MessageTexts->Block_Get(u"RDate"), u"kept");
+
+  // A successful load replaces the texts rather than adding to them.
+  LoadMessageTextsFrom(dir / "good.txt");
+  EXPECT_EQ(MessageTexts, texts);
+  EXPECT_EQ(CountEntries(), 2);
+  EXPECT_EQ(MessageTexts->First->Owner, texts);
+}
