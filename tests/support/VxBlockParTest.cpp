@@ -292,3 +292,32 @@ TEST(VxBlockPar, ChainOfIncludesDeeperThanTheBoundEndsInAClearError) {
   EXPECT_EQ(error.rfind("TBlockParVx.LoadFromBuf_r. depth=65 tstr=n64=", 0), 0u) << error;
   EXPECT_EQ(Depth(tree), TBlockParVx::MaxDepth);
 }
+
+TEST(VxBlockPar, ArbitraryTextEitherLoadsOrRaisesTheFormatsOwnErrors) {
+  // Pieces that steer the parser into every branch, both encodings included.
+  const std::string pieces[] = {"a",        "b",        "=",    "{",   "}",
+                                "//",       " ",        "\r",   "\n",  std::string(1, '\0'),
+                                "\xFF\xFE", "\xD0\x94", "x=a{", "\xFF"};
+  TempDir dir;
+  CwdGuard cwd(dir.Path); // includes of made-up names look only in here
+  uint32_t state = 12345;
+  const auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const uint32_t count = next() % 40;
+    for (uint32_t i = 0; i < count; ++i) {
+      text += pieces[next() % std::size(pieces)];
+    }
+    TBlockParVx tree;
+    TBufVx buf;
+    FillBuf(buf, text);
+    const std::string error = ErrorOf([&] { tree.LoadFromBuf(buf, round % 2 == 0); });
+    const bool known = error == "<no error>" ||
+                       error.rfind("TBlockParVx.LoadFromBuf_r. tstr=", 0) == 0 ||
+                       error.rfind("TFileVx.Open. FileName=", 0) == 0;
+    EXPECT_TRUE(known) << error;
+  }
+}
