@@ -32,7 +32,6 @@ void TBlockParElVx::Clear() {
 
 void TBlockParElVx::MakeBlock() {
   delete Block;
-  Block = nullptr;
   Block = new TBlockParVx;
   Kind = 2;
   Value.clear();
