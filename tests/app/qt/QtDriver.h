@@ -1,0 +1,30 @@
+#pragma once
+// Plays the user against real widgets: answers the modal dialogs the code
+// under test opens, and clicks or hovers widgets as the mouse would.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Runs action on the next modal dialog as soon as it is open. The action
+// must close the dialog (accept or reject it).
+inline void OnNextModal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    }
+  });
+  timer->start();
+}
+
+// Runs action once the event loop (a nested pump included) gets to it.
+inline void Later(std::function<void()> action) {
+  QTimer::singleShot(0, action);
+}
+
+void ClickWidget(QWidget* widget);
+void HoverWidget(QWidget* widget);
