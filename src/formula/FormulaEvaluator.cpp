@@ -1,0 +1,436 @@
+// Evaluation of a coded formula. The rule is a recursive descent over the
+// text: a literal is a value, a text wrapped in balanced parentheses is its
+// inside, anything else splits at its rightmost loosest operator outside all
+// brackets, right operand first. Here that descent runs on an explicit
+// stack, and the questions it asks of each piece of text (is it a literal,
+// is it wrapped, where does it split) are answered from tables built once,
+// so that neither a deep nesting nor a long operator chain can exhaust the
+// stack or make the work quadratic.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "formula/CPDiapClass.h"
+#include "formula/CPVarClass.h"
+#include "formula/CalcParseClass.h"
+#include "formula/MathError.h"
+
+namespace {
+// Longer texts (after the parameter values are substituted) are refused:
+// the tables cost a few dozen bytes per character.
+constexpr size_t MaxEvaluatedLength = size_t(1) << 21;
+constexpr long double ResultLimit = 2000000000.0L;
+
+using TInterval = std::pair<int64_t, int64_t>;
+
+// A range as it travels through an evaluation: the intervals of Front in
+// reverse order, then those of Back. Unions move the smaller operand's
+// intervals onto the larger one, so long chains of unions stay cheap in
+// either direction of nesting.
+struct TEvalValue {
+  bool IsNumber = true;
+  long double Number = 0;
+  std::vector<TInterval> Front;
+  std::vector<TInterval> Back;
+
+  size_t Size() const { return Front.size() + Back.size(); }
+
+  TCPDiapazone ToRange() const {
+    TCPDiapazone range;
+    range.LowBounds.reserve(Size());
+    range.HighBounds.reserve(Size());
+    for (auto it = Front.rbegin(); it != Front.rend(); ++it) {
+      range.AddInterval(it->first, it->second);
+    }
+    for (const TInterval& interval : Back) {
+      range.AddInterval(interval.first, interval.second);
+    }
+    return range;
+  }
+
+  long double AsNumber() const { return IsNumber ? Number : ToRange().RandomValue(); }
+
+  static TEvalValue FromNumber(long double x) {
+    TEvalValue value;
+    value.Number = x;
+    return value;
+  }
+
+  static TEvalValue FromRange(const TCPDiapazone& range) {
+    TEvalValue value;
+    value.IsNumber = false;
+    for (int32_t i = 0; i < range.Count; ++i) {
+      value.Back.emplace_back(range.LowBounds[i], range.HighBounds[i]);
+    }
+    return value;
+  }
+};
+
+TEvalValue Union(TEvalValue left, TEvalValue right) {
+  if (left.Size() >= right.Size()) {
+    for (auto it = right.Front.rbegin(); it != right.Front.rend(); ++it) {
+      left.Back.push_back(*it);
+    }
+    left.Back.insert(left.Back.end(), right.Back.begin(), right.Back.end());
+    return left;
+  }
+  for (auto it = left.Back.rbegin(); it != left.Back.rend(); ++it) {
+    right.Front.push_back(*it);
+  }
+  right.Front.insert(right.Front.end(), left.Front.begin(), left.Front.end());
+  return right;
+}
+
+TEvalValue UnionWithNumber(TEvalValue range, long double number) {
+  TCPDiapazone point;
+  point.AddValue(number);
+  for (int32_t i = 0; i < point.Count; ++i) {
+    range.Back.emplace_back(point.LowBounds[i], point.HighBounds[i]);
+  }
+  return range;
+}
+
+long double DivisionByZero(long double left) {
+  return left >= 0 ? ResultLimit : -ResultLimit;
+}
+
+TEvalValue ApplyOperator(char op, const TEvalValue& left, const TEvalValue& right) {
+  switch (op) {
+  case '+':
+  case '-':
+  case '*':
+  case '/':
+  case 'f':
+  case 'g':
+  case '<':
+  case '>':
+  case 'b':
+  case 'c':
+  case '=':
+  case 'e': {
+    const long double a = left.AsNumber();
+    const long double b = right.AsNumber();
+    switch (op) {
+    case '+':
+      return TEvalValue::FromNumber(CheckedResult(a + b));
+    case '-':
+      return TEvalValue::FromNumber(CheckedResult(a - b));
+    case '*':
+      return TEvalValue::FromNumber(CheckedResult(a * b));
+    case '/':
+      return TEvalValue::FromNumber(b == 0 ? DivisionByZero(a) : CheckedResult(a / b));
+    case 'f':
+      if (b == 0) {
+        return TEvalValue::FromNumber(DivisionByZero(a));
+      }
+      return TEvalValue::FromNumber(static_cast<long double>(TruncToInt64(CheckedResult(a / b))));
+    case 'g': {
+      const int64_t d = TruncToInt64(b);
+      if (d == 0) {
+        return TEvalValue::FromNumber(DivisionByZero(a));
+      }
+      const long double absA = std::fabs(a);
+      const long double absD = std::fabs(static_cast<long double>(d));
+      const long double quotient = static_cast<long double>(TruncToInt64(absA / absD));
+      const int64_t remainder = TruncToInt64(CheckedResult(absA - absD * quotient));
+      const long double result = static_cast<long double>(remainder);
+      return TEvalValue::FromNumber(a < 0 ? -result : result);
+    }
+    case '<':
+      return TEvalValue::FromNumber(a < b ? 1 : 0);
+    case '>':
+      return TEvalValue::FromNumber(a > b ? 1 : 0);
+    case 'b':
+      return TEvalValue::FromNumber(a <= b ? 1 : 0);
+    case 'c':
+      return TEvalValue::FromNumber(a >= b ? 1 : 0);
+    case '=':
+      return TEvalValue::FromNumber(a == b ? 1 : 0);
+    default:
+      return TEvalValue::FromNumber(a != b ? 1 : 0);
+    }
+  }
+  case '$': {
+    const int64_t a = left.IsNumber ? RoundToInt64(left.Number) : left.ToRange().LowBound();
+    const int64_t b = right.IsNumber ? RoundToInt64(right.Number) : right.ToRange().HighBound();
+    TCPDiapazone range;
+    range.AddInterval(a, b);
+    return TEvalValue::FromRange(range);
+  }
+  case '#': {
+    bool inside = false;
+    if (left.IsNumber && right.IsNumber) {
+      inside = left.Number == right.Number;
+    } else if (!left.IsNumber && right.IsNumber) {
+      inside = left.ToRange().Contains(right.Number);
+    } else if (left.IsNumber) {
+      inside = right.ToRange().Contains(left.Number);
+    } else {
+      const long double drawn = left.ToRange().RandomValue();
+      inside = right.ToRange().Contains(drawn);
+    }
+    return TEvalValue::FromNumber(inside ? 1 : 0);
+  }
+  case '&':
+  case '|': {
+    if (left.IsNumber && right.IsNumber) {
+      const bool a = left.Number != 0;
+      const bool b = right.Number != 0;
+      return TEvalValue::FromNumber((op == '&' ? (a && b) : (a || b)) ? 1 : 0);
+    }
+    if (!left.IsNumber && !right.IsNumber) {
+      return Union(left, right);
+    }
+    return left.IsNumber ? UnionWithNumber(right, left.Number)
+                         : UnionWithNumber(left, right.Number);
+  }
+  default:
+    return TEvalValue::FromNumber(0);
+  }
+}
+
+// Range minimum (or maximum) over a fixed array, bottom-up segment tree.
+template <typename T, typename Better> class TRangeBest {
+public:
+  TRangeBest() = default;
+  explicit TRangeBest(const std::vector<T>& values, T neutral)
+      : Size(values.size()), Neutral(neutral), Tree(2 * values.size(), neutral) {
+    std::copy(values.begin(), values.end(), Tree.begin() + static_cast<ptrdiff_t>(Size));
+    for (size_t i = Size; i-- > 1;) {
+      Tree[i] = Pick(Tree[2 * i], Tree[2 * i + 1]);
+    }
+  }
+  // Best over positions [first, last).
+  T Query(size_t first, size_t last) const {
+    T best = Neutral;
+    for (first += Size, last += Size; first < last; first /= 2, last /= 2) {
+      if (first & 1) {
+        best = Pick(best, Tree[first++]);
+      }
+      if (last & 1) {
+        best = Pick(best, Tree[--last]);
+      }
+    }
+    return best;
+  }
+
+private:
+  static T Pick(T a, T b) { return Better()(a, b) ? a : b; }
+  size_t Size = 0;
+  T Neutral{};
+  std::vector<T> Tree;
+};
+
+class TFormulaText {
+public:
+  explicit TFormulaText(const std::string& text) : Text(text) {
+    const size_t n = text.size();
+    ParenDepth.assign(n + 1, 0);
+    BracketDepth.assign(n + 1, 0);
+    NumberEnd.assign(n + 1, static_cast<int32_t>(n));
+    RangeEnd.assign(n + 1, static_cast<int32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+      const char c = text[i];
+      ParenDepth[i + 1] = ParenDepth[i] + (c == '(') - (c == ')');
+      BracketDepth[i + 1] = BracketDepth[i] + (c == '[') - (c == ']');
+      if (TCalcParse::OperatorRank(c) > 0) {
+        Operators.push_back({ParenDepth[i + 1], BracketDepth[i + 1], static_cast<int32_t>(i)});
+      }
+    }
+    for (size_t i = n; i-- > 0;) {
+      const char c = text[i];
+      const bool digit = c >= '0' && c <= '9';
+      NumberEnd[i] = (digit || c == ',' || c == 'E') ? NumberEnd[i + 1] : static_cast<int32_t>(i);
+      RangeEnd[i] = (digit || c == '[' || c == ']' || c == '-' || c == ';' || c == 'h')
+                        ? RangeEnd[i + 1]
+                        : static_cast<int32_t>(i);
+    }
+    // Operators grouped by the depths they stand at, in text order within a group.
+    std::stable_sort(Operators.begin(), Operators.end(),
+                     [](const TOperator& a, const TOperator& b) {
+                       return std::tie(a.Paren, a.Bracket) < std::tie(b.Paren, b.Bracket);
+                     });
+    std::vector<int64_t> keys(Operators.size());
+    for (size_t j = 0; j < Operators.size(); ++j) {
+      keys[j] = (int64_t(TCalcParse::OperatorRank(text[Operators[j].Position])) << 32) | int64_t(j);
+    }
+    BestOperator = TRangeBest<int64_t, std::greater<int64_t>>(keys, -1);
+    DepthMinimum =
+        TRangeBest<int32_t, std::less<int32_t>>(ParenDepth, std::numeric_limits<int32_t>::max());
+  }
+
+  bool IsNumberText(int32_t first, int32_t last) const { return NumberEnd[first] > last; }
+
+  bool IsRangeLiteral(int32_t first, int32_t last) const {
+    return last > first && Text[first] == '[' && Text[last] == ']' && RangeEnd[first] > last;
+  }
+
+  // Starts with "(", ends with ")" and the parentheses in between balance.
+  bool IsWrapped(int32_t first, int32_t last) const {
+    if (last <= first || Text[first] != '(' || Text[last] != ')') {
+      return false;
+    }
+    const int32_t base = ParenDepth[first + 1];
+    if (ParenDepth[last] != base) {
+      return false;
+    }
+    return last < first + 2 || DepthMinimum.Query(first + 2, last + 1) >= base;
+  }
+
+  // The rightmost of the loosest operators at the depth the piece starts
+  // at; -1 when there is none.
+  int32_t FindSplitOperator(int32_t first, int32_t last) const {
+    const int32_t paren = ParenDepth[first];
+    const int32_t bracket = BracketDepth[first];
+    const auto lower = std::lower_bound(Operators.begin(), Operators.end(),
+                                        TOperator{paren, bracket, first}, ByDepthThenPosition);
+    const auto upper = std::upper_bound(Operators.begin(), Operators.end(),
+                                        TOperator{paren, bracket, last}, ByDepthThenPosition);
+    if (lower >= upper) {
+      return -1;
+    }
+    const int64_t best = BestOperator.Query(static_cast<size_t>(lower - Operators.begin()),
+                                            static_cast<size_t>(upper - Operators.begin()));
+    return Operators[static_cast<size_t>(best & 0xFFFFFFFF)].Position;
+  }
+
+private:
+  struct TOperator {
+    int32_t Paren;
+    int32_t Bracket;
+    int32_t Position;
+  };
+  static bool ByDepthThenPosition(const TOperator& a, const TOperator& b) {
+    return std::tie(a.Paren, a.Bracket, a.Position) < std::tie(b.Paren, b.Bracket, b.Position);
+  }
+
+  const std::string& Text;
+  std::vector<int32_t> ParenDepth;   // depth before position i
+  std::vector<int32_t> BracketDepth; // likewise for square brackets
+  std::vector<int32_t> NumberEnd;    // first position from i on that is no number character
+  std::vector<int32_t> RangeEnd;     // likewise for range-literal characters
+  std::vector<TOperator> Operators;
+  TRangeBest<int64_t, std::greater<int64_t>> BestOperator;
+  TRangeBest<int32_t, std::less<int32_t>> DepthMinimum;
+};
+
+// False when the evaluation fails; once it has failed nothing more is
+// computed or drawn, as the descent returns 0 all the way up.
+bool EvaluateText(const std::string& text, TEvalValue& result) {
+  const TFormulaText table(text);
+  struct TTask {
+    int32_t First;
+    int32_t Last;
+    int32_t Operator; // -1: evaluate First..Last; otherwise combine the two values on top
+  };
+  std::vector<TTask> tasks = {{0, static_cast<int32_t>(text.size()) - 1, -1}};
+  std::vector<TEvalValue> values;
+  try {
+    while (!tasks.empty()) {
+      const TTask task = tasks.back();
+      tasks.pop_back();
+      if (task.Operator >= 0) {
+        TEvalValue left = std::move(values.back());
+        values.pop_back();
+        TEvalValue right = std::move(values.back());
+        values.pop_back();
+        values.push_back(ApplyOperator(text[task.Operator], left, right));
+        continue;
+      }
+      int32_t first = task.First;
+      int32_t last = task.Last;
+      while (true) {
+        if (first > last) {
+          values.push_back(TEvalValue::FromNumber(0));
+          break;
+        }
+        if (table.IsNumberText(first, last) || table.IsRangeLiteral(first, last)) {
+          TCPVariant literal;
+          literal.ParseLiteral(text.substr(first, last - first + 1));
+          values.push_back(literal.IsNumber ? TEvalValue::FromNumber(literal.Number)
+                                            : TEvalValue::FromRange(literal.Range));
+          break;
+        }
+        if (table.IsWrapped(first, last)) {
+          ++first;
+          --last;
+          continue;
+        }
+        const int32_t split = table.FindSplitOperator(first, last);
+        if (split < 0) {
+          return false;
+        }
+        tasks.push_back({first, last, split});
+        tasks.push_back({first, split - 1, -1});
+        tasks.push_back({split + 1, last, -1});
+        break;
+      }
+    }
+  } catch (const EMathError&) {
+    return false;
+  } catch (const EConvertError&) {
+    return false;
+  }
+  result = std::move(values.back());
+  return true;
+}
+
+std::string SubstituteParameters(const std::string& text, const int32_t* values) {
+  std::string result;
+  result.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 2, "[p") == 0) {
+      size_t j = i + 2;
+      while (j < text.size() && j < i + 4 && text[j] >= '0' && text[j] <= '9') {
+        ++j;
+      }
+      if (j < text.size() && text[j] == ']' && j > i + 2 && text[i + 2] != '0') {
+        const int n = std::stoi(text.substr(i + 2, j - i - 2));
+        if (n <= TCalcParse::ParameterCount) {
+          const int32_t v = values[n - 1];
+          result += v < 0 ? "(0" + std::to_string(v) + ")" : std::to_string(v);
+          i = j + 1;
+          continue;
+        }
+      }
+    }
+    result += text[i++];
+  }
+  return result;
+}
+} // namespace
+
+void TCalcParse::EvaluateFormula(const std::array<int32_t, ParameterCount>& Values) {
+  EvaluateFormula(Values.data());
+}
+
+void TCalcParse::EvaluateFormula(const int32_t* Values) {
+  if (HasError) {
+    return;
+  }
+  const std::string text = "(" + SubstituteParameters(PreparedText, Values) + ")";
+  long double x = 0;
+  TEvalValue value;
+  if (text.size() > MaxEvaluatedLength || !EvaluateText(text, value)) {
+    EvalFailed = true;
+  } else {
+    x = value.AsNumber();
+  }
+  if (!(x >= -ResultLimit)) {
+    x = -ResultLimit;
+  }
+  if (x > ResultLimit) {
+    x = ResultLimit;
+  }
+  // The small addend makes halves round upwards; from 2^28 on it is below
+  // half the 80-bit spacing and halves go to the even neighbour again.
+  ResultValue = static_cast<int32_t>(RoundToInt64(x + 0.00000000001L));
+  if (EvalFailed) {
+    HasError = true;
+    ResultValue = 0;
+  }
+}

@@ -1,0 +1,98 @@
+#include "quest/TextFieldClass.h"
+
+#include "quest/QuestStream.h"
+
+namespace {
+const std::u16string LineBreak = u"\r\n";
+
+void WriteChunk(TQuestWriterStream& F, std::u16string_view chunk) {
+  F.WriteInt32(static_cast<int32_t>(chunk.size()));
+  for (const char16_t unit : chunk) {
+    F.WriteByte(static_cast<uint8_t>(unit & 0xFF));
+    F.WriteByte(static_cast<uint8_t>(unit >> 8));
+  }
+}
+} // namespace
+
+std::u16string TrimText(const std::u16string& Text) {
+  size_t first = 0;
+  size_t last = Text.size();
+  while (first < last && Text[first] <= 32) {
+    ++first;
+  }
+  while (last > first && Text[last - 1] <= 32) {
+    --last;
+  }
+  return Text.substr(first, last - first);
+}
+
+TTextField::TTextField() {
+  Clear();
+}
+
+void TTextField::Clear() {
+  Text.clear();
+}
+
+void TTextField::CopyFrom(const TTextField& Other) {
+  Text = Other.Text;
+}
+
+void TTextField::ReadFromFile(TQuestReader& F) {
+  Clear();
+  const int32_t chunks = F.ReadInt32();
+  if (chunks <= 0) {
+    return;
+  }
+  // Every chunk needs at least its length; check before building anything.
+  F.Require(static_cast<uint64_t>(chunks) * 4, "text chunk lengths");
+  std::u16string text;
+  std::vector<uint8_t> bytes;
+  for (int32_t i = 0; i < chunks; ++i) {
+    const int32_t length = F.ReadInt32();
+    text += LineBreak;
+    if (length <= 0) {
+      continue;
+    }
+    F.Require(static_cast<uint64_t>(length) * 2, "text chunk");
+    bytes.resize(static_cast<size_t>(length) * 2);
+    F.ReadBytes(bytes.data(), bytes.size());
+    for (size_t k = 0; k < bytes.size(); k += 2) {
+      text += static_cast<char16_t>(bytes[k] | (bytes[k + 1] << 8));
+    }
+  }
+  Text = std::move(text);
+}
+
+void TTextField::WriteToFile(TQuestWriterStream& F) const {
+  F.WriteInt32(1);
+  WriteChunk(F, TrimText(Text));
+}
+
+void TTextField::WriteExactToFile(TQuestWriterStream& F) const {
+  if (Text.empty()) {
+    F.WriteInt32(0);
+    return;
+  }
+  if (Text.compare(0, LineBreak.size(), LineBreak) != 0) {
+    F.WriteInt32(1);
+    WriteChunk(F, Text);
+    return;
+  }
+  std::vector<std::u16string_view> chunks;
+  const std::u16string_view rest = std::u16string_view(Text).substr(LineBreak.size());
+  size_t start = 0;
+  while (true) {
+    const size_t next = rest.find(LineBreak, start);
+    if (next == std::u16string_view::npos) {
+      chunks.push_back(rest.substr(start));
+      break;
+    }
+    chunks.push_back(rest.substr(start, next - start));
+    start = next + LineBreak.size();
+  }
+  F.WriteInt32(static_cast<int32_t>(chunks.size()));
+  for (const std::u16string_view chunk : chunks) {
+    WriteChunk(F, chunk);
+  }
+}
