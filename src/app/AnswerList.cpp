@@ -1,0 +1,68 @@
+#include "play/PlayForm.h"
+#include "support/CodePage.h"
+
+void TForm6::ClearAnswers() {
+  AnswerCount = 0;
+  for (int32_t k = 1; k <= MaxAnswers; ++k) {
+    AnswerLabels[k]->SetVisible(false);
+    AnswerLabels[k]->SetEnabled(true);
+  }
+  SelectedAnswer = -1;
+}
+
+void TForm6::AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled) {
+  if (AnswerCount >= MaxAnswers) {
+    return;
+  }
+  for (int32_t k = 1; k <= MaxAnswers; ++k) {
+    AnswerLabels[k]->SetVisible(false);
+  }
+  ++AnswerCount;
+  AnswerPath[AnswerCount] = PathIndex;
+  TLabel* added = AnswerLabels[AnswerCount];
+  added->SetCaption("- " + WideToAnsi(Text));
+  added->SetEnabled(Enabled);
+
+  // The answers share the box evenly, each centred in its own slot.
+  const int32_t slot = (AnswersGroupBox->Bounds().Height - 10) / AnswerCount;
+  for (int32_t k = 1; k <= AnswerCount; ++k) {
+    TLabel* label = AnswerLabels[k];
+    label->SetAutoSize(true);
+    label->SetCaption(label->Caption()); // measured at its current width
+    label->SetAutoSize(false);
+    label->SetWidth(707);
+    const int32_t height = label->Bounds().Height;
+    label->SetTop(slot * (k - 1) + 9 + (slot - height) / 2);
+    label->SetVisible(true);
+  }
+}
+
+void TForm6::ProcessCheckAnswer() {
+  if (SelectedAnswer != HighlightedAnswer) {
+    for (int32_t k = 1; k <= MaxAnswers; ++k) {
+      TFont font = AnswerLabels[k]->Font();
+      font.Color = clBlack;
+      font.Underline = false;
+      font.Bold = false;
+      AnswerLabels[k]->SetFont(font);
+    }
+    if (SelectedAnswer >= 1 && SelectedAnswer <= MaxAnswers) {
+      TFont font = AnswerLabels[SelectedAnswer]->Font();
+      font.Color = clNavy;
+      font.Underline = true;
+      AnswerLabels[SelectedAnswer]->SetFont(font);
+    }
+  }
+  HighlightedAnswer = SelectedAnswer;
+}
+
+void TForm6::AnswerLabelClick(int32_t K) {
+  SelectedAnswer = K;
+  ProcessCheckAnswer();
+  ProcessAction();
+}
+
+void TForm6::AnswerLabelMouseMove(int32_t K) {
+  SelectedAnswer = K;
+  ProcessCheckAnswer();
+}

@@ -1,0 +1,225 @@
+#include <filesystem>
+#include <system_error>
+
+#include "app/PathConfig.h"
+#include "formula/SharedRandom.h"
+#include "play/PlayForm.h"
+#include "quest/GameContent.h"
+#include "support/CodePage.h"
+#include "support/Exception.h"
+
+namespace {
+
+const char* const WindowTitle = "Rozez Adored";
+const char16_t* const LoadQuestFirst = u"Сначала загрузите квест.";
+const char16_t* const QuestLoaded = u"Квест загружен. Можно начинать играть.";
+// Folders in file names; the remembered folder ends with it.
+constexpr char PathDelimiter = '/';
+
+constexpr int AnswerLabelTops[] = {10, 34, 58, 81, 105, 129, 153, 177};
+
+} // namespace
+
+void TForm6::CreateControls() {
+  TWindow& window = Platform.Window();
+  window.SetCaption(WindowTitle);
+  window.SetClientSize(725, 540);
+  window.SetShowHint(true);
+  window.OnShow = [this] { FormShow(); };
+  window.OnClose = [this] { FormClose(); };
+
+  Shape5 = Platform.CreateShape(nullptr, "Shape5");
+  Shape5->SetBounds({5, 0, 717, 64});
+  Shape5->SetBrushColor(clSilver);
+  Shape5->SetPenColor(clSilver);
+
+  CancelButton = Platform.CreateButton(nullptr, "CancelButton");
+  CancelButton->SetBounds({11, 5, 75, 33});
+  CancelButton->SetHint("Загрузить квест");
+  CancelButton->SetPicture(TButtonPicture::LoadQuest);
+  CancelButton->OnClick = [this] { CancelButtonClick(); };
+
+  Button1 = Platform.CreateButton(nullptr, "Button1");
+  Button1->SetBounds({108, 5, 77, 33});
+  Button1->SetHint("Начать игру");
+  Button1->SetPicture(TButtonPicture::StartGame);
+  Button1->SetVisible(false);
+  Button1->OnClick = [this] { Button1Click(); };
+
+  SpeedButton1 = Platform.CreateButton(nullptr, "SpeedButton1");
+  SpeedButton1->SetBounds({490, 2, 61, 22});
+  SpeedButton1->SetCaption("<");
+  SpeedButton1->SetHint("Вернуться назад");
+  SpeedButton1->SetFlat(true);
+  SpeedButton1->SetVisible(false);
+  SpeedButton1->OnClick = [this] { MakeUndoButtonClick(); };
+
+  MakeUndoButton = Platform.CreateButton(nullptr, "MakeUndoButton");
+  MakeUndoButton->SetBounds({565, 3, 146, 23});
+  MakeUndoButton->SetCaption("Шаг назад");
+  MakeUndoButton->SetVisible(false);
+  MakeUndoButton->OnClick = [this] { MakeUndoButtonClick(); };
+
+  Shape1 = Platform.CreateShape(nullptr, "Shape1");
+  Shape1->SetBounds({192, 120, 65, 65});
+  Shape1->SetBrushColor(clWhite);
+  Shape3 = Platform.CreateShape(nullptr, "Shape3");
+  Shape3->SetBounds({11, 72, 515, 231});
+  Shape3->SetBrushColor(clBlack);
+  Shape2 = Platform.CreateShape(nullptr, "Shape2");
+  Shape2->SetBounds({5, 67, 520, 235});
+  Shape2->SetBrushColor(clWhite);
+
+  SDTRichEdit = Platform.CreateRichEdit(nullptr, "SDTRichEdit");
+  SDTRichEdit->SetBounds({10, 71, 512, 227});
+
+  ParLabel1 = Platform.CreateLabel(nullptr, "ParLabel1");
+  ParLabel1->SetBounds({530, 69, 189, 231});
+  ParLabel1->SetAlignment(TAlignment::Center);
+  ParLabel1->SetWordWrap(true);
+  ParLabel1->SetAutoSize(false);
+
+  AnswersGroupBox = Platform.CreateGroupBox(nullptr, "AnswersGroupBox");
+  AnswersGroupBox->SetBounds({5, 311, 716, 224});
+  AnswersGroupBox->SetFont({"MS Sans Serif", 12, clBlack, false, false});
+  Shape4 = Platform.CreateShape(AnswersGroupBox, "Shape4");
+  Shape4->SetBounds({0, 0, 716, 224});
+  Shape4->SetBrushColor(clWhite);
+  Shape4->SetPenColor(clWhite);
+  for (int32_t k = 1; k <= MaxAnswers; ++k) {
+    TLabel* label = Platform.CreateLabel(AnswersGroupBox, "Label" + std::to_string(k));
+    label->SetBounds({10, AnswerLabelTops[k - 1], 701, 13});
+    label->SetHandCursor(true);
+    label->SetTransparent(true);
+    label->SetWordWrap(true);
+    label->SetAutoSize(false);
+    label->SetVisible(false);
+    label->OnClick = [this, k] { AnswerLabelClick(k); };
+    label->OnMouseMove = [this, k](int, int) { AnswerLabelMouseMove(k); };
+    AnswerLabels[k] = label;
+  }
+
+  StatusPanel = Platform.CreatePanel(nullptr, "StatusPanel");
+  StatusPanel->SetBounds({188, 273, 333, 85});
+  StatusPanel->SetVisible(false);
+  Label9 = Platform.CreateLabel(StatusPanel, "Label9");
+  Label9->SetBounds({40, 32, 0, 13});
+  Label9->SetWordWrap(false);
+  Label9->SetAutoSize(true);
+  Label9->SetCaption("Пожалуйста, подождите. Идет подготовка данных.");
+}
+
+void TForm6::FormCreate() {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  CfgFileName = (error ? std::string(".") : here.string()) + PathDelimiter + "path.cfg";
+  Game = std::make_unique<TGame>();
+  LoadedGame = std::make_unique<TGame>();
+  CurrentRandom().SeedFromClock();
+  // AnswerLabels were filled with Label1 .. Label8 as they were created.
+  OpenDialog1 = Platform.CreateOpenDialog();
+  OpenDialog1->Filter = "Quest Map|*.qm";
+  OpenDialog1->DefaultExt = "*.qm";
+}
+
+void TForm6::FormShow() {
+  SDTRichEdit->SetText(LoadQuestFirst);
+  ParLabel1->SetCaption("");
+  ClearAnswers();
+  Days = 0;
+}
+
+void TForm6::FormClose() {
+  if (InContinueWait) {
+    AbandonTurn = true;
+  }
+}
+
+bool TForm6::DeferWhileWaiting(void (TForm6::*Command)()) {
+  if (!InContinueWait) {
+    return false;
+  }
+  AbandonTurn = true;
+  Platform.Post([this, Command] { (this->*Command)(); });
+  return true;
+}
+
+void TForm6::CancelButtonClick() {
+  if (DeferWhileWaiting(&TForm6::CancelButtonClick)) {
+    return;
+  }
+  std::error_code error;
+  if (std::filesystem::exists(CfgFileName, error)) {
+    // A broken "path.cfg" only costs the remembered folder: the dialog then
+    // opens in its default folder, and the next load rewrites the file.
+    try {
+      OpenDialog1->InitialDir = WideToAnsi(TrimText(ReadPathConfig(CfgFileName)));
+    } catch (const Exception& failure) {
+      Platform.ShowMessage(failure.Message());
+    }
+  }
+  if (!OpenDialog1->Execute()) {
+    return;
+  }
+  ParLabel1->SetCaption("");
+  const std::string name = OpenDialog1->FileName;
+  LoadQuestFile(name);
+
+  const size_t delimiter = name.find_last_of(PathDelimiter);
+  const std::string folder =
+      delimiter == std::string::npos ? std::string() : name.substr(0, delimiter + 1);
+  // Remembering the folder is a convenience: when it cannot be written the
+  // error is shown and the quest is still ready to play.
+  try {
+    WritePathConfig(CfgFileName, AnsiToWide(folder));
+  } catch (const Exception& failure) {
+    Platform.ShowMessage(failure.Message());
+  }
+  OpenDialog1->InitialDir = WideToAnsi(TrimText(AnsiToWide(folder)));
+
+  if (FindStartLocation()) {
+    Platform.Window().SetCaption(std::string(WindowTitle) + " -  < " + name + " >");
+    SDTRichEdit->SetText(QuestLoaded);
+    Button1->SetVisible(true);
+  } else {
+    Button1->SetVisible(false);
+    SDTRichEdit->SetText(LoadQuestFirst);
+  }
+}
+
+// The file is read into a quest of its own and takes the place of Game only
+// once it has loaded whole, so a broken file leaves the game in play, the
+// quest to restart from and everything on screen as they were.
+void TForm6::LoadQuestFile(const std::string& FileName) {
+  auto loaded = std::make_unique<TGame>();
+  loaded->LoadFromFile(FileName);
+  Game = std::move(loaded);
+  PlayIndexValid = false;
+  LoadedGame->CopyFrom(*Game);
+  ClearAnswers();
+}
+
+void TForm6::Button1Click() {
+  if (DeferWhileWaiting(&TForm6::Button1Click)) {
+    return;
+  }
+  ParLabel1->SetCaption("");
+  std::string name;
+  if (!Platform.InputQuery(WindowTitle, "Введите ваше имя", name)) {
+    name.clear();
+  }
+  Days = 0;
+  Game->CopyFrom(*LoadedGame);
+  PlayIndexValid = false;
+  if (!name.empty()) {
+    Game->Ranger.Text = AnsiToWide(name);
+  }
+  Game->QuestDescription.Text = FixStringParameters(Game->QuestDescription.Text, false);
+  Platform.ShowMessage(WideToAnsi(TrimText(Game->QuestDescription.Text)));
+  StatusPanel->SetVisible(true);
+  StatusPanel->Repaint();
+  Label9->Repaint();
+  FindStartLocation();
+  StartGame();
+  StatusPanel->SetVisible(false);
+}

@@ -1,0 +1,316 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "play/PlayForm.h"
+#include "quest/GameContent.h"
+#include "support/CodePage.h"
+
+namespace {
+
+// The day counter wraps around like the platform's 32-bit integers.
+int32_t AddDays(int32_t Days, int32_t Cost) {
+  return static_cast<int32_t>(static_cast<uint32_t>(Days) + static_cast<uint32_t>(Cost));
+}
+
+// A start value drawn from a range of 64-bit bounds, truncated toward zero
+// and kept within the 32-bit value of a parameter.
+int32_t StartValueFrom(long double X) {
+  const long double t = std::trunc(X);
+  if (std::isnan(t)) {
+    return 0;
+  }
+  if (t > std::numeric_limits<int32_t>::max()) {
+    return std::numeric_limits<int32_t>::max();
+  }
+  if (t < std::numeric_limits<int32_t>::min()) {
+    return std::numeric_limits<int32_t>::min();
+  }
+  return static_cast<int32_t>(t);
+}
+
+// Start location search: its Number, 0 when there is none, -1 when there
+// are several.
+int32_t SearchStartLocation(const TGame& Game) {
+  int32_t number = 0;
+  int32_t count = 0;
+  const int32_t locationCount = std::min(Game.LocationCount, TGame::MaxLocations);
+  for (int32_t i = 1; i <= locationCount; ++i) {
+    if (Game.Locations[i] && Game.Locations[i]->IsStart != 0) {
+      number = Game.Locations[i]->Number;
+      ++count;
+    }
+  }
+  return count > 1 ? -1 : number;
+}
+
+const char* const NoStartLocation = "Не могу найти стартовую локацию";
+const char* const TooManyStartLocations = "Слишком много начальных локаций";
+
+} // namespace
+
+bool TForm6::FindStartLocation() {
+  const int32_t number = SearchStartLocation(*Game);
+  if (number == 0) {
+    Platform.ShowMessage(NoStartLocation);
+    return false;
+  }
+  if (number == -1) {
+    Platform.ShowMessage(TooManyStartLocations);
+    return false;
+  }
+  return true;
+}
+
+void TForm6::StartGame() {
+  HighlightedAnswer = 0;
+  CurPath = 0;
+  ParVisible.fill(true);
+  const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
+  const int32_t pathCount = std::min(Game->PathCount, MaxPaths);
+  for (int32_t i = 1; i <= locationCount; ++i) {
+    Game->Locations[i]->NextText = 1;
+  }
+  BuildPlayIndex();
+  std::fill(PassCounts.begin(), PassCounts.end(), 0);
+  for (int32_t j = 1; j <= pathCount; ++j) {
+    const TPath& path = *Game->Paths[j];
+    const int32_t from = LocationIndexOf(path.FromLocation);
+    if (from > 0) {
+      PathPassCount(from, j) = path.PassLimit != 0 ? path.PassLimit : UnlimitedPasses;
+    }
+  }
+  MakeUndoButton->SetEnabled(false);
+  HistoryTop = -1;
+  HistLocation[0] = -100;
+  for (int32_t i = 1; i <= ParameterCount; ++i) {
+    ParVisible[i] = Game->Parameters[i].Active != 0 && Game->Parameters[i].Hidden == 0;
+  }
+  CurLocation = SearchStartLocation(*Game);
+  if (CurLocation == 0) {
+    Platform.ShowMessage(NoStartLocation);
+    Platform.Window().Close();
+    return;
+  }
+  if (CurLocation == -1) {
+    Platform.ShowMessage(TooManyStartLocations);
+    Platform.Window().Close();
+    return;
+  }
+  GameState = StateJustStarted;
+  for (int32_t i = 1; i <= ParameterCount; ++i) {
+    const TParameter& parameter = Game->Parameters[i];
+    ParValues[i] = parameter.StartRange.Count > 0
+                       ? StartValueFrom(parameter.StartRange.RandomValue())
+                       : parameter.StartValue;
+  }
+  ProcessShowParameters();
+  HistPath[0] = 0;
+  PendingAction = &TForm6::MakeGoPath;
+  ColorSpanCount = 0;
+  NeedContinue = false;
+  SDTText.clear();
+  SDTRichEdit->SetText(u"");
+  StatusPanel->SetVisible(false);
+  StatusPanel->Repaint();
+  WeAreInTheLocation();
+  StatusPanel->SetVisible(false);
+  StatusPanel->Repaint();
+}
+
+void TForm6::WeAreInTheLocation() { ProcessLocation(0); }
+
+void TForm6::MakeGoPath() { ProcessGoPath(0); }
+
+void TForm6::ProcessLocation(int32_t Depth) { FollowArrivals(Depth); }
+
+void TForm6::ProcessGoPath(int32_t Depth) {
+  if (TakePath()) {
+    FollowArrivals(Depth);
+  }
+}
+
+void TForm6::FollowArrivals(int32_t Depth) {
+  while (ArriveAtLocation(Depth)) {
+    ++Depth;
+    if (!TakePath()) {
+      return;
+    }
+  }
+}
+
+bool TForm6::ArriveAtLocation(int32_t Depth) {
+  AutoPath = 0;
+  ProcessShowParameters();
+
+  // The path's changes first: failure wins, since success is then not
+  // even looked at.
+  const bool pathFail = IsGamePathParameterFail(CurPath, ParValues, PathBefore);
+  const bool pathSuccess = !pathFail && IsGamePathParameterSuccess(CurPath, ParValues, PathBefore);
+  if (pathSuccess) {
+    ShowSuccess();
+    return false;
+  }
+  if (pathFail) {
+    ShowFail();
+    return false;
+  }
+
+  const int32_t L = LocationIndexOf(CurLocation);
+  if (L <= 0) {
+    // A location number that names no location: the message was shown by
+    // the look-up; the game is left without answers.
+    ClearAnswers();
+    return false;
+  }
+  TLocation& location = *Game->Locations[L];
+  const TParValues saved = ParValues;
+  ProcessParametersWithDelta(ParValues, location.Deltas);
+  ProcessParVisualOpions(location.Deltas);
+  if (location.TextAsFallback == 0) {
+    location.ChooseText(ParValues.data() + 1);
+    SDTcall(FixStringValueParameters(TrimText(location.CurrentText.Text), true), false);
+  }
+  Days = AddDays(Days, location.DayCost);
+  ProcessShowParameters();
+
+  const bool fail = IsGameLocationParameterFail(L, ParValues, saved);
+  const bool success = !fail && IsGameLocationParameterSuccess(L, ParValues, saved);
+  ProcessShowParameters();
+  if (success) {
+    ShowSuccess();
+    return false;
+  }
+  if (fail) {
+    ShowFail();
+    return false;
+  }
+
+  ClearAnswers();
+  CheckLocationType();
+  if (GameState != StateWalking) {
+    return false;
+  }
+  const int32_t R = ShowPathes(true);
+  AutoPath = R;
+  if (R > 0) {
+    // A chain longer than the limit stops silently with no answers.
+    return Depth + 1 <= AutoPathChainLimit;
+  }
+  const bool resultTextEmpty =
+      CurPath <= 0 || TrimText(Game->Paths[CurPath]->ResultText.Text).empty();
+  if (location.TextAsFallback != 0 && resultTextEmpty) {
+    location.ChooseText(ParValues.data() + 1);
+    SDTcall(FixStringValueParameters(TrimText(location.CurrentText.Text), true), false);
+  }
+  ShowPathes(false);
+  return false;
+}
+
+bool TForm6::TakePath() {
+  if (AnswerCount <= 0 && AutoPath <= 0) {
+    return false;
+  }
+  int32_t P = 0;
+  if (AutoPath > 0) {
+    P = AutoPath;
+  } else if (SelectedAnswer > 0 && SelectedAnswer <= MaxCandidates) {
+    P = AnswerPath[SelectedAnswer];
+  }
+  if (P <= 0) {
+    // 0 behind the continue and closing answers; -1 for a slot not filled.
+    return false;
+  }
+  const TPath& path = *Game->Paths[P];
+  LastLocIndex = LocationIndexOf(CurLocation);
+  LastPathIndex = P;
+  if (LastLocIndex > 0) {
+    PathPassCount(LastLocIndex, P) -= 1;
+  }
+  Days = AddDays(Days, path.DayCost);
+  MakeDo();
+  CurLocation = path.ToLocation;
+  PathBefore = ParValues;
+  ProcessParametersWithDelta(ParValues, path.Deltas);
+  ProcessParVisualOpions(path.Deltas);
+  if (!Game->IsPathTextEmpty(P)) {
+    ProcessShowParameters();
+  }
+  CurPath = P;
+  const std::u16string result = TrimText(path.ResultText.Text);
+  if (!result.empty()) {
+    SDTcall(FixStringValueParameters(result, true), false);
+  }
+  GameState = StateWalking;
+  PendingAction = &TForm6::MakeGoPath;
+  return true;
+}
+
+void TForm6::CheckLocationType() {
+  const int32_t L = LocationIndexOf(CurLocation);
+  if (L <= 0) {
+    return;
+  }
+  const TLocation& location = *Game->Locations[L];
+  if (location.IsSuccess != 0) {
+    GameState = StateEnded;
+    ClearAnswers();
+    AddAnswer(0, u"Конец квеста", true);
+    PendingAction = &TForm6::SuccessMessage;
+  } else if (location.IsFail != 0) {
+    GameState = StateEnded;
+    ClearAnswers();
+    AddAnswer(0, u"Игра кончилась", true);
+    PendingAction = &TForm6::FailMessage;
+  } else {
+    GameState = StateWalking;
+    PendingAction = &TForm6::MakeGoPath;
+  }
+}
+
+void TForm6::ShowCriticalText() {
+  std::u16string text;
+  if (!TrimText(CriticalText).empty()) {
+    text = FixStringValueParameters(CriticalText, true);
+  } else if (CriticalPar >= 1 && CriticalPar <= ParameterCount) {
+    text = FixStringValueParameters(Game->Parameters[CriticalPar].CriticalMessage.Text, true);
+  }
+  SDTcall(text, false);
+}
+
+void TForm6::ShowFail() {
+  ShowCriticalText();
+  ClearAnswers();
+  AddAnswer(0, u"Игра кончилась", true);
+  PendingAction = &TForm6::FailMessage;
+  GameState = StateCriticalFail;
+}
+
+void TForm6::ShowSuccess() {
+  ShowCriticalText();
+  ClearAnswers();
+  // Also after a text that had to wait: the player always gets to the
+  // final text and the day count.
+  AddAnswer(0, u"Квест успешно завершен", true);
+  PendingAction = &TForm6::SuccessMessage;
+}
+
+void TForm6::FailMessage() {
+  ClearAnswers();
+  SDTRichEdit->SetText(u"Квест провален. Можете попробовать сыграть снова.");
+  ParLabel1->SetCaption("");
+}
+
+void TForm6::SuccessMessage() {
+  ClearAnswers();
+  SDTRichEdit->SetText(u"Вы успешно прошли квест. Если очень понравилось, можете сыграть снова.");
+  ParLabel1->SetCaption("");
+  std::u16string text = SDTRichEdit->Text();
+  text += u"\r\nКвест длился дней: " + AnsiToWide(std::to_string(Days));
+  if (Days >= 10) {
+    text += u"\r\nРекомендуется понизить длительность ";
+    text += u"до 10 дней или меньше.";
+  }
+  SDTRichEdit->SetText(text);
+}

@@ -1,0 +1,138 @@
+#include <cmath>
+
+#include "formula/CalcParseClass.h"
+#include "play/PlayForm.h"
+#include "quest/GameContent.h"
+#include "support/CodePage.h"
+
+void TForm6::ProcessParametersWithDelta(TParValues& Values, const TParDeltas& Deltas) {
+  // Every delta sees the values as they were before any of them.
+  const TParValues old = Values;
+  TParValues result = Values;
+  for (int32_t i = 1; i <= ParameterCount; ++i) {
+    const TParameter& parameter = Game->Parameters[i];
+    if (parameter.Active == 0) {
+      continue;
+    }
+    const int32_t v = old[i];
+    const TParameterDelta& delta = Deltas[i];
+    // Computed wide, so that v + Amount and the percent product cannot
+    // overflow before the clamp.
+    int64_t next = v;
+    if (delta.IsFormula != 0) {
+      const std::u16string formula = TrimText(delta.Formula.Text);
+      if (!formula.empty()) {
+        TCalcParse parse;
+        parse.PreparedText = TCalcParse::EncodeFormula(WideToAnsi(formula));
+        parse.EvaluateFormula(old.data() + 1);
+        if (!parse.HasError) {
+          next = parse.ResultValue;
+        }
+      }
+    } else if (delta.IsAssign != 0) {
+      next = delta.Amount;
+    } else if (delta.IsPercent != 0) {
+      const long double change =
+          std::nearbyint(static_cast<long double>(v) / 100 * static_cast<long double>(delta.Amount));
+      next = v + static_cast<int64_t>(change);
+    } else {
+      next = static_cast<int64_t>(v) + delta.Amount;
+    }
+    if (next > parameter.Max) {
+      next = parameter.Max;
+    }
+    if (next < parameter.Min) {
+      next = parameter.Min;
+    }
+    result[i] = static_cast<int32_t>(next);
+  }
+  Values = result;
+}
+
+void TForm6::ProcessParVisualOpions(const TParDeltas& Deltas) {
+  for (int32_t i = 1; i <= ParameterCount; ++i) {
+    if (Deltas[i].ViewChange == 2) {
+      ParVisible[i] = false;
+    } else if (Deltas[i].ViewChange == 1) {
+      ParVisible[i] = true;
+    }
+  }
+}
+
+// The first active parameter, in ascending order, that changed in the step
+// and stands at its critical end of the checked kind. SavingLocation > 0
+// adds the location failure rule: each changed parameter first asks whether
+// a way out is still open.
+bool TForm6::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& Cur,
+                                   const TParValues& Before, bool FailCheck,
+                                   int32_t SavingLocation) {
+  for (int32_t i = 1; i <= ParameterCount; ++i) {
+    const TParameter& parameter = Game->Parameters[i];
+    if (parameter.Active == 0 || Cur[i] == Before[i]) {
+      continue;
+    }
+    if (SavingLocation > 0 && WeHaveSavingPath(SavingLocation, Cur)) {
+      continue;
+    }
+    const bool kindMatches = FailCheck
+                                 ? (parameter.CriticalKind == 1 || parameter.CriticalKind == 3)
+                                 : parameter.CriticalKind == 2;
+    if (!kindMatches) {
+      continue;
+    }
+    const bool atEnd =
+        parameter.CriticalAtMin != 0 ? Cur[i] <= parameter.Min : Cur[i] >= parameter.Max;
+    if (atEnd) {
+      CriticalText = TrimText(Deltas[i].CriticalText.Text);
+      CriticalPar = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TForm6::IsGamePathParameterFail(int32_t PathIndex, const TParValues& Cur,
+                                     const TParValues& Before) {
+  if (PathIndex <= 0) {
+    return false;
+  }
+  return FindCriticalParameter(Game->Paths[PathIndex]->Deltas, Cur, Before, true, 0);
+}
+
+bool TForm6::IsGamePathParameterSuccess(int32_t PathIndex, const TParValues& Cur,
+                                        const TParValues& Before) {
+  if (PathIndex <= 0) {
+    return false;
+  }
+  return FindCriticalParameter(Game->Paths[PathIndex]->Deltas, Cur, Before, false, 0);
+}
+
+bool TForm6::IsGameLocationParameterFail(int32_t LocationIndex, const TParValues& Cur,
+                                         const TParValues& Before) {
+  if (LocationIndex <= 0) {
+    return false;
+  }
+  return FindCriticalParameter(Game->Locations[LocationIndex]->Deltas, Cur, Before, true,
+                               LocationIndex);
+}
+
+bool TForm6::IsGameLocationParameterSuccess(int32_t LocationIndex, const TParValues& Cur,
+                                            const TParValues& Before) {
+  if (LocationIndex <= 0) {
+    return false;
+  }
+  return FindCriticalParameter(Game->Locations[LocationIndex]->Deltas, Cur, Before, false, 0);
+}
+
+bool TForm6::WeHaveSavingPath(int32_t LocationIndex, const TParValues& Values) {
+  if (LocationIndex <= 0) {
+    return false;
+  }
+  // Only paths out of this location's number can have passes in its row.
+  for (int32_t j : PathsFrom(Game->Locations[LocationIndex]->Number)) {
+    if (PathPassCount(LocationIndex, j) >= 1 && IsParametersGatesOk(Values, j)) {
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,275 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "formula/CalcParseClass.h"
+#include "formula/SharedRandom.h"
+#include "play/PlayForm.h"
+#include "quest/GameContent.h"
+#include "support/CodePage.h"
+
+namespace {
+
+// A weight formed in extended precision, brought into the signed 32-bit
+// range: infinities to the nearest end, NaN to 0.
+int32_t ClampWeight(long double X) {
+  if (std::isnan(X)) {
+    return 0;
+  }
+  if (X >= static_cast<long double>(std::numeric_limits<int32_t>::max())) {
+    return std::numeric_limits<int32_t>::max();
+  }
+  if (X <= static_cast<long double>(std::numeric_limits<int32_t>::min())) {
+    return std::numeric_limits<int32_t>::min();
+  }
+  return static_cast<int32_t>(X);
+}
+
+const std::u16string ColourOpen = u"<clr>";
+const std::u16string ColourClose = u"<clrEnd>";
+
+} // namespace
+
+int32_t TForm6::ShowPathes(bool Probe) {
+  int32_t Result = 0;
+  if (CurLocation <= 0) {
+    return 0;
+  }
+  if (!Probe) {
+    ClearAnswers();
+    ProcessShowParameters();
+  }
+  if (GameState != StateWalking && GameState != StateJustStarted) {
+    return 0;
+  }
+  std::fill(AnswerPath.begin() + 1, AnswerPath.end(), -1);
+
+  // Collect the candidates: only paths out of the current location can pass
+  // the first test, so only they are visited, in index order.
+  std::vector<AnswerCandidate> candidates;
+  for (int32_t j : PathsFrom(CurLocation)) {
+    if (static_cast<int32_t>(candidates.size()) >= MaxCandidates) {
+      break; // the list is full: later paths are not examined at all
+    }
+    const TPath& path = *Game->Paths[j];
+    const int32_t here = LocationIndexOf(CurLocation);
+    if (here <= 0 || PathPassCount(here, j) < 1) {
+      continue;
+    }
+    if (!ArePathesStillFromHere(LocationIndexOf(path.ToLocation))) {
+      continue;
+    }
+    AnswerCandidate candidate;
+    if (IsParametersGatesOk(ParValues, j)) {
+      candidate.Enabled = true;
+    } else if (path.AlwaysShow != 0) {
+      candidate.Enabled = false;
+    } else {
+      continue;
+    }
+    candidate.PathIndex = j;
+    candidate.ShowOrder = path.ShowOrder;
+    candidate.Text = FixStringValueParameters(TrimText(path.AnswerText.Text), false);
+    candidates.push_back(std::move(candidate));
+  }
+
+  // Group by text; each group yields at most one answer, drawn by weight.
+  std::vector<AnswerCandidate> chosen;
+  std::vector<bool> grouped(candidates.size(), false);
+  for (size_t first = 0; first < candidates.size(); ++first) {
+    if (grouped[first]) {
+      continue;
+    }
+    const std::u16string key = TrimText(candidates[first].Text);
+    std::vector<size_t> members;
+    for (size_t k = first; k < candidates.size(); ++k) {
+      if (!grouped[k] && TrimText(candidates[k].Text) == key) {
+        grouped[k] = true;
+        members.push_back(k);
+      }
+    }
+    long double strongest = 0;
+    for (size_t k : members) {
+      const long double p = Game->Paths[candidates[k].PathIndex]->Probability;
+      if (p > strongest) {
+        strongest = p;
+      }
+    }
+    std::vector<AnswerCandidate> eligible(1); // element 0 stays empty
+    for (size_t k : members) {
+      const long double p = Game->Paths[candidates[k].PathIndex]->Probability;
+      if (100 * p >= strongest) {
+        eligible.push_back(candidates[k]);
+      }
+    }
+    AnswerCandidate pick =
+        GetPathByProbability(eligible, static_cast<int32_t>(eligible.size()) - 1);
+    pick.Text = StringReplaceVx(pick.Text, ColourOpen, u"");
+    pick.Text = StringReplaceVx(pick.Text, ColourClose, u"");
+    if (pick.PathIndex != -1) {
+      chosen.push_back(std::move(pick));
+    }
+  }
+
+  if (!Probe) {
+    // Stable exchange sort: equal ShowOrder keeps path order.
+    for (size_t pass = 0; pass + 1 < chosen.size(); ++pass) {
+      for (size_t k = 0; k + 1 < chosen.size() - pass; ++k) {
+        if (chosen[k].ShowOrder > chosen[k + 1].ShowOrder) {
+          std::swap(chosen[k], chosen[k + 1]);
+        }
+      }
+    }
+  }
+
+  if (chosen.size() == 1 && Game->IsPathTextEmpty(chosen[0].PathIndex)) {
+    Result = chosen[0].PathIndex;
+  } else if (!Probe) {
+    for (const AnswerCandidate& entry : chosen) {
+      if (!Game->IsPathTextEmpty(entry.PathIndex)) {
+        AddAnswer(entry.PathIndex, entry.Text, entry.Enabled);
+      }
+    }
+  }
+
+  SelectedAnswer = AnswerCount >= 1 ? 1 : -1;
+  ProcessCheckAnswer();
+  return Result;
+}
+
+bool TForm6::IsParametersGatesOk(const TParValues& Values, int32_t PathIndex) {
+  const TPath& path = *Game->Paths[PathIndex];
+  const std::u16string condition = TrimText(path.Condition.Text);
+  if (!condition.empty()) {
+    TCalcParse parse;
+    parse.PreparedText = TCalcParse::EncodeFormula(WideToAnsi(condition));
+    if (!parse.IsTrivial) {
+      parse.EvaluateFormula(Values.data() + 1);
+    }
+    if (!parse.EvalFailed && parse.ResultValue == 0) {
+      return false;
+    }
+  }
+  for (int32_t i = 1; i <= ParameterCount; ++i) {
+    if (Game->Parameters[i].Active == 0) {
+      continue;
+    }
+    const TParameterDelta& gate = path.Deltas[i];
+    const int32_t v = Values[i];
+    if (!(v <= gate.GateMax) || !(v >= gate.GateMin) ||
+        !IsParametersBitmaskOk(static_cast<uint32_t>(v), static_cast<uint32_t>(gate.GateMask)) ||
+        !IsValueGatesOk(v, gate.ValueGate) || !IsModZeroeGatesOk(v, gate.ModGate)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TForm6::IsParametersBitmaskOk(uint32_t Value, uint32_t Mask) {
+  for (uint32_t bit = 0; bit <= 8; ++bit) {
+    const uint32_t flag = 1u << bit;
+    if ((Mask & flag) != 0 && (Value & flag) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TForm6::IsValueGatesOk(int32_t Value, const TValuesList& List) {
+  if (List.Count <= 0) {
+    return true;
+  }
+  bool listed = false;
+  for (int32_t k = 1; k <= List.Count && k < static_cast<int32_t>(List.Values.size()); ++k) {
+    if (List.Values[k] == Value) {
+      listed = true;
+      break;
+    }
+  }
+  return List.Include != 0 ? listed : !listed;
+}
+
+bool TForm6::IsModZeroeGatesOk(int32_t Value, const TValuesList& List) {
+  if (List.Count <= 0) {
+    return true;
+  }
+  bool divides = false;
+  for (int32_t k = 1; k <= List.Count && k < static_cast<int32_t>(List.Values.size()); ++k) {
+    const int64_t d = List.Values[k];
+    // A divisor 0 divides only 0 (0 = 0 x k); 64-bit arithmetic keeps the
+    // smallest 32-bit value divided by -1 from overflowing.
+    if (d == 0 ? Value == 0 : static_cast<int64_t>(Value) % d == 0) {
+      divides = true;
+      break;
+    }
+  }
+  return List.Include != 0 ? divides : !divides;
+}
+
+AnswerCandidate TForm6::GetPathByProbability(const std::vector<AnswerCandidate>& Candidates,
+                                             int32_t Count) {
+  const AnswerCandidate none;
+  if (Count == 1) {
+    const AnswerCandidate& only = Candidates[1];
+    const TPath& path = *Game->Paths[only.PathIndex];
+    if (only.Enabled || path.AlwaysShow != 0) {
+      if (path.Probability >= 1.0) {
+        return only;
+      }
+      const int64_t r = CurrentRandom().Random(1000);
+      const int32_t t = ClampWeight(std::trunc(static_cast<long double>(path.Probability) * 1000));
+      return r <= t ? only : none;
+    }
+  }
+  bool anyEnabled = false;
+  for (int32_t k = 1; k <= Count; ++k) {
+    anyEnabled = anyEnabled || Candidates[k].Enabled;
+  }
+  std::vector<std::pair<int32_t, int32_t>> participants; // (k, weight)
+  int64_t total = 0;
+  for (int32_t k = 1; k <= Count; ++k) {
+    const TPath& path = *Game->Paths[Candidates[k].PathIndex];
+    const bool takesPart = anyEnabled ? Candidates[k].Enabled : path.AlwaysShow != 0;
+    if (!takesPart) {
+      continue;
+    }
+    const int32_t weight =
+        ClampWeight(std::nearbyint(static_cast<long double>(path.Probability) * 1000));
+    participants.emplace_back(k, weight);
+    total += weight;
+  }
+  const int64_t r = CurrentRandom().Random(std::min<int64_t>(total, 4294967295LL));
+  int64_t sum = 0;
+  for (const auto& [k, weight] : participants) {
+    if (sum + weight > r) {
+      return Candidates[k];
+    }
+    sum += weight;
+  }
+  return none;
+}
+
+bool TForm6::ArePathesStillFromHere(int32_t LocationIndex) {
+  // An absent location (index 0) never had paths; slot 0 is never read.
+  if (LocationIndex <= 0) {
+    return true;
+  }
+  const TLocation& location = *Game->Locations[LocationIndex];
+  if (location.IsSuccess != 0 || location.IsFail != 0 || NeverHadPathes(LocationIndex)) {
+    return true;
+  }
+  // Only cells of paths out of this location's number can be non-zero.
+  for (int32_t j : PathsFrom(location.Number)) {
+    if (PathPassCount(LocationIndex, j) >= 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TForm6::NeverHadPathes(int32_t LocationIndex) {
+  if (LocationIndex <= 0) {
+    return true;
+  }
+  return PathsFrom(Game->Locations[LocationIndex]->Number).empty();
+}

@@ -1,0 +1,185 @@
+#include <string>
+
+#include "formula/CalcParseClass.h"
+#include "play/PlayForm.h"
+#include "quest/GameContent.h"
+#include "support/CodePage.h"
+
+namespace {
+
+const std::u16string ColourOpen = u"<clr>";
+const std::u16string ColourClose = u"<clrEnd>";
+
+std::u16string Decimal(int64_t Value) { return AnsiToWide(std::to_string(Value)); }
+
+} // namespace
+
+std::u16string TForm6::StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
+                                       const std::u16string& Replacement) {
+  if (Find.size() > Source.size() || Find.empty() || Source.empty()) {
+    return Source;
+  }
+  std::u16string result;
+  result.reserve(Source.size());
+  size_t i = 0;
+  while (i + Find.size() <= Source.size()) {
+    if (Source.compare(i, Find.size(), Find) == 0) {
+      result += Replacement;
+      i += Find.size();
+    } else {
+      result += Source[i];
+      ++i;
+    }
+  }
+  result.append(Source, i, std::u16string::npos);
+  return result;
+}
+
+bool TForm6::StringStartsFrom(const std::u16string& Text, int32_t Index, const std::u16string& Sub) {
+  const int64_t length = static_cast<int64_t>(Text.size());
+  if (Index < 1 || Index > length || Index + static_cast<int64_t>(Sub.size()) - 1 > length) {
+    return false;
+  }
+  return Text.compare(static_cast<size_t>(Index - 1), Sub.size(), Sub) == 0;
+}
+
+std::u16string TForm6::FixStringParameters(const std::u16string& Text, bool Colour) const {
+  const std::u16string open = Colour ? ColourOpen : u"";
+  const std::u16string close = Colour ? ColourClose : u"";
+  std::u16string s = StringReplaceVx(Text, u"<br>", u"\r\n");
+  const std::pair<const char16_t*, const TTextField*> tags[] = {
+      {u"<ToStar>", &Game->ToStar},         {u"<Parsec>", &Game->Parsec},
+      {u"<Artefact>", &Game->Artefact},     {u"<ToPlanet>", &Game->ToPlanet},
+      {u"<Date>", &Game->Date},             {u"<Money>", &Game->Money},
+      {u"<FromPlanet>", &Game->FromPlanet}, {u"<FromStar>", &Game->FromStar},
+      {u"<Ranger>", &Game->Ranger},
+  };
+  for (const auto& [tag, field] : tags) {
+    s = StringReplaceVx(s, tag, open + TrimText(field->Text) + close);
+  }
+  return StringReplaceVx(s, u"<CurDate>", open + u"1 января 3000 г." + close);
+}
+
+std::u16string TForm6::FixStringValueParameters(const std::u16string& Text, bool Colour) {
+  const std::u16string open = Colour ? ColourOpen : u"";
+  const std::u16string close = Colour ? ColourClose : u"";
+  const std::u16string s = FixStringParameters(Text, Colour);
+  TCalcParse parse; // one engine serves the whole text
+  std::u16string r;
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] != u'{') {
+      r += s[i];
+      ++i;
+      continue;
+    }
+    // Braces do not nest: the item runs to the next "}" or to the end.
+    const size_t close_at = s.find(u'}', i + 1);
+    const size_t end = close_at == std::u16string::npos ? s.size() : close_at;
+    const std::u16string item = s.substr(i + 1, end - i - 1);
+    i = close_at == std::u16string::npos ? s.size() : close_at + 1;
+    if (item.empty()) {
+      continue;
+    }
+    parse.Reset();
+    parse.PrepareFormula(WideToAnsi(item), 1);
+    if (parse.HasError || parse.IsTrivial) {
+      r += u"{" + item;
+      continue;
+    }
+    parse.EvaluateFormula(ParValues.data() + 1);
+    if (parse.HasError) {
+      r += u"{" + item;
+    } else {
+      r += open + Decimal(parse.ResultValue) + close;
+    }
+  }
+  for (int32_t n = 1; n <= ParameterCount; ++n) {
+    r = StringReplaceVx(r, u"[p" + Decimal(n) + u"]", open + Decimal(ParValues[n]) + close);
+  }
+  return r;
+}
+
+// RAII for the continue wait: the flag drops however the wait ends.
+namespace {
+struct TWaitScope {
+  bool& Flag;
+  explicit TWaitScope(bool& flag) : Flag(flag) { Flag = true; }
+  ~TWaitScope() { Flag = false; }
+};
+} // namespace
+
+void TForm6::SDTcall(const std::u16string& Text, bool Force) {
+  const std::u16string text = TrimText(Text);
+  Proceeded = false;
+  if (Force) {
+    NeedContinue = false;
+  }
+  if (NeedContinue) {
+    ClearAnswers();
+    AddAnswer(0, u"Далее", true);
+    PendingAction = &TForm6::Proceed;
+    if (OnContinueWait) {
+      OnContinueWait();
+    }
+    // The nested pump: the continue answer arrives through ProcessAction.
+    // A command or a close meanwhile abandons this turn (see
+    // DeferWhileWaiting): it unwinds to the event that started it.
+    TWaitScope scope(InContinueWait);
+    while (!Proceeded) {
+      Platform.ProcessMessages();
+      if (AbandonTurn || Platform.Window().Closed()) {
+        AbandonTurn = false;
+        throw ETurnAbandoned();
+      }
+    }
+  }
+  MakeSDT(text);
+  ExecSDT();
+}
+
+void TForm6::MakeSDT(const std::u16string& Text) {
+  ColorSpanCount = 0;
+  ColorSpans.clear();
+  int32_t removed = 0;
+  std::u16string plain;
+  const int32_t length = static_cast<int32_t>(Text.size());
+  int32_t i = 1;
+  while (i <= length) {
+    if (StringStartsFrom(Text, i, ColourOpen)) {
+      ++ColorSpanCount;
+      i += 5;
+      removed += 5;
+      std::pair<int32_t, int32_t> span(i - removed, 0);
+      while (i <= length && !StringStartsFrom(Text, i, ColourClose)) {
+        plain += Text[i - 1];
+        ++i;
+        ++span.second;
+      }
+      if (StringStartsFrom(Text, i, ColourClose)) {
+        i += 8;
+        removed += 8;
+      }
+      ColorSpans.push_back(span);
+    } else {
+      plain += Text[i - 1];
+      ++i;
+    }
+  }
+  SDTText = plain;
+  NeedContinue = !plain.empty() && plain != TrimText(SDTRichEdit->Text());
+}
+
+void TForm6::ExecSDT() {
+  SDTRichEdit->SetText(SDTText);
+  SDTRichEdit->SelectAll();
+  SDTRichEdit->SetSelectionColor(clBlack);
+  SDTRichEdit->ClearSelection();
+  for (int32_t k = 0; k < ColorSpanCount && k < static_cast<int32_t>(ColorSpans.size()); ++k) {
+    SDTRichEdit->Select(ColorSpans[k].first - 1, ColorSpans[k].second);
+    SDTRichEdit->SetSelectionColor(clBlue);
+  }
+  SDTRichEdit->ClearSelection();
+  SDTRichEdit->SetTypingColor(clBlack);
+  ColorSpanCount = 0;
+}
