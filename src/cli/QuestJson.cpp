@@ -1,0 +1,580 @@
+#include "cli/QuestJson.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "quest/GameContent.h"
+#include "support/CodePage.h"
+#include "support/Exception.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// ---- model to JSON ----
+
+std::string Utf8(const TTextField& Field) {
+  return WideToAnsi(Field.Text);
+}
+
+Json ListToJson(const TValuesList& List) {
+  Json values = Json::array();
+  for (int32_t i = 1; i <= List.Count; ++i) {
+    values.push_back(List.Values[i]);
+  }
+  return Json{{"Include", List.Include}, {"Values", values}};
+}
+
+// JSON has no NaN or infinity; a weight read bit for bit from a file may be
+// one, so those travel as strings.
+Json DoubleToJson(double Value) {
+  if (std::isnan(Value)) {
+    return "NaN";
+  }
+  if (std::isinf(Value)) {
+    return Value > 0 ? "Infinity" : "-Infinity";
+  }
+  return Value;
+}
+
+Json DeltaToJson(const TParameterDelta& D) {
+  return Json{{"ValueGate", ListToJson(D.ValueGate)},
+              {"ModGate", ListToJson(D.ModGate)},
+              {"GateMask", D.GateMask},
+              {"GateMin", D.GateMin},
+              {"GateMax", D.GateMax},
+              {"Amount", D.Amount},
+              {"IsPercent", D.IsPercent},
+              {"IsAssign", D.IsAssign},
+              {"IsFormula", D.IsFormula},
+              {"Formula", Utf8(D.Formula)},
+              {"CriticalText", Utf8(D.CriticalText)},
+              {"ViewChange", D.ViewChange},
+              {"AuxFlag", D.AuxFlag}};
+}
+
+Json DeltasToJson(const std::array<TParameterDelta, 49>& Deltas) {
+  const Json standard = DeltaToJson(TParameterDelta());
+  Json table = Json::object();
+  for (int32_t i = 1; i <= 48; ++i) {
+    Json delta = DeltaToJson(Deltas[i]);
+    if (delta != standard) {
+      table[std::to_string(i)] = std::move(delta);
+    }
+  }
+  return table;
+}
+
+Json ParameterToJson(const TParameter& P) {
+  Json views = Json::object();
+  const int32_t used = std::clamp(P.ViewStringCount, 0, TParameter::MaxViewStrings);
+  for (int32_t i = 1; i <= used; ++i) {
+    const TParWiewString& view = P.ViewStrings[i];
+    views[std::to_string(i)] =
+        Json{{"From", view.From}, {"To", view.To}, {"Text", Utf8(view.Text)}};
+  }
+  return Json{{"Min", P.Min},
+              {"Max", P.Max},
+              {"StartValue", P.StartValue},
+              {"Name", Utf8(P.Name)},
+              {"ViewText", Utf8(P.ViewText)},
+              {"CriticalMessage", Utf8(P.CriticalMessage)},
+              {"CriticalKind", P.CriticalKind},
+              {"Hidden", P.Hidden},
+              {"ShowAtZero", P.ShowAtZero},
+              {"CriticalAtMin", P.CriticalAtMin},
+              {"Active", P.Active},
+              {"AuxFlag", P.AuxFlag},
+              {"ViewStringCount", P.ViewStringCount},
+              {"ViewStrings", views},
+              {"StartList", ListToJson(P.StartList)},
+              {"StartRange", P.StartRange.ToText()}};
+}
+
+Json LocationToJson(const TLocation& L) {
+  Json texts = Json::object();
+  for (int32_t i = 1; i <= TLocation::TextCount; ++i) {
+    texts[std::to_string(i)] = Utf8(L.Texts[i]);
+  }
+  return Json{{"AuxValue1", L.AuxValue1},
+              {"AuxValue2", L.AuxValue2},
+              {"DayCost", L.DayCost},
+              {"Number", L.Number},
+              {"Name", Utf8(L.Name)},
+              {"CurrentText", Utf8(L.CurrentText)},
+              {"Texts", texts},
+              {"TextByFormula", L.TextByFormula},
+              {"NextText", L.NextText},
+              {"TextFormula", Utf8(L.TextFormula)},
+              {"TextAsFallback", L.TextAsFallback},
+              {"Deltas", DeltasToJson(L.Deltas)},
+              {"AuxFlag", L.AuxFlag},
+              {"IsStart", L.IsStart},
+              {"IsSuccess", L.IsSuccess},
+              {"IsFail", L.IsFail}};
+}
+
+Json PathToJson(const TPath& P) {
+  return Json{{"Probability", DoubleToJson(P.Probability)},
+              {"AuxFlag", P.AuxFlag},
+              {"AlwaysShow", P.AlwaysShow},
+              {"DayCost", P.DayCost},
+              {"ShowOrder", P.ShowOrder},
+              {"Number", P.Number},
+              {"PassLimit", P.PassLimit},
+              {"FromLocation", P.FromLocation},
+              {"ToLocation", P.ToLocation},
+              {"AnswerText", Utf8(P.AnswerText)},
+              {"ResultText", Utf8(P.ResultText)},
+              {"Condition", Utf8(P.Condition)},
+              {"Deltas", DeltasToJson(P.Deltas)}};
+}
+
+// ---- JSON to model ----
+
+[[noreturn]] void Fail(const std::string& Path, const std::string& What) {
+  throw Exception("JSON " + (Path.empty() ? std::string("top level") : Path) + ": " + What);
+}
+
+std::string Child(const std::string& Path, const std::string& Key) {
+  return Path.empty() ? Key : Path + "." + Key;
+}
+
+int64_t ReadInteger(const Json& Value, const std::string& Path, int64_t Low, int64_t High) {
+  if (!Value.is_number_integer()) {
+    Fail(Path, "expected an integer, found " + Value.dump());
+  }
+  if (Value.is_number_unsigned()) {
+    const uint64_t u = Value.get<uint64_t>();
+    if (u > static_cast<uint64_t>(High)) {
+      Fail(Path,
+           Value.dump() + " is out of range " + std::to_string(Low) + ".." + std::to_string(High));
+    }
+    return static_cast<int64_t>(u);
+  }
+  const int64_t v = Value.get<int64_t>();
+  if (v < Low || v > High) {
+    Fail(Path,
+         Value.dump() + " is out of range " + std::to_string(Low) + ".." + std::to_string(High));
+  }
+  return v;
+}
+
+// The fields of one JSON object, taken one by one; keys nobody took are
+// reported, so that a misspelt field name does not pass unnoticed.
+class TObjectReader {
+public:
+  TObjectReader(const Json& Object, std::string Path) : Object(Object), Path(std::move(Path)) {
+    if (!Object.is_object()) {
+      Fail(this->Path, "expected an object, found " + Object.dump());
+    }
+  }
+
+  const Json* Get(const std::string& Key) {
+    const auto it = Object.find(Key);
+    if (it == Object.end()) {
+      return nullptr;
+    }
+    Taken.insert(Key);
+    return &*it;
+  }
+
+  void Int(const std::string& Key, int32_t& Out) {
+    if (const Json* v = Get(Key)) {
+      Out = static_cast<int32_t>(ReadInteger(*v, Child(Path, Key), INT32_MIN, INT32_MAX));
+    }
+  }
+
+  void Flag(const std::string& Key, uint8_t& Out) {
+    if (const Json* v = Get(Key)) {
+      if (v->is_boolean()) {
+        Out = v->get<bool>() ? 1 : 0;
+      } else {
+        Out = static_cast<uint8_t>(ReadInteger(*v, Child(Path, Key), 0, 255));
+      }
+    }
+  }
+
+  void Text(const std::string& Key, TTextField& Out) {
+    if (const Json* v = Get(Key)) {
+      Out.Text = ReadText(*v, Child(Path, Key));
+    }
+  }
+
+  static std::u16string ReadText(const Json& Value, const std::string& Path) {
+    if (!Value.is_string()) {
+      Fail(Path, "expected a string, found " + Value.dump());
+    }
+    return AnsiToWide(Value.get<std::string>());
+  }
+
+  void Double(const std::string& Key, double& Out) {
+    const Json* v = Get(Key);
+    if (v == nullptr) {
+      return;
+    }
+    if (v->is_number()) {
+      Out = v->get<double>();
+    } else if (*v == "NaN") {
+      Out = std::numeric_limits<double>::quiet_NaN();
+    } else if (*v == "Infinity") {
+      Out = std::numeric_limits<double>::infinity();
+    } else if (*v == "-Infinity") {
+      Out = -std::numeric_limits<double>::infinity();
+    } else {
+      Fail(Child(Path, Key), "expected a number, found " + v->dump());
+    }
+  }
+
+  std::string PathOf(const std::string& Key) const { return Child(Path, Key); }
+
+  void Finish() const {
+    for (const auto& item : Object.items()) {
+      if (Taken.count(item.key()) == 0) {
+        Fail(Child(Path, item.key()), "unknown field");
+      }
+    }
+  }
+
+private:
+  const Json& Object;
+  std::string Path;
+  std::set<std::string> Taken;
+};
+
+// Calls Visit for every slot of a table given as an object keyed by slot
+// number or as an array (element k for slot k + 1).
+void ForEachSlot(const Json& Table, const std::string& Path, int32_t MaxSlot,
+                 const std::function<void(int32_t, const Json&, const std::string&)>& Visit) {
+  if (Table.is_array()) {
+    if (Table.size() > static_cast<size_t>(MaxSlot)) {
+      Fail(Path, "more than " + std::to_string(MaxSlot) + " entries");
+    }
+    for (size_t k = 0; k < Table.size(); ++k) {
+      const int32_t slot = static_cast<int32_t>(k) + 1;
+      Visit(slot, Table[k], Child(Path, std::to_string(slot)));
+    }
+    return;
+  }
+  if (!Table.is_object()) {
+    Fail(Path, "expected an object keyed by slot number, found " + Table.dump());
+  }
+  for (const auto& item : Table.items()) {
+    const std::string& key = item.key();
+    int32_t slot = 0;
+    const bool digits =
+        !key.empty() && key.size() <= 5 && key.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+      slot = std::stoi(key);
+    }
+    if (!digits || slot < 1 || slot > MaxSlot) {
+      Fail(Child(Path, key), "slot must be a number 1.." + std::to_string(MaxSlot));
+    }
+    Visit(slot, item.value(), Child(Path, key));
+  }
+}
+
+int32_t HighestSlot(const Json& Table, const std::string& Path, int32_t MaxSlot) {
+  int32_t highest = 0;
+  ForEachSlot(Table, Path, MaxSlot, [&](int32_t slot, const Json&, const std::string&) {
+    highest = std::max(highest, slot);
+  });
+  return highest;
+}
+
+void ListFromJson(const Json& Value, const std::string& Path, TValuesList& List) {
+  TObjectReader r(Value, Path);
+  List.Clear();
+  r.Flag("Include", List.Include);
+  if (const Json* values = r.Get("Values")) {
+    if (!values->is_array()) {
+      Fail(r.PathOf("Values"), "expected an array");
+    }
+    for (size_t k = 0; k < values->size(); ++k) {
+      List.Add(static_cast<int32_t>(ReadInteger(
+          (*values)[k], r.PathOf("Values") + "." + std::to_string(k), INT32_MIN, INT32_MAX)));
+    }
+  }
+  r.Finish();
+}
+
+void DeltaFromJson(const Json& Value, const std::string& Path, TParameterDelta& D) {
+  TObjectReader r(Value, Path);
+  D.Clear();
+  if (const Json* v = r.Get("ValueGate")) {
+    ListFromJson(*v, r.PathOf("ValueGate"), D.ValueGate);
+  }
+  if (const Json* v = r.Get("ModGate")) {
+    ListFromJson(*v, r.PathOf("ModGate"), D.ModGate);
+  }
+  r.Int("GateMask", D.GateMask);
+  r.Int("GateMin", D.GateMin);
+  r.Int("GateMax", D.GateMax);
+  r.Int("Amount", D.Amount);
+  r.Flag("IsPercent", D.IsPercent);
+  r.Flag("IsAssign", D.IsAssign);
+  r.Flag("IsFormula", D.IsFormula);
+  r.Text("Formula", D.Formula);
+  r.Text("CriticalText", D.CriticalText);
+  r.Int("ViewChange", D.ViewChange);
+  r.Flag("AuxFlag", D.AuxFlag);
+  r.Finish();
+}
+
+void DeltasFromJson(TObjectReader& r, std::array<TParameterDelta, 49>& Deltas) {
+  if (const Json* table = r.Get("Deltas")) {
+    ForEachSlot(*table, r.PathOf("Deltas"), 48,
+                [&](int32_t slot, const Json& v, const std::string& path) {
+                  DeltaFromJson(v, path, Deltas[slot]);
+                });
+  }
+}
+
+void ParameterFromJson(const Json& Value, const std::string& Path, TParameter& P) {
+  TObjectReader r(Value, Path);
+  r.Int("Min", P.Min);
+  r.Int("Max", P.Max);
+  r.Int("StartValue", P.StartValue);
+  r.Text("Name", P.Name);
+  r.Text("ViewText", P.ViewText);
+  r.Text("CriticalMessage", P.CriticalMessage);
+  r.Int("CriticalKind", P.CriticalKind);
+  r.Flag("Hidden", P.Hidden);
+  r.Flag("ShowAtZero", P.ShowAtZero);
+  r.Flag("CriticalAtMin", P.CriticalAtMin);
+  r.Flag("Active", P.Active);
+  r.Flag("AuxFlag", P.AuxFlag);
+  // The default band of view string 1 follows the bounds, as Clear sets it.
+  P.ViewStrings[1].From = P.Min;
+  P.ViewStrings[1].To = P.Max;
+  const Json* views = r.Get("ViewStrings");
+  int32_t count = views ? HighestSlot(*views, r.PathOf("ViewStrings"), TParameter::MaxViewStrings)
+                        : P.ViewStringCount;
+  r.Int("ViewStringCount", count);
+  if (count > TParameter::MaxViewStrings) {
+    Fail(r.PathOf("ViewStringCount"),
+         std::to_string(count) + " is more than " + std::to_string(TParameter::MaxViewStrings));
+  }
+  P.ViewStringCount = count;
+  if (views) {
+    ForEachSlot(*views, r.PathOf("ViewStrings"), TParameter::MaxViewStrings,
+                [&](int32_t slot, const Json& v, const std::string& path) {
+                  TObjectReader view(v, path);
+                  view.Int("From", P.ViewStrings[slot].From);
+                  view.Int("To", P.ViewStrings[slot].To);
+                  view.Text("Text", P.ViewStrings[slot].Text);
+                  view.Finish();
+                });
+  }
+  if (const Json* v = r.Get("StartList")) {
+    ListFromJson(*v, r.PathOf("StartList"), P.StartList);
+  }
+  if (const Json* v = r.Get("StartRange")) {
+    if (!v->is_string()) {
+      Fail(r.PathOf("StartRange"), "expected a range text such as \"[1h5;7]\"");
+    }
+    P.StartRange.ParseText(v->get<std::string>());
+  }
+  r.Finish();
+}
+
+void LocationFromJson(const Json& Value, const std::string& Path, TLocation& L) {
+  TObjectReader r(Value, Path);
+  L.Clear();
+  r.Int("AuxValue1", L.AuxValue1);
+  r.Int("AuxValue2", L.AuxValue2);
+  r.Int("DayCost", L.DayCost);
+  r.Int("Number", L.Number);
+  r.Text("Name", L.Name);
+  r.Text("CurrentText", L.CurrentText);
+  if (const Json* texts = r.Get("Texts")) {
+    ForEachSlot(*texts, r.PathOf("Texts"), TLocation::TextCount,
+                [&](int32_t slot, const Json& v, const std::string& path) {
+                  L.Texts[slot].Text = TObjectReader::ReadText(v, path);
+                });
+  }
+  r.Flag("TextByFormula", L.TextByFormula);
+  r.Int("NextText", L.NextText);
+  r.Text("TextFormula", L.TextFormula);
+  r.Flag("TextAsFallback", L.TextAsFallback);
+  DeltasFromJson(r, L.Deltas);
+  r.Flag("AuxFlag", L.AuxFlag);
+  r.Flag("IsStart", L.IsStart);
+  r.Flag("IsSuccess", L.IsSuccess);
+  r.Flag("IsFail", L.IsFail);
+  r.Finish();
+}
+
+void PathFromJson(const Json& Value, const std::string& Path, TPath& P) {
+  TObjectReader r(Value, Path);
+  P.Clear();
+  r.Double("Probability", P.Probability);
+  r.Flag("AuxFlag", P.AuxFlag);
+  r.Flag("AlwaysShow", P.AlwaysShow);
+  r.Int("DayCost", P.DayCost);
+  r.Int("ShowOrder", P.ShowOrder);
+  r.Int("Number", P.Number);
+  r.Int("PassLimit", P.PassLimit);
+  r.Int("FromLocation", P.FromLocation);
+  r.Int("ToLocation", P.ToLocation);
+  r.Text("AnswerText", P.AnswerText);
+  r.Text("ResultText", P.ResultText);
+  r.Text("Condition", P.Condition);
+  DeltasFromJson(r, P.Deltas);
+  r.Finish();
+}
+
+// LocationCount and PathCount default to the highest slot given; a count
+// below a given slot would drop it silently, so that is an error.
+int32_t ReadCount(TObjectReader& r, const char* CountKey, const Json* Table,
+                  const std::string& TablePath, int32_t MaxSlot) {
+  const int32_t highest = Table ? HighestSlot(*Table, TablePath, MaxSlot) : 0;
+  int32_t count = highest;
+  r.Int(CountKey, count);
+  if (count > MaxSlot) {
+    Fail(r.PathOf(CountKey), std::to_string(count) + " is more than " + std::to_string(MaxSlot));
+  }
+  if (count < highest) {
+    Fail(r.PathOf(CountKey), std::to_string(count) + " leaves out slot " + std::to_string(highest));
+  }
+  return count;
+}
+
+} // namespace
+
+Json QuestToJson(const TGame& Game) {
+  Json parameters = Json::object();
+  for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+    Json parameter = ParameterToJson(Game.Parameters[i]);
+    if (parameter != ParameterToJson(TParameter(i))) {
+      parameters[std::to_string(i)] = std::move(parameter);
+    }
+  }
+  Json locations = Json::object();
+  for (int32_t i = 1; i <= std::min(Game.LocationCount, TGame::MaxLocations); ++i) {
+    if (Game.Locations[i]) {
+      locations[std::to_string(i)] = LocationToJson(*Game.Locations[i]);
+    }
+  }
+  Json paths = Json::object();
+  for (int32_t i = 1; i <= std::min(Game.PathCount, TGame::MaxPaths); ++i) {
+    if (Game.Paths[i]) {
+      paths[std::to_string(i)] = PathToJson(*Game.Paths[i]);
+    }
+  }
+  return Json{{"SourceVersion", Game.SourceVersion},
+              {"FileVersion", Game.FileVersion},
+              {"SelectorACode", Game.SelectorACode},
+              {"SelectorASet", Game.SelectorASet},
+              {"HeaderFlag", Game.HeaderFlag},
+              {"SelectorBCode", Game.SelectorBCode},
+              {"SelectorBSet", Game.SelectorBSet},
+              {"SelectorCCode", Game.SelectorCCode},
+              {"SelectorCSet", Game.SelectorCSet},
+              {"SelectorDCode", Game.SelectorDCode},
+              {"SelectorDSet", Game.SelectorDSet},
+              {"HeaderValue1", Game.HeaderValue1},
+              {"HeaderValue2", Game.HeaderValue2},
+              {"HeaderValue3", Game.HeaderValue3},
+              {"HeaderValue4", Game.HeaderValue4},
+              {"HeaderValue5", Game.HeaderValue5},
+              {"HeaderValue6", Game.HeaderValue6},
+              {"HeaderValue7", Game.HeaderValue7},
+              {"HeaderValue8", Game.HeaderValue8},
+              {"Parameters", parameters},
+              {"QuestDescription", Utf8(Game.QuestDescription)},
+              {"QuestSuccessGovMessage", Utf8(Game.QuestSuccessGovMessage)},
+              {"QuestTargetName", Utf8(Game.QuestTargetName)},
+              {"ToStar", Utf8(Game.ToStar)},
+              {"Parsec", Utf8(Game.Parsec)},
+              {"Artefact", Utf8(Game.Artefact)},
+              {"ToPlanet", Utf8(Game.ToPlanet)},
+              {"Date", Utf8(Game.Date)},
+              {"Money", Utf8(Game.Money)},
+              {"FromPlanet", Utf8(Game.FromPlanet)},
+              {"FromStar", Utf8(Game.FromStar)},
+              {"Ranger", Utf8(Game.Ranger)},
+              {"LocationCount", Game.LocationCount},
+              {"PathCount", Game.PathCount},
+              {"Locations", locations},
+              {"Paths", paths}};
+}
+
+void QuestFromJson(const Json& Value, TGame& Game) {
+  Game.Clear();
+  TObjectReader r(Value, "");
+  r.Int("SourceVersion", Game.SourceVersion);
+  r.Int("FileVersion", Game.FileVersion);
+  r.Int("SelectorACode", Game.SelectorACode);
+  r.Flag("SelectorASet", Game.SelectorASet);
+  r.Flag("HeaderFlag", Game.HeaderFlag);
+  r.Int("SelectorBCode", Game.SelectorBCode);
+  r.Flag("SelectorBSet", Game.SelectorBSet);
+  r.Int("SelectorCCode", Game.SelectorCCode);
+  r.Flag("SelectorCSet", Game.SelectorCSet);
+  r.Int("SelectorDCode", Game.SelectorDCode);
+  r.Flag("SelectorDSet", Game.SelectorDSet);
+  r.Int("HeaderValue1", Game.HeaderValue1);
+  r.Int("HeaderValue2", Game.HeaderValue2);
+  r.Int("HeaderValue3", Game.HeaderValue3);
+  r.Int("HeaderValue4", Game.HeaderValue4);
+  r.Int("HeaderValue5", Game.HeaderValue5);
+  r.Int("HeaderValue6", Game.HeaderValue6);
+  r.Int("HeaderValue7", Game.HeaderValue7);
+  r.Int("HeaderValue8", Game.HeaderValue8);
+  if (const Json* table = r.Get("Parameters")) {
+    ForEachSlot(*table, "Parameters", TGame::ParameterCount,
+                [&](int32_t slot, const Json& v, const std::string& path) {
+                  ParameterFromJson(v, path, Game.Parameters[slot]);
+                });
+  }
+  r.Text("QuestDescription", Game.QuestDescription);
+  r.Text("QuestSuccessGovMessage", Game.QuestSuccessGovMessage);
+  r.Text("QuestTargetName", Game.QuestTargetName);
+  r.Text("ToStar", Game.ToStar);
+  r.Text("Parsec", Game.Parsec);
+  r.Text("Artefact", Game.Artefact);
+  r.Text("ToPlanet", Game.ToPlanet);
+  r.Text("Date", Game.Date);
+  r.Text("Money", Game.Money);
+  r.Text("FromPlanet", Game.FromPlanet);
+  r.Text("FromStar", Game.FromStar);
+  r.Text("Ranger", Game.Ranger);
+
+  const Json* locations = r.Get("Locations");
+  const Json* paths = r.Get("Paths");
+  const int32_t locationCount =
+      ReadCount(r, "LocationCount", locations, "Locations", TGame::MaxLocations);
+  const int32_t pathCount = ReadCount(r, "PathCount", paths, "Paths", TGame::MaxPaths);
+  // Every slot in use gets an object, listed or not.
+  for (int32_t i = 1; i <= locationCount; ++i) {
+    if (!Game.Locations[i]) {
+      Game.Locations[i] = std::make_unique<TLocation>();
+    }
+    Game.Locations[i]->Clear();
+  }
+  for (int32_t i = 1; i <= pathCount; ++i) {
+    if (!Game.Paths[i]) {
+      Game.Paths[i] = std::make_unique<TPath>(0, 0, 0);
+    }
+    Game.Paths[i]->Clear();
+  }
+  Game.LocationCount = locationCount;
+  Game.PathCount = pathCount;
+  if (locations) {
+    ForEachSlot(*locations, "Locations", TGame::MaxLocations,
+                [&](int32_t slot, const Json& v, const std::string& path) {
+                  LocationFromJson(v, path, *Game.Locations[slot]);
+                });
+  }
+  if (paths) {
+    ForEachSlot(*paths, "Paths", TGame::MaxPaths,
+                [&](int32_t slot, const Json& v, const std::string& path) {
+                  PathFromJson(v, path, *Game.Paths[slot]);
+                });
+  }
+  r.Finish();
+}
