@@ -1,0 +1,350 @@
+// Whole turns on small quests: start, arrival, endings, automatic paths,
+// waits for "Далее" and what a command during a wait does.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "formula/SharedRandom.h"
+#include "play/PlayHarness.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// Start 1 -> 2 (ordinary) with answers; 2 -> 3 success, 2 -> 4 failure.
+TQuestBuilder SmallQuest() {
+  TQuestBuilder q;
+  q.Start(1, u"Начало");
+  q.Location(2, u"Развилка");
+  q.Success(3, u"Победа");
+  q.Fail(4, u"Поражение");
+  q.Path(1, 2, u"Идти");
+  q.Path(2, 3, u"Налево");
+  q.Path(2, 4, u"Направо");
+  return q;
+}
+
+} // namespace
+
+TEST(GameTurns, LoadThenStartShowsTheStartLocationAndItsAnswers) {
+  TPlayHarness h;
+  h.Load(SmallQuest());
+  EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
+  EXPECT_TRUE(h.Form->Button1->Visible());
+  ASSERT_TRUE(h.Start("Иван"));
+  EXPECT_EQ(h.TextUtf8(), "Начало");
+  EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
+  EXPECT_EQ(h.Form->GameState, TForm6::StateWalking);
+  EXPECT_EQ(h.Form->CurLocation, 1);
+  h.Click(1);
+  EXPECT_EQ(h.Form->GameState, TForm6::StateWalking);
+  EXPECT_EQ(h.TextUtf8(), "Развилка");
+  EXPECT_THAT(h.Answers(), ElementsAre("- Налево", "- Направо"));
+}
+
+TEST(GameTurns, SuccessLocationOffersTheEndAndTheDayCount) {
+  struct Case {
+    int32_t Days;
+    std::string Expected;
+  };
+  const std::string done = "Вы успешно прошли квест. Если очень понравилось, можете сыграть снова.";
+  for (const Case& c :
+       {Case{9, done + "\r\nКвест длился дней: 9"},
+        Case{10, done + "\r\nКвест длился дней: 10\r\nРекомендуется понизить длительность до 10 "
+                        "дней или меньше."}}) {
+    TQuestBuilder q = SmallQuest();
+    q.Game().Paths[2]->DayCost = c.Days;
+    TPlayHarness h;
+    h.Load(q);
+    h.Start();
+    h.Click(1);
+    h.Click(1);
+    EXPECT_EQ(h.TextUtf8(), "Победа");
+    EXPECT_THAT(h.Answers(), ElementsAre("- Конец квеста"));
+    EXPECT_EQ(h.Form->GameState, TForm6::StateEnded);
+    h.Click(1);
+    EXPECT_EQ(h.TextUtf8(), c.Expected);
+    EXPECT_TRUE(h.Answers().empty());
+    EXPECT_EQ(h.Panel(), "");
+  }
+}
+
+TEST(GameTurns, FailureLocationEndsWithTheFailureText) {
+  TPlayHarness h;
+  h.Load(SmallQuest());
+  h.Start();
+  h.Click(1);
+  h.Click(2);
+  EXPECT_EQ(h.TextUtf8(), "Поражение");
+  EXPECT_THAT(h.Answers(), ElementsAre("- Игра кончилась"));
+  h.Click(1);
+  EXPECT_EQ(h.TextUtf8(), "Квест провален. Можете попробовать сыграть снова.");
+  EXPECT_TRUE(h.Answers().empty());
+}
+
+TEST(GameTurns, StartLocationThatIsASuccessShowsItsTextThenTheEnd) {
+  TQuestBuilder q;
+  TLocation& start = q.Start(1, u"Сразу победа");
+  start.IsSuccess = 1;
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  EXPECT_EQ(h.TextUtf8(), "Сразу победа");
+  EXPECT_THAT(h.Answers(), ElementsAre("- Конец квеста"));
+}
+
+TEST(GameTurns, ResultTextThenLocationTextWaitsForContinue) {
+  TQuestBuilder q = SmallQuest();
+  q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  h.Click(1);
+  ASSERT_EQ(h.WaitTexts.size(), 1u);
+  EXPECT_EQ(WideToAnsi(h.WaitTexts[0]), "Вы идёте");
+  EXPECT_EQ(h.TextUtf8(), "Развилка");
+  EXPECT_THAT(h.Answers(), ElementsAre("- Налево", "- Направо"));
+}
+
+TEST(GameTurns, LocationWithoutTextEmptiesTheBoxAfterTheWait) {
+  TQuestBuilder q = SmallQuest();
+  q.Game().Paths[1]->ResultText.Text = u"Шаг";
+  q.Game().Locations[2]->Texts[1].Text = u"";
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  h.Click(1);
+  EXPECT_EQ(h.WaitTexts.size(), 1u);
+  EXPECT_EQ(h.TextUtf8(), "");
+}
+
+TEST(GameTurns, AutomaticChainShowsEachTextAndOnlyTheLastAnswers) {
+  TQuestBuilder q;
+  q.Start(1, u"Один");
+  q.Location(2, u"Два");
+  q.Location(3, u"Три");
+  q.Location(4, u"Конец");
+  q.Path(1, 2, u"").PassLimit = 0;
+  q.Path(2, 3, u"", u"Переход");
+  q.Path(3, 4, u"");
+  q.Path(4, 1, u"Снова");
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  std::vector<std::string> waits;
+  for (const std::u16string& text : h.WaitTexts) {
+    waits.push_back(WideToAnsi(text));
+  }
+  EXPECT_THAT(waits, ElementsAre("Один", "Два", "Переход", "Три"));
+  EXPECT_EQ(h.TextUtf8(), "Конец");
+  EXPECT_THAT(h.Answers(), ElementsAre("- Снова"));
+  EXPECT_EQ(h.Form->HistoryTop, 2);
+}
+
+TEST(GameTurns, EndlessAutomaticLoopStopsAtTheChainLimit) {
+  TQuestBuilder q;
+  q.Start(1, u"");
+  q.Location(2, u"");
+  q.Path(1, 2, u"").PassLimit = 0;
+  q.Path(2, 1, u"").PassLimit = 0;
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  EXPECT_TRUE(h.Answers().empty());
+  // The start arrival plus 2400 automatic paths, no more.
+  int32_t top = -1;
+  for (int step = 0; step < 2400; ++step) {
+    top = top >= TForm6::HistoryLastRow ? 0 : top + 1;
+  }
+  EXPECT_EQ(h.Form->CurLocation, 1);
+  EXPECT_EQ(h.Form->HistoryTop, top);
+  EXPECT_TRUE(h.WaitTexts.empty());
+}
+
+TEST(GameTurns, PathToAMissingLocationIsOfferedAndLeavesNoAnswers) {
+  TQuestBuilder q;
+  q.Start(1, u"Начало");
+  q.Path(1, 99, u"В никуда");
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  EXPECT_THAT(h.Answers(), ElementsAre("- В никуда"));
+  h.Platform.Messages.clear();
+  h.Click(1);
+  EXPECT_TRUE(h.Answers().empty());
+  EXPECT_EQ(h.Form->CurLocation, 99);
+  EXPECT_EQ(h.TextUtf8(), "Начало");
+  ASSERT_FALSE(h.MessageTexts().empty());
+  EXPECT_EQ(h.MessageTexts()[0], "Cannot find Location by Location Number - error");
+}
+
+TEST(GameTurns, DescriptionTakesThePlayerNameAndCancellingKeepsTheQuestName) {
+  TQuestBuilder q = SmallQuest();
+  q.Game().QuestDescription.Text = u"Привет, <Ranger>!<br>[p1] {1+1}";
+  q.Game().Ranger.Text = u"Рейнджер";
+  struct Case {
+    std::optional<std::string> Name;
+    std::string Expected;
+  };
+  for (const Case& c : {Case{"Иван", "Привет, Иван!\r\n[p1] {1+1}"},
+                        Case{std::nullopt, "Привет, Рейнджер!\r\n[p1] {1+1}"}}) {
+    TPlayHarness h;
+    h.Load(q);
+    h.Platform.Messages.clear();
+    h.Start(c.Name);
+    ASSERT_FALSE(h.MessageTexts().empty());
+    EXPECT_EQ(h.MessageTexts()[0], c.Expected);
+  }
+}
+
+TEST(GameTurns, StartDuringAWaitAbandonsTheTurnAndStartsAfresh) {
+  TQuestBuilder q = SmallQuest();
+  q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
+  q.Game().Locations[2]->DayCost = 5;
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  h.WaitActions.push_back([&h] { h.Platform.Click(h.Form->Button1); });
+  h.Click(1);
+  // The suspended turn never reached the location: no day cost, no text.
+  EXPECT_EQ(h.Form->Days, 0);
+  EXPECT_EQ(h.TextUtf8(), "Начало");
+  EXPECT_EQ(h.Form->CurLocation, 1);
+  EXPECT_EQ(h.Form->GameState, TForm6::StateWalking);
+  EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
+  EXPECT_FALSE(h.Form->WaitingForContinue());
+  // The new game plays on normally.
+  h.Click(1);
+  EXPECT_EQ(h.TextUtf8(), "Развилка");
+  EXPECT_EQ(h.Form->Days, 5);
+}
+
+TEST(GameTurns, LoadDuringAWaitRunsAfterTheTurnUnwinds) {
+  TQuestBuilder q = SmallQuest();
+  q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
+  TQuestBuilder other;
+  other.Start(7, u"Другой квест");
+  const std::string otherFile = other.Save("other.qm");
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  h.WaitActions.push_back([&] {
+    h.Platform.OpenDialogAnswer = otherFile;
+    h.Platform.Click(h.Form->CancelButton);
+  });
+  h.Click(1);
+  EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
+  EXPECT_EQ(h.Platform.Window().Caption(), "Rozez Adored -  < " + otherFile + " >");
+  EXPECT_TRUE(h.Answers().empty());
+  h.Start();
+  EXPECT_EQ(h.TextUtf8(), "Другой квест");
+}
+
+TEST(GameTurns, ClosingDuringAWaitEndsTheTurnQuietly) {
+  TQuestBuilder q = SmallQuest();
+  q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  h.AutoContinue = false; // the user goes away during the wait
+  h.Click(1);
+  EXPECT_TRUE(h.Platform.Window().Closed());
+  EXPECT_EQ(h.TextUtf8(), "Вы идёте");
+  EXPECT_FALSE(h.Form->WaitingForContinue());
+}
+
+TEST(GameTurns, TextsInTurnAndByFormula) {
+  TQuestBuilder q;
+  q.Parameter(1, 0, 10, 3);
+  TLocation& start = q.Start(1, u"");
+  start.Texts[1].Text = u"Первый";
+  start.Texts[3].Text = u"Третий";
+  q.Path(1, 1, u"Ещё").PassLimit = 0;
+  OpenAllGates(q);
+  {
+    TPlayHarness h;
+    h.Load(q);
+    h.Start();
+    std::vector<std::string> seen{h.TextUtf8()};
+    for (int i = 0; i < 3; ++i) {
+      h.Click(1);
+      seen.push_back(h.TextUtf8());
+    }
+    EXPECT_THAT(seen, ElementsAre("Первый", "Третий", "Первый", "Третий"));
+  }
+  TLocation& chosen = *q.Game().Locations[1];
+  chosen.TextByFormula = 1;
+  chosen.TextFormula.Text = u"[p1]";
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  EXPECT_EQ(h.TextUtf8(), "Третий");
+}
+
+TEST(GameTurns, TextAsFallbackShowsTheLocationTextOnlyWithoutAResultText) {
+  TQuestBuilder q;
+  q.Start(1, u"Начало");
+  TLocation& hall = q.Location(2, u"Зал");
+  hall.TextAsFallback = 1;
+  q.Path(1, 2, u"Молча");
+  q.Path(1, 2, u"С речью", u"Речь");
+  q.Path(2, 1, u"Назад").PassLimit = 0;
+  for (const auto& [answer, expected] :
+       {std::pair{1, std::string("Зал")}, std::pair{2, std::string("Речь")}}) {
+    TPlayHarness h;
+    h.Load(q);
+    h.Start();
+    h.Click(answer);
+    EXPECT_EQ(h.TextUtf8(), expected);
+  }
+}
+
+TEST(GameTurns, FirstStepMakesTheBackButtonVisibleAndItDoesNothing) {
+  TPlayHarness h;
+  h.Load(SmallQuest());
+  h.Start();
+  EXPECT_FALSE(h.Form->SpeedButton1->Visible());
+  h.Click(1);
+  EXPECT_TRUE(h.Form->SpeedButton1->Visible());
+  EXPECT_FALSE(h.Form->MakeUndoButton->Visible());
+  const TParValues values = h.Form->ParValues;
+  EXPECT_TRUE(h.Platform.Click(h.Form->SpeedButton1));
+  EXPECT_EQ(h.Form->CurLocation, 2);
+  EXPECT_EQ(h.Form->ParValues, values);
+  EXPECT_EQ(h.TextUtf8(), "Развилка");
+}
+
+TEST(GameTurns, HistoryStartsOverAfterRow498) {
+  TPlayHarness h;
+  h.Load(SmallQuest());
+  h.Start();
+  for (int step = 1; step <= 499; ++step) {
+    h.Form->LastPathIndex = step;
+    h.Form->MakeDo();
+  }
+  EXPECT_EQ(h.Form->HistoryTop, 498);
+  EXPECT_EQ(h.Form->HistPath[498], 499);
+  h.Form->MakeDo();
+  EXPECT_EQ(h.Form->HistoryTop, 0);
+  h.Form->LastPathIndex = 501;
+  h.Form->MakeDo();
+  EXPECT_EQ(h.Form->HistoryTop, 1);
+  EXPECT_EQ(h.Form->HistPath[1], 501);
+}
+
+TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
+  TQuestBuilder q = SmallQuest();
+  q.Parameter(1, 0, 100, 0).StartRange.AddInterval(40, 40);
+  TParameter& inactive = q.Game().Parameters[2];
+  inactive.StartValue = 17;
+  inactive.StartRange.Clear();
+  TParameter& ranged = q.Parameter(3, 0, 100, 0);
+  ranged.StartRange.Clear();
+  ranged.StartRange.AddInterval(5, 9);
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  EXPECT_TRUE(h.Form->ParValues[1] == 0 || h.Form->ParValues[1] == 40);
+  EXPECT_EQ(h.Form->ParValues[2], 17);
+  EXPECT_GE(h.Form->ParValues[3], 5);
+  EXPECT_LE(h.Form->ParValues[3], 9);
+}

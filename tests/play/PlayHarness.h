@@ -1,0 +1,112 @@
+#pragma once
+// A player window on the headless controls, driven as a user would: load a
+// quest built in C++, start it, click answers. Continue waits are answered
+// from a queue of scripted actions, or with "Далее" when the queue is empty
+// and AutoContinue is on.
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Headless.h"
+#include "play/PlayForm.h"
+#include "quest/QuestBuilder.h"
+#include "support/CodePage.h"
+
+// A new path's gates admit only 0 and 1; quests with parameters beyond that
+// open them first, then narrow the ones a test is about.
+inline void OpenAllGates(TQuestBuilder& Quest) {
+  for (int32_t j = 1; j <= Quest.Game().PathCount; ++j) {
+    for (int32_t i = 1; i <= TForm6::ParameterCount; ++i) {
+      Quest.Game().Paths[j]->Deltas[i].GateMin = std::numeric_limits<int32_t>::min();
+      Quest.Game().Paths[j]->Deltas[i].GateMax = std::numeric_limits<int32_t>::max();
+    }
+  }
+}
+
+class TPlayHarness {
+public:
+  explicit TPlayHarness(uint64_t Seed = 1) {
+    EnsureMessageTexts();
+    Form = std::make_unique<TForm6>(Platform, Seed);
+    // Each test program keeps its own "path.cfg", away from the others.
+    Form->CfgFileName = TempPath("path.cfg");
+    std::filesystem::remove(Form->CfgFileName);
+    Form->OnContinueWait = [this] { WaitTexts.push_back(Text()); };
+    Platform.SetPump([this] { return PumpOnce(); });
+    Platform.Window().Show();
+  }
+
+  static std::string TempPath(const std::string& Name) {
+    return (std::filesystem::temp_directory_path() /
+            ("rozez-play-" + std::to_string(getpid()) + "-" + Name))
+        .string();
+  }
+
+  // Loads the quest through the load command.
+  void Load(const TQuestBuilder& Quest, const std::string& Name = "quest.qm") {
+    LoadFile(Quest.Save(Name));
+  }
+  void LoadFile(const std::string& FileName) {
+    Platform.OpenDialogAnswer = FileName;
+    Platform.Click(Form->CancelButton);
+  }
+  // Presses the start button; the name box answers Name (or is cancelled).
+  bool Start(std::optional<std::string> Name = std::nullopt) {
+    Platform.InputAnswer = std::move(Name);
+    return Platform.Click(Form->Button1);
+  }
+  bool Click(int K) { return Platform.Click(Form->AnswerLabels[K]); }
+
+  std::u16string Text() const { return Form->SDTRichEdit->Text(); }
+  std::string TextUtf8() const { return WideToAnsi(Text()); }
+  std::vector<std::string> Answers() const {
+    std::vector<std::string> answers;
+    for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+      if (Form->AnswerLabels[k]->Visible()) {
+        answers.push_back(Form->AnswerLabels[k]->Caption());
+      }
+    }
+    return answers;
+  }
+  std::vector<std::pair<int, int>> Blue() const {
+    return Platform.FindRichEdit("SDTRichEdit")->BlueRanges();
+  }
+  std::string Panel() const { return Form->ParLabel1->Caption(); }
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const THeadlessMessage& message : Platform.Messages) {
+      texts.push_back(message.Text);
+    }
+    return texts;
+  }
+
+  THeadlessPlatform Platform;
+  std::unique_ptr<TForm6> Form;
+  // What each continue wait showed when it began.
+  std::vector<std::u16string> WaitTexts;
+  // Actions for the continue wait, one per pump call; then "Далее" while
+  // AutoContinue holds, else the user has gone (the window closes).
+  std::deque<std::function<void()>> WaitActions;
+  bool AutoContinue = true;
+
+private:
+  bool PumpOnce() {
+    if (!WaitActions.empty()) {
+      std::function<void()> action = std::move(WaitActions.front());
+      WaitActions.pop_front();
+      action();
+      return true;
+    }
+    if (!AutoContinue) {
+      return false;
+    }
+    Platform.Click(Form->AnswerLabels[1]);
+    return true;
+  }
+};
