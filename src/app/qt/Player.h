@@ -1,0 +1,33 @@
+#pragma once
+// Start-up of the desktop player, apart from main() so that the GUI tests
+// run the same sequence: message texts, the window, a quest named on the
+// command line.
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/qt/QtPlatform.h"
+
+class TForm6;
+
+class TPlayer {
+public:
+  // Fills the message texts with LoadMessages, creates the window and shows
+  // it. Raises what start-up raises.
+  explicit TPlayer(const std::function<void()>& LoadMessages);
+  ~TPlayer();
+  // Loads a quest as if it had been chosen in the open dialog, once the
+  // event loop gets to it (so the window is on screen first).
+  void LoadAtStart(const std::string& FileName);
+
+  TQtPlatform Platform;
+  std::unique_ptr<TForm6> Form;
+};
+
+// The program entry once the QApplication exists: a start-up failure shows
+// the box "Application Error" and gives 1; otherwise the message loop runs
+// until the window is closed. Arguments are those after the program name:
+// at most a quest file.
+int RunPlayer(const QStringList& Arguments, const std::function<void()>& LoadMessages);

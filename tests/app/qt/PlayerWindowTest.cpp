@@ -1,0 +1,277 @@
+// The desktop player on real widgets: the commands, the name box, the
+// answers under the mouse, the continue wait and the start-up error box.
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "QtDriver.h"
+#include "app/qt/Player.h"
+#include "play/PlayForm.h"
+#include "quest/QuestBuilder.h"
+#include "support/Exception.h"
+#include "support/MessageText.h"
+
+namespace {
+
+void LoadTestMessages() {
+  LoadMessageTextsFrom(std::string(ROZEZ_BIN_DIR) + "/messages_cfg.txt");
+}
+
+// A door and a window: the door's result text makes the next text wait for
+// "Далее"; the window is shown but closed (its gate on parameter 1 fails).
+std::string SaveDoorQuest() {
+  TQuestBuilder quest;
+  quest.Game().QuestDescription.Text = u"Здравствуй, <Ranger>!";
+  quest.Game().Ranger.Text = u"Путник";
+  quest.Parameter(1, 0, 1, 1, u"Ключей: <>");
+  quest.Start(1, u"Вы у двери. Ключей: [p1].");
+  quest.Location(2, u"За дверью темно.");
+  quest.Success(3, u"Свобода.");
+  quest.Path(1, 2, u"Открыть дверь", u"Дверь скрипит.").PassLimit = 0;
+  TPath& window = quest.Path(1, 3, u"Вылезти в окно");
+  window.AlwaysShow = 1;
+  window.Deltas[1].GateMin = 2;
+  quest.Path(2, 1, u"Назад").PassLimit = 0;
+  return quest.Save("door.qm");
+}
+
+class PlayerWindow : public ::testing::Test {
+protected:
+  PlayerWindow() {
+    // "path.cfg" is written to the working directory: one of our own.
+    Folder = std::filesystem::temp_directory_path() /
+             ("rozez-window-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(Folder);
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+    Player = std::make_unique<TPlayer>(LoadTestMessages);
+  }
+  ~PlayerWindow() override {
+    Player.reset();
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Folder);
+  }
+
+  template <class T> T* Widget(const char* name) const {
+    T* widget = Player->Platform.MainWidget()->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QLabel* Answer(int k) const { return Widget<QLabel>(("Label" + std::to_string(k)).c_str()); }
+  QString Story() const { return Widget<QTextEdit>("SDTRichEdit")->toPlainText(); }
+  QColor StoryColourAt(int position) const {
+    QTextCursor cursor(Widget<QTextEdit>("SDTRichEdit")->document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().foreground().color();
+  }
+
+  // The load command with the file chosen in the real dialog.
+  void Load(const std::string& file) {
+    OnNextModal([file](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(QString::fromStdString(file));
+      static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the choice
+    });
+    ClickWidget(Widget<QPushButton>("CancelButton"));
+  }
+
+  // Answers the name box, then reads and closes the quest description.
+  void AnswerNameAndDescription(const QString& name) {
+    OnNextModal([this, name](QWidget* modal) {
+      auto* dialog = qobject_cast<QInputDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->setTextValue(name);
+      dialog->accept();
+      OnNextModal([this](QWidget* box) {
+        Description = qobject_cast<QMessageBox*>(box)->text();
+        qobject_cast<QDialog*>(box)->accept();
+      });
+    });
+  }
+
+  void Start(const QString& name) {
+    AnswerNameAndDescription(name);
+    ClickWidget(Widget<QPushButton>("Button1"));
+  }
+
+  std::filesystem::path Folder;
+  std::filesystem::path Previous;
+  std::unique_ptr<TPlayer> Player;
+  QString Description;
+};
+
+TEST_F(PlayerWindow, StartsWithOnlyTheLoadCommand) {
+  EXPECT_EQ(Story(), "Сначала загрузите квест.");
+  EXPECT_EQ(Player->Platform.MainWidget()->size(), QSize(725, 540));
+  EXPECT_EQ(Player->Platform.MainWidget()->windowTitle(), "Rozez Adored");
+  EXPECT_TRUE(Widget<QPushButton>("CancelButton")->isVisible());
+  EXPECT_FALSE(Widget<QPushButton>("Button1")->isVisible());
+  EXPECT_EQ(Widget<QPushButton>("CancelButton")->toolTip(), "Загрузить квест");
+  EXPECT_FALSE(Widget<QPushButton>("CancelButton")->icon().isNull());
+}
+
+TEST_F(PlayerWindow, LoadsThroughTheDialogAndRemembersTheFolder) {
+  const std::string file = SaveDoorQuest();
+  Load(file);
+  EXPECT_EQ(Player->Platform.MainWidget()->windowTitle(),
+            QString::fromStdString("Rozez Adored -  < " + file + " >"));
+  EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
+  EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
+  EXPECT_TRUE(std::filesystem::exists(Folder / "path.cfg"));
+  std::filesystem::remove(file);
+}
+
+TEST_F(PlayerWindow, StartAsksTheNameAndShowsTheStoryWithBlueValues) {
+  const std::string file = SaveDoorQuest();
+  Load(file);
+  Start("Лена");
+  EXPECT_EQ(Description, "Здравствуй, Лена!");
+  EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
+  EXPECT_EQ(StoryColourAt(20), QColor(0, 0, 255)); // the value 1
+  EXPECT_EQ(StoryColourAt(19), QColor(Qt::black));
+  EXPECT_EQ(Widget<QLabel>("ParLabel1")->text(), "Ключей: 1\n");
+  EXPECT_EQ(Answer(1)->text(), "- Открыть дверь");
+  EXPECT_TRUE(Answer(1)->isVisible());
+  EXPECT_FALSE(Answer(2)->isEnabled());
+  EXPECT_FALSE(Answer(3)->isVisible());
+  std::filesystem::remove(file);
+}
+
+TEST_F(PlayerWindow, AnswerUnderTheMouseIsNavyAndUnderlined) {
+  const std::string file = SaveDoorQuest();
+  Load(file);
+  Start("Лена");
+  // The first answer starts highlighted; the mouse moves it.
+  EXPECT_TRUE(Answer(1)->font().underline());
+  HoverWidget(Answer(2)); // disabled: no reaction
+  EXPECT_TRUE(Answer(1)->font().underline());
+  EXPECT_FALSE(Answer(2)->font().underline());
+  EXPECT_EQ(Answer(1)->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 128));
+  std::filesystem::remove(file);
+}
+
+TEST_F(PlayerWindow, DisabledAnswerIgnoresClicks) {
+  const std::string file = SaveDoorQuest();
+  Load(file);
+  Start("Лена");
+  ClickWidget(Answer(2));
+  EXPECT_EQ(Player->Form->CurLocation, 1);
+  EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
+  std::filesystem::remove(file);
+}
+
+TEST_F(PlayerWindow, ContinueWaitOffersContinueAndGoesOnWhenClicked) {
+  const std::string file = SaveDoorQuest();
+  Load(file);
+  Start("Лена");
+  QString waitingText;
+  QString waitingAnswer;
+  // The click below runs the turn, which waits in a nested loop; the user
+  // acts from inside it.
+  Later([&] {
+    waitingText = Story();
+    waitingAnswer = Answer(1)->text();
+    ClickWidget(Answer(1));
+  });
+  ClickWidget(Answer(1));
+  EXPECT_EQ(waitingText, "Дверь скрипит.");
+  EXPECT_EQ(waitingAnswer, "- Далее");
+  EXPECT_EQ(Story(), "За дверью темно.");
+  EXPECT_EQ(Answer(1)->text(), "- Назад");
+  std::filesystem::remove(file);
+}
+
+TEST_F(PlayerWindow, RestartDuringAWaitAbandonsTheTurn) {
+  const std::string file = SaveDoorQuest();
+  Load(file);
+  Start("Лена");
+  Later([&] {
+    AnswerNameAndDescription("Оля");
+    ClickWidget(Widget<QPushButton>("Button1"));
+  });
+  ClickWidget(Answer(1));
+  EXPECT_EQ(Description, "Здравствуй, Оля!");
+  EXPECT_EQ(Player->Form->CurLocation, 1);
+  EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
+  EXPECT_EQ(Answer(1)->text(), "- Открыть дверь");
+  std::filesystem::remove(file);
+}
+
+TEST_F(PlayerWindow, ClosingTheWindowDuringAWaitEndsCleanly) {
+  const std::string file = SaveDoorQuest();
+  Load(file);
+  Start("Лена");
+  Later([&] { Player->Platform.MainWidget()->close(); });
+  ClickWidget(Answer(1));
+  EXPECT_TRUE(Player->Platform.Window().Closed());
+  EXPECT_EQ(Story(), "Дверь скрипит."); // nothing more of the turn ran
+  std::filesystem::remove(file);
+}
+
+TEST_F(PlayerWindow, QuestNamedAtStartIsLoadedAsIfChosen) {
+  const std::string file = SaveDoorQuest();
+  Player->LoadAtStart(file);
+  QApplication::processEvents();
+  EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
+  EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
+  std::filesystem::remove(file);
+}
+
+TEST_F(PlayerWindow, BrokenQuestFileIsReportedAndTheWindowGoesOn) {
+  const std::string file = (Folder / "broken.qm").string();
+  FILE* out = std::fopen(file.c_str(), "wb");
+  std::fputs("not a quest", out);
+  std::fclose(out);
+  QString error;
+  OnNextModal([&](QWidget* modal) {
+    error = qobject_cast<QMessageBox*>(modal)->text();
+    qobject_cast<QDialog*>(modal)->accept();
+  });
+  Player->LoadAtStart(file);
+  QApplication::processEvents();
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(Player->Platform.Window().Closed());
+  EXPECT_EQ(Story(), "Сначала загрузите квест.");
+  EXPECT_FALSE(Widget<QPushButton>("Button1")->isVisible());
+}
+
+TEST(PlayerStartUp, FailureShowsApplicationErrorAndGivesOne) {
+  QString title;
+  QString text;
+  OnNextModal([&](QWidget* modal) {
+    title = modal->windowTitle();
+    text = qobject_cast<QMessageBox*>(modal)->text();
+    qobject_cast<QDialog*>(modal)->accept();
+  });
+  const int status = RunPlayer({}, [] { throw Exception("TBlockParVx.Block_Get. name=RDate"); });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(title, "Application Error");
+  EXPECT_EQ(text, "TBlockParVx.Block_Get. name=RDate");
+}
+
+// The demo quest in the window. With ROZEZ_SCREENSHOT set to a file name the
+// window is saved there as a picture (the README's screenshot).
+TEST_F(PlayerWindow, DemoQuestOpensAndPlays) {
+  Load(std::string(ROZEZ_BIN_DIR) + "/demo.qm");
+  Start("Лена");
+  EXPECT_TRUE(Story().contains("Лена"));
+  EXPECT_TRUE(Widget<QLabel>("ParLabel1")->text().contains("До подхода шхуны: 8 ч."));
+  EXPECT_EQ(Answer(1)->text(), "- Зайти в таверну «Кривой якорь»");
+  HoverWidget(Answer(2));
+  EXPECT_TRUE(Answer(2)->font().underline());
+  EXPECT_FALSE(Answer(1)->font().underline());
+  if (const char* screenshot = std::getenv("ROZEZ_SCREENSHOT")) {
+    QApplication::processEvents();
+    EXPECT_TRUE(Player->Platform.MainWidget()->grab().save(QString::fromLocal8Bit(screenshot)));
+  }
+}
+
+} // namespace
