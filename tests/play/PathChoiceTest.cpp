@@ -1,0 +1,236 @@
+// Which answers a location offers: gates, conditions, pass counts, used-up
+// targets, grouping by text with the weighted draw, order and the limits.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "formula/SharedRandom.h"
+#include "play/PlayHarness.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+TValuesList List(uint8_t Include, std::vector<int32_t> Values) {
+  TValuesList list;
+  list.Include = Include;
+  for (int32_t v : Values) {
+    list.Add(v);
+  }
+  return list;
+}
+
+} // namespace
+
+TEST(PathChoice, BitmaskLooksAtNineBits) {
+  struct Case {
+    uint32_t Value, Mask;
+    bool Ok;
+  };
+  for (const Case& c : {Case{4, 5, false}, Case{13, 5, true}, Case{0, 0, true},
+                        Case{0, 1u << 9, true}, Case{0xFF, 0x1FF, false}, Case{0x1FF, 0x1FF, true}}) {
+    EXPECT_EQ(TForm6::IsParametersBitmaskOk(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
+  }
+}
+
+TEST(PathChoice, ValueAndDivisorGates) {
+  struct Case {
+    int32_t Value;
+    TValuesList List;
+    bool ValueOk, ModOk;
+  };
+  const Case cases[] = {
+      {3, List(0, {3, 7}), false, false}, // excluded value; 3 divides 3
+      {4, List(0, {3, 7}), true, true},
+      {7, List(1, {3, 7}), true, true},
+      {5, List(1, {3, 7}), false, false},
+      {9, List(1, {}), true, true},       // an empty list passes
+      {0, List(1, {0}), true, true},      // 0 divides only 0
+      {5, List(1, {0}), false, false},
+      {INT_MIN, List(1, {-1}), false, true}, // no overflow dividing by -1
+      {-6, List(1, {4, -3}), false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TForm6::IsValueGatesOk(c.Value, c.List), c.ValueOk) << c.Value;
+    EXPECT_EQ(TForm6::IsModZeroeGatesOk(c.Value, c.List), c.ModOk) << c.Value;
+  }
+}
+
+TEST(PathChoice, GatesConditionsAndAlwaysShow) {
+  TQuestBuilder q;
+  q.Parameter(1, 0, 100, 5);
+  q.Start(1, u"Старт");
+  q.Location(2, u"Дальше");
+  TPath& low = q.Path(1, 2, u"Мин");
+  TPath& high = q.Path(1, 2, u"Макс");
+  TPath& shown = q.Path(1, 2, u"Показан");
+  TPath& condition = q.Path(1, 2, u"Условие");
+  TPath& broken = q.Path(1, 2, u"Ошибка");
+  q.Path(1, 2, u"Открыт");
+  TPath& inactive = q.Path(1, 2, u"Неактивный");
+  OpenAllGates(q);
+  low.Deltas[1].GateMin = 6;
+  high.Deltas[1].GateMax = 4;
+  shown.Deltas[1].GateMax = 4;
+  shown.AlwaysShow = 1;
+  condition.Condition.Text = u"[p1]=4";
+  broken.Condition.Text = u"x"; // cannot be evaluated: passes
+  inactive.Deltas[2].GateMin = 100;
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  EXPECT_THAT(h.Answers(), ElementsAre("- Показан", "- Ошибка", "- Открыт", "- Неактивный"));
+  EXPECT_FALSE(h.Form->AnswerLabels[1]->Enabled());
+  EXPECT_FALSE(h.Click(1)); // a disabled answer cannot be clicked
+  EXPECT_TRUE(h.Form->AnswerLabels[2]->Enabled());
+}
+
+TEST(PathChoice, WeakPathOfAGroupIsDroppedBeforeTheDraw) {
+  TQuestBuilder q;
+  q.Start(1, u"Старт");
+  q.Location(2, u"Сильный");
+  q.Location(3, u"Слабый");
+  q.Path(1, 2, u"Идти").Probability = 1;
+  q.Path(1, 3, u"Идти").Probability = 0.001;
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    TPlayHarness h(seed);
+    h.Load(q);
+    h.Start();
+    ASSERT_THAT(h.Answers(), ElementsAre("- Идти"));
+    h.Click(1);
+    EXPECT_EQ(h.TextUtf8(), "Сильный") << seed;
+  }
+}
+
+TEST(PathChoice, EqualWeightsShareTheAnswerNeverBoth) {
+  TQuestBuilder q;
+  q.Start(1, u"Старт");
+  q.Location(2, u"Первый");
+  q.Location(3, u"Второй");
+  q.Path(1, 2, u"Идти");
+  q.Path(1, 3, u"Идти");
+  std::map<std::string, int> reached;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    TPlayHarness h(seed);
+    h.Load(q);
+    h.Start();
+    ASSERT_EQ(h.Answers().size(), 1u);
+    h.Click(1);
+    ++reached[h.TextUtf8()];
+  }
+  EXPECT_GT(reached["Первый"], 5);
+  EXPECT_GT(reached["Второй"], 5);
+}
+
+TEST(PathChoice, AlwaysShownTwinDoesNotTakePartBesideAnOpenOne) {
+  TQuestBuilder q;
+  q.Parameter(1, 0, 10, 5);
+  q.Start(1, u"Старт");
+  q.Location(2, u"Закрытый");
+  q.Location(3, u"Открытый");
+  TPath& closed = q.Path(1, 2, u"Идти");
+  q.Path(1, 3, u"Идти");
+  OpenAllGates(q);
+  closed.AlwaysShow = 1;
+  closed.Deltas[1].GateMax = 0;
+  for (uint64_t seed = 1; seed <= 10; ++seed) {
+    TPlayHarness h(seed);
+    h.Load(q);
+    h.Start();
+    ASSERT_THAT(h.Answers(), ElementsAre("- Идти"));
+    EXPECT_TRUE(h.Form->AnswerLabels[1]->Enabled());
+    h.Click(1);
+    EXPECT_EQ(h.TextUtf8(), "Открытый");
+  }
+}
+
+// The single-candidate test draws r below 1000 and passes when r <= t, t
+// being Probability x 1000 truncated in extended precision.
+TEST(PathChoice, SingleCandidatePassesWithItsProbability) {
+  TQuestBuilder q;
+  q.Start(1, u"Старт");
+  q.Location(2, u"Дальше");
+  TPath& only = q.Path(1, 2, u"Идти");
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  std::vector<AnswerCandidate> candidates(2);
+  candidates[1].PathIndex = 1;
+  candidates[1].Enabled = true;
+  struct Case {
+    double Probability;
+    int64_t Threshold;
+  };
+  for (const Case& c : {Case{0.5, 500}, Case{0.3, 299}, Case{0.0, 0}}) {
+    h.Form->Game->Paths[1]->Probability = c.Probability;
+    CurrentRandom().Seed(77);
+    TRandomGenerator replica;
+    replica.Seed(77);
+    int expected = 0;
+    int passed = 0;
+    for (int visit = 0; visit < 1000; ++visit) {
+      expected += replica.Random(1000) <= c.Threshold ? 1 : 0;
+      passed += h.Form->GetPathByProbability(candidates, 1).PathIndex == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(passed, expected) << c.Probability;
+    EXPECT_NEAR(passed, c.Threshold + 1, 60) << c.Probability;
+  }
+  (void)only;
+}
+
+TEST(PathChoice, EightLowestShowOrdersAreShownInOrder) {
+  TQuestBuilder q;
+  q.Start(1, u"Старт");
+  q.Location(2, u"Дальше");
+  for (int k = 1; k <= 9; ++k) {
+    q.Path(1, 2, u"Ответ " + AnsiToWide(std::to_string(k))).ShowOrder = 10 - k;
+  }
+  q.Path(1, 2, u"Тоже 5").ShowOrder = 5; // after "Ответ 5": equal orders keep path order
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  EXPECT_THAT(h.Answers(), ElementsAre("- Ответ 9", "- Ответ 8", "- Ответ 7", "- Ответ 6",
+                                       "- Ответ 5", "- Тоже 5", "- Ответ 4", "- Ответ 3"));
+}
+
+TEST(PathChoice, PassLimitAndUsedUpTargets) {
+  TQuestBuilder q;
+  q.Start(1, u"Старт");
+  q.Location(2, u"Тупик");
+  q.Path(1, 1, u"Круг").PassLimit = 2;
+  q.Path(1, 2, u"В тупик").PassLimit = 0;
+  q.Path(2, 1, u"Назад"); // one pass: afterwards the dead end is used up
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  EXPECT_THAT(h.Answers(), ElementsAre("- Круг", "- В тупик"));
+  h.Click(1);
+  h.Click(1);
+  EXPECT_THAT(h.Answers(), ElementsAre("- В тупик"));
+  h.Click(1);
+  h.Click(1);
+  EXPECT_TRUE(h.Answers().empty());
+}
+
+TEST(PathChoice, PathsAfterTheFiftiethCandidateAreNotExamined) {
+  auto play = [](bool drawingCondition) {
+    TQuestBuilder q;
+    q.Start(1, u"Старт");
+    q.Location(2, u"Дальше");
+    for (int k = 1; k <= 50; ++k) {
+      q.Path(1, 2, u"Общий");
+    }
+    TPath& last = q.Path(1, 2, u"Последний");
+    if (drawingCondition) {
+      last.Condition.Text = u"[1..5]>0";
+    }
+    TPlayHarness h(5);
+    h.Load(q);
+    h.Start();
+    return std::pair(h.Answers(), CurrentRandom().GetState());
+  };
+  const auto [answers, state] = play(true);
+  EXPECT_THAT(answers, ElementsAre("- Общий"));
+  EXPECT_EQ(state, play(false).second);
+}

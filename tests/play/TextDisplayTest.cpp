@@ -1,0 +1,147 @@
+// Text substitution, colour marks and the story box.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "play/PlayHarness.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// A started game whose values and tags the tests set directly.
+class TextDisplay : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TQuestBuilder q;
+    q.Start(1, u"Старт");
+    q.Game().ToStar.Text = u"Альфа";
+    q.Game().Money.Text = u"  ";
+    h.Load(q);
+    h.Start("Иван");
+    h.Form->ParValues[2] = 7;
+    h.Form->ParValues[3] = -5;
+  }
+  std::string Fix(const std::u16string& text, bool colour) {
+    return WideToAnsi(h.Form->FixStringValueParameters(text, colour));
+  }
+  TPlayHarness h;
+};
+
+} // namespace
+
+TEST(TextHelpers, StringReplaceVx) {
+  struct Case {
+    std::u16string Source, Find, Replacement, Expected;
+  };
+  const Case cases[] = {
+      {u"aaa", u"aa", u"b", u"ba"}, // no overlap
+      {u"abab", u"ab", u"abab", u"abababab"}, // no rescan
+      {u"a-b-c", u"-", u"", u"abc"},
+      {u"ab", u"abc", u"x", u"ab"},
+      {u"ab", u"", u"x", u"ab"},
+      {u"", u"a", u"x", u""},
+      {u"xyz", u"xyz", u"", u""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TForm6::StringReplaceVx(c.Source, c.Find, c.Replacement), c.Expected);
+  }
+}
+
+TEST(TextHelpers, StringStartsFrom) {
+  EXPECT_TRUE(TForm6::StringStartsFrom(u"<clr>x", 1, u"<clr>"));
+  EXPECT_FALSE(TForm6::StringStartsFrom(u"<clr", 1, u"<clr>"));
+  EXPECT_TRUE(TForm6::StringStartsFrom(u"ab", 2, u""));
+  EXPECT_FALSE(TForm6::StringStartsFrom(u"ab", 3, u""));
+  EXPECT_TRUE(TForm6::StringStartsFrom(u"abc", 2, u"bc"));
+}
+
+TEST_F(TextDisplay, Substitutions) {
+  struct Case {
+    std::u16string Text;
+    bool Colour;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {u"{[p2]*10}", true, "<clr>70<clrEnd>"},
+      {u"{[p2]*10}", false, "70"},
+      {u"a{}b", false, "ab"},
+      {u"x{1+", false, "x1"},       // no closing brace: the rest is the item (1 + 0)
+      {u"x{1+2", false, "x3"},
+      {u"{x}", false, "{x"},        // rejected formula: kept without its closing brace
+      {u"[p3] [p49]", false, "-5 [p49]"},
+      {u"[p3]", true, "<clr>-5<clrEnd>"},
+      {u"{[p2]}", false, "7"},      // a bare reference is still a formula
+      {u"a<br><br>b", false, "a\r\n\r\nb"},
+      {u"<ToStar>, <Ranger>, <Money>.", true,
+       "<clr>Альфа<clrEnd>, <clr>Иван<clrEnd>, <clr><clrEnd>."},
+      {u"<CurDate>", false, "1 января 3000 г."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Fix(c.Text, c.Colour), c.Expected) << WideToAnsi(c.Text);
+  }
+}
+
+TEST_F(TextDisplay, QuestDescriptionGetsTagsOnly) {
+  EXPECT_EQ(WideToAnsi(h.Form->FixStringParameters(u"<ToStar><br>{1} [p2]", true)),
+            "<clr>Альфа<clrEnd>\r\n{1} [p2]");
+}
+
+TEST_F(TextDisplay, ColourSpansBecomeBlueRangesOfThePlainText) {
+  struct Case {
+    std::u16string Text;
+    std::string Plain;
+    std::vector<std::pair<int, int>> Blue;
+  };
+  const Case cases[] = {
+      {u"a<clr>b<clrEnd>c<clrEnd>", "abc<clrEnd>", {{2, 1}}},
+      {u"<clr>x<clr>y", "x<clr>y", {{1, 7}}}, // runs to the end; inner mark is text
+      {u"<clr><clrEnd>z<clr>w<clrEnd>", "zw", {{1, 0}, {2, 1}}},
+      {u"plain", "plain", {}},
+  };
+  for (const Case& c : cases) {
+    h.Form->MakeSDT(c.Text);
+    h.Form->ExecSDT();
+    EXPECT_EQ(h.TextUtf8(), c.Plain);
+    EXPECT_EQ(h.Blue(), c.Blue) << c.Plain;
+  }
+}
+
+TEST_F(TextDisplay, ManyColourSpansAreAllKept) {
+  std::u16string text;
+  for (int k = 0; k < 200; ++k) {
+    text += u"<clr>x<clrEnd>-";
+  }
+  h.Form->MakeSDT(text);
+  h.Form->ExecSDT();
+  ASSERT_EQ(h.Blue().size(), 200u);
+  EXPECT_EQ(h.Blue().back(), std::pair(399, 1));
+}
+
+TEST_F(TextDisplay, OnlyANewDifferentTextArmsTheWait) {
+  h.Form->MakeSDT(u"Старт");
+  EXPECT_FALSE(h.Form->NeedContinue);
+  h.Form->MakeSDT(u"");
+  EXPECT_FALSE(h.Form->NeedContinue);
+  h.Form->MakeSDT(u"Другое");
+  EXPECT_TRUE(h.Form->NeedContinue);
+}
+
+TEST_F(TextDisplay, ContinueWaitOffersOnlyContinue) {
+  h.Form->NeedContinue = true;
+  std::vector<std::string> answersDuringWait;
+  h.WaitActions.push_back([&] {
+    answersDuringWait = h.Answers();
+    h.Click(1);
+  });
+  h.Form->SDTcall(u"  Новый текст  ", false);
+  EXPECT_THAT(answersDuringWait, ElementsAre("- Далее"));
+  EXPECT_TRUE(h.Form->Proceeded);
+  EXPECT_EQ(h.TextUtf8(), "Новый текст");
+}
+
+TEST_F(TextDisplay, ForcedCallDoesNotWait) {
+  h.Form->NeedContinue = true;
+  h.Form->SDTcall(u"Сразу", true);
+  EXPECT_TRUE(h.WaitTexts.empty());
+  EXPECT_EQ(h.TextUtf8(), "Сразу");
+}
