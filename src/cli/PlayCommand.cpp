@@ -1,0 +1,293 @@
+// rozez-quest play QUEST.qm [--seed N] [--name NAME]: plays a quest in the
+// terminal. The same window logic runs on the headless controls; after each
+// move the story text, the parameter panel and the numbered answers are
+// printed, and the player types the number of an answer. While a text waits
+// for "Далее", Enter goes on. End of input ends the program cleanly.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Headless.h"
+#include "cli/Command.h"
+#include "play/PlayForm.h"
+#include "support/CodePage.h"
+#include "support/MessageText.h"
+
+namespace {
+
+const char* const Help = "Введите номер ответа; н — начать заново, в — выйти.";
+
+// Colours only for a terminal that shows them.
+bool UseColour() {
+  const char* term = std::getenv("TERM");
+  return isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr && term != nullptr &&
+         std::string(term) != "dumb";
+}
+
+// Line breaks of the controls ("\r\n") as the terminal wants them.
+std::string TerminalText(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') {
+        continue;
+      }
+      result += '\n';
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) {
+    return "";
+  }
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+class TTerminalPlay {
+public:
+  TTerminalPlay(THeadlessPlatform& platform, TForm6& form, bool colour)
+      : Platform(platform), Form(form), Colour(colour) {}
+
+  // The story box, with its blue characters coloured.
+  std::string StoryText() const {
+    const std::u16string text = Form.SDTRichEdit->Text();
+    const auto* box = dynamic_cast<const THeadlessRichEdit*>(Form.SDTRichEdit);
+    if (!Colour || box == nullptr) {
+      return TerminalText(WideToAnsi(text));
+    }
+    std::string result;
+    size_t run = 0;
+    while (run < text.size()) {
+      const bool blue = box->ColorAt(static_cast<int>(run)) == clBlue;
+      size_t end = run;
+      while (end < text.size() && (box->ColorAt(static_cast<int>(end)) == clBlue) == blue) {
+        ++end;
+      }
+      const std::string part = TerminalText(WideToAnsi(text.substr(run, end - run)));
+      result += blue ? "\x1b[34m" + part + "\x1b[0m" : part;
+      run = end;
+    }
+    return result;
+  }
+
+  std::vector<const TLabel*> VisibleAnswers() const {
+    std::vector<const TLabel*> answers;
+    for (int32_t k = 1; k <= TForm6::MaxAnswers; ++k) {
+      if (Form.AnswerLabels[k]->Visible()) {
+        answers.push_back(Form.AnswerLabels[k]);
+      }
+    }
+    return answers;
+  }
+
+  void PrintScreen() {
+    std::string out = "\n" + StoryText() + "\n";
+    const std::string panel = Trimmed(TerminalText(Form.ParLabel1->Caption()));
+    if (!panel.empty()) {
+      out += "\n" + Framed(panel) + "\n";
+    }
+    out += "\n";
+    int number = 0;
+    for (const TLabel* label : VisibleAnswers()) {
+      std::string caption = label->Caption();
+      if (caption.rfind("- ", 0) == 0) {
+        caption.erase(0, 2);
+      }
+      std::string line = std::to_string(++number) + ". " + caption;
+      if (!label->Enabled()) {
+        line = Colour ? "\x1b[2m" + line + "\x1b[0m" : line + " (недоступно)";
+      }
+      out += "  " + line + "\n";
+    }
+    std::cout << out;
+    std::cout.flush();
+  }
+
+  void PrintMessage(const std::string& text) {
+    std::cout << "\n" << Framed(TerminalText(text)) << "\n";
+    std::cout.flush();
+  }
+
+  // Reads one line; false at the end of input.
+  bool ReadLine(const char* prompt, std::string& line) {
+    std::cout << prompt;
+    std::cout.flush();
+    if (!std::getline(std::cin, line)) {
+      std::cout << "\n";
+      return false;
+    }
+    line = Trimmed(line);
+    return true;
+  }
+
+  // One command typed at the prompt; false when the player leaves.
+  bool Perform(const std::string& line) {
+    if (line == "в" || line == "q") {
+      Platform.CloseByUser();
+      return false;
+    }
+    if (line == "н" || line == "n") {
+      if (!Platform.Click(Form.Button1)) {
+        std::cout << "Сначала загрузите квест.\n";
+      }
+      return true;
+    }
+    if (line.empty()) {
+      return true;
+    }
+    const std::vector<const TLabel*> answers = VisibleAnswers();
+    char* end = nullptr;
+    const long number = std::strtol(line.c_str(), &end, 10);
+    if (*end != '\0' || number < 1 || number > static_cast<long>(answers.size()) ||
+        !Platform.Click(const_cast<TLabel*>(answers[number - 1]))) {
+      std::cout << "Такого ответа нет. " << Help << "\n";
+    }
+    return true;
+  }
+
+  // The pump of the continue wait: Enter (or the number 1) goes on.
+  bool Pump() {
+    if (!WaitShown) {
+      PrintScreen();
+      WaitShown = true;
+    }
+    std::string line;
+    if (!ReadLine("[Enter — Далее] ", line)) {
+      return false;
+    }
+    if (line.empty()) {
+      Platform.Click(Form.AnswerLabels[1]);
+      return true;
+    }
+    return Perform(line);
+  }
+
+  // Moves until the game has no answers left or input ends.
+  void Run() {
+    for (;;) {
+      if (Platform.Window().Closed()) {
+        return;
+      }
+      PrintScreen();
+      if (VisibleAnswers().empty()) {
+        return;
+      }
+      std::string line;
+      do {
+        if (!ReadLine("> ", line) || !Perform(line)) {
+          return;
+        }
+      } while (line.empty());
+    }
+  }
+
+  bool WaitShown = false;
+
+private:
+  static std::string Framed(const std::string& text) {
+    std::string out = "  | ";
+    for (char c : text) {
+      out += c;
+      if (c == '\n') {
+        out += "  | ";
+      }
+    }
+    return out;
+  }
+
+  THeadlessPlatform& Platform;
+  TForm6& Form;
+  bool Colour;
+};
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "rozez-quest play: %s\n", problem.c_str());
+  std::fprintf(stderr, "usage: rozez-quest play QUEST.qm [--seed N] [--name NAME]\n");
+  return 2;
+}
+
+int RunPlay(const std::vector<std::string>& args) {
+  std::optional<std::string> quest;
+  std::optional<uint64_t> seed;
+  std::optional<std::string> name;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--seed" || arg == "--name") {
+      if (i + 1 >= args.size()) {
+        return Usage(arg + " needs a value");
+      }
+      const std::string& value = args[++i];
+      if (arg == "--name") {
+        name = value;
+        continue;
+      }
+      char* end = nullptr;
+      const unsigned long long parsed = std::strtoull(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || value[0] == '-') {
+        return Usage("bad seed '" + value + "'");
+      }
+      seed = parsed;
+    } else if (arg.rfind("--", 0) == 0) {
+      return Usage("unknown option '" + arg + "'");
+    } else if (!quest) {
+      quest = arg;
+    } else {
+      return Usage("more than one quest file");
+    }
+  }
+  if (!quest) {
+    return Usage("no quest file");
+  }
+
+  THeadlessPlatform platform;
+  std::unique_ptr<TForm6> form;
+  try {
+    LoadMessageTexts();
+    form = std::make_unique<TForm6>(platform, seed);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Application Error: %s\n", error.what());
+    return 1;
+  }
+  TTerminalPlay play(platform, *form, UseColour());
+  platform.OnMessage = [&play](const THeadlessMessage& message) {
+    play.PrintMessage(message.Text);
+  };
+  platform.SetPump([&play] { return play.Pump(); });
+  form->OnContinueWait = [&play] { play.WaitShown = false; };
+  platform.Window().Show();
+
+  platform.OpenDialogAnswer = *quest;
+  platform.Click(form->CancelButton);
+  if (!platform.CanReceiveInput(form->Button1)) {
+    return 0; // the quest did not load; its error was printed
+  }
+  if (!name) {
+    std::string typed;
+    if (play.ReadLine("Введите ваше имя: ", typed)) {
+      name = typed;
+    }
+  }
+  platform.InputAnswer = name;
+  std::cout << "\n" << Help << "\n";
+  platform.Click(form->Button1);
+  play.Run();
+  return 0;
+}
+
+const TCliCommandRegistrar Registrar({"play", "play QUEST.qm [--seed N] [--name NAME]", RunPlay});
+
+} // namespace

@@ -1,0 +1,93 @@
+// rozez-quest play driven through a pipe, as a player at a terminal would.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  std::string Output;
+};
+
+// Runs the command in a folder of its own (it writes "path.cfg" there) with
+// Input on its standard input.
+TRun Play(const std::string& Arguments, const std::string& Input) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("rozez-play-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path input = folder / "input.txt";
+  std::ofstream(input, std::ios::binary) << Input;
+  const std::string command = "cd '" + folder.string() +
+                              "' && '" ROZEZ_BIN_DIR "/rozez-quest' play " + Arguments + " < '" +
+                              input.string() + "' 2>&1";
+  TRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+    run.Output.append(buffer, got);
+  }
+  const int status = pclose(pipe);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::filesystem::remove_all(folder);
+  return run;
+}
+
+const std::string Demo = "'" ROZEZ_BIN_DIR "/demo.qm' --seed 1 --name Лена";
+
+// Each choice is followed by blank lines: they answer the "Далее" waits of
+// the turn, and the prompt that follows ignores the rest.
+std::string Moves(std::initializer_list<int> choices) {
+  std::string input;
+  for (int choice : choices) {
+    input += std::to_string(choice) + "\n\n\n\n\n\n";
+  }
+  return input;
+}
+
+TEST(PlayCommand, WinsTheDemoQuestThroughAPipe) {
+  // Shop: oil; the widow's woodshed for the key; the long way round; the
+  // door, the stairs, the lamp.
+  const TRun run = Play(Demo, Moves({2, 1, 3, 1, 2, 1, 1, 1, 3, 1, 2, 1, 1, 1, 1}));
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Output.find("Лена, только вы можете зажечь огонь"), std::string::npos);
+  EXPECT_NE(run.Output.find("До подхода шхуны: 8 ч."), std::string::npos);
+  EXPECT_NE(run.Output.find("1. Далее"), std::string::npos);
+  EXPECT_NE(run.Output.find("Купить бидон масла (3 монеты) (недоступно)"), std::string::npos);
+  EXPECT_NE(run.Output.find("Вы успешно прошли квест."), std::string::npos);
+  EXPECT_NE(run.Output.find("Квест длился дней: 1"), std::string::npos);
+  EXPECT_EQ(run.Output.find("\x1b["), std::string::npos); // no colours into a pipe
+}
+
+TEST(PlayCommand, EndOfInputDuringAWaitEndsCleanly) {
+  const TRun run = Play(Demo, "2\n1\n");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Output.find("Старьёвщик наливает вам полный бидон."), std::string::npos);
+  EXPECT_EQ(run.Output.find("Вы успешно прошли квест."), std::string::npos);
+}
+
+TEST(PlayCommand, AnswersThatAreNotOfferedAreRefused) {
+  const TRun run = Play(Demo, "9\nабв\n");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Output.find("Такого ответа нет."), std::string::npos);
+}
+
+TEST(PlayCommand, QuestThatDoesNotLoadIsReported) {
+  const TRun run = Play("/nonexistent/quest.qm", "");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Output.find("/nonexistent/quest.qm"), std::string::npos);
+}
+
+TEST(PlayCommand, BadCommandLineGivesTwo) {
+  EXPECT_EQ(Play("", "").Status, 2);
+  EXPECT_EQ(Play(Demo + " --seed x", "").Status, 2);
+  EXPECT_EQ(Play(Demo + " --colour", "").Status, 2);
+}
+
+} // namespace
