@@ -52,8 +52,8 @@ std::vector<std::string> SplitTokens(const std::string& list) {
   size_t start = 0;
   for (;;) {
     const size_t comma = list.find(',', start);
-    tokens.push_back(list.substr(start, comma == std::string::npos ? std::string::npos
-                                                                    : comma - start));
+    tokens.push_back(
+        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (comma == std::string::npos) {
       return tokens;
     }
@@ -149,8 +149,8 @@ private:
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "rozez-quest transcript: %s\n", problem.c_str());
-  std::fprintf(stderr,
-               "usage: rozez-quest transcript QUEST.qm [--seed N] [--name NAME] [--answers LIST]\n");
+  std::fprintf(
+      stderr, "usage: rozez-quest transcript QUEST.qm [--seed N] [--name NAME] [--answers LIST]\n");
   return 2;
 }
 
@@ -233,8 +233,7 @@ int RunTranscript(const std::vector<std::string>& args) {
   return 0;
 }
 
-const TCliCommandRegistrar Registrar({"transcript",
-                                      "transcript QUEST.qm [--seed N] [--name NAME] [--answers LIST]",
-                                      RunTranscript});
+const TCliCommandRegistrar Registrar(
+    {"transcript", "transcript QUEST.qm [--seed N] [--name NAME] [--answers LIST]", RunTranscript});
 
 } // namespace

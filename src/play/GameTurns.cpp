@@ -119,11 +119,17 @@ void TForm6::StartGame() {
   StatusPanel->Repaint();
 }
 
-void TForm6::WeAreInTheLocation() { ProcessLocation(0); }
+void TForm6::WeAreInTheLocation() {
+  ProcessLocation(0);
+}
 
-void TForm6::MakeGoPath() { ProcessGoPath(0); }
+void TForm6::MakeGoPath() {
+  ProcessGoPath(0);
+}
 
-void TForm6::ProcessLocation(int32_t Depth) { FollowArrivals(Depth); }
+void TForm6::ProcessLocation(int32_t Depth) {
+  FollowArrivals(Depth);
+}
 
 void TForm6::ProcessGoPath(int32_t Depth) {
   if (TakePath()) {

@@ -32,8 +32,8 @@ void TForm6::ProcessParametersWithDelta(TParValues& Values, const TParDeltas& De
     } else if (delta.IsAssign != 0) {
       next = delta.Amount;
     } else if (delta.IsPercent != 0) {
-      const long double change =
-          std::nearbyint(static_cast<long double>(v) / 100 * static_cast<long double>(delta.Amount));
+      const long double change = std::nearbyint(static_cast<long double>(v) / 100 *
+                                                static_cast<long double>(delta.Amount));
       next = v + static_cast<int64_t>(change);
     } else {
       next = static_cast<int64_t>(v) + delta.Amount;

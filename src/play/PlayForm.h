@@ -113,7 +113,8 @@ public:
 
   static std::u16string StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
                                         const std::u16string& Replacement);
-  static bool StringStartsFrom(const std::u16string& Text, int32_t Index, const std::u16string& Sub);
+  static bool StringStartsFrom(const std::u16string& Text, int32_t Index,
+                               const std::u16string& Sub);
   std::u16string FixStringParameters(const std::u16string& Text, bool Colour) const;
   std::u16string FixStringValueParameters(const std::u16string& Text, bool Colour);
   void SDTcall(const std::u16string& Text, bool Force);
@@ -152,7 +153,7 @@ public:
 
   // --- Window, commands and answer list (src/app)
   std::string CfgFileName;
-  std::array<TLabel*, MaxAnswers + 1> AnswerLabels{}; // 1..8
+  std::array<TLabel*, MaxAnswers + 1> AnswerLabels{};  // 1..8
   std::array<int32_t, MaxCandidates + 1> AnswerPath{}; // 1..50
   int32_t AnswerCount = 0;
   int32_t SelectedAnswer = -1;

@@ -23,7 +23,9 @@ TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed)
   }
 }
 
-TForm6::~TForm6() { QuestMessageBox = PreviousQuestMessageBox; }
+TForm6::~TForm6() {
+  QuestMessageBox = PreviousQuestMessageBox;
+}
 
 int32_t& TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) {
   return PassCounts[static_cast<size_t>(LocationIndex) * (MaxPaths + 1) + PathIndex];
@@ -43,7 +45,9 @@ void TForm6::ProcessAction() {
   }
 }
 
-void TForm6::Proceed() { Proceeded = true; }
+void TForm6::Proceed() {
+  Proceeded = true;
+}
 
 // The quest does not change during a game (only the texts chosen for
 // display do), so the look-ups that the rules repeat on every turn are

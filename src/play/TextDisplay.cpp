@@ -10,7 +10,9 @@ namespace {
 const std::u16string ColourOpen = u"<clr>";
 const std::u16string ColourClose = u"<clrEnd>";
 
-std::u16string Decimal(int64_t Value) { return AnsiToWide(std::to_string(Value)); }
+std::u16string Decimal(int64_t Value) {
+  return AnsiToWide(std::to_string(Value));
+}
 
 } // namespace
 
@@ -35,7 +37,8 @@ std::u16string TForm6::StringReplaceVx(const std::u16string& Source, const std::
   return result;
 }
 
-bool TForm6::StringStartsFrom(const std::u16string& Text, int32_t Index, const std::u16string& Sub) {
+bool TForm6::StringStartsFrom(const std::u16string& Text, int32_t Index,
+                              const std::u16string& Sub) {
   const int64_t length = static_cast<int64_t>(Text.size());
   if (Index < 1 || Index > length || Index + static_cast<int64_t>(Sub.size()) - 1 > length) {
     return false;
@@ -48,10 +51,14 @@ std::u16string TForm6::FixStringParameters(const std::u16string& Text, bool Colo
   const std::u16string close = Colour ? ColourClose : u"";
   std::u16string s = StringReplaceVx(Text, u"<br>", u"\r\n");
   const std::pair<const char16_t*, const TTextField*> tags[] = {
-      {u"<ToStar>", &Game->ToStar},         {u"<Parsec>", &Game->Parsec},
-      {u"<Artefact>", &Game->Artefact},     {u"<ToPlanet>", &Game->ToPlanet},
-      {u"<Date>", &Game->Date},             {u"<Money>", &Game->Money},
-      {u"<FromPlanet>", &Game->FromPlanet}, {u"<FromStar>", &Game->FromStar},
+      {u"<ToStar>", &Game->ToStar},
+      {u"<Parsec>", &Game->Parsec},
+      {u"<Artefact>", &Game->Artefact},
+      {u"<ToPlanet>", &Game->ToPlanet},
+      {u"<Date>", &Game->Date},
+      {u"<Money>", &Game->Money},
+      {u"<FromPlanet>", &Game->FromPlanet},
+      {u"<FromStar>", &Game->FromStar},
       {u"<Ranger>", &Game->Ranger},
   };
   for (const auto& [tag, field] : tags) {

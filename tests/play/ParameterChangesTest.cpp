@@ -45,21 +45,58 @@ TEST(ParameterChanges, KindsOfChangeAndClamping) {
   const Case cases[] = {
       {"add", 10, -100, 100, [](TParameterDelta& d) { d.Amount = 5; }, 15},
       {"below min", 10, -100, 100, [](TParameterDelta& d) { d.Amount = -500; }, -100},
-      {"assign above max", 10, 0, 50, [](TParameterDelta& d) { d.IsAssign = 1; d.Amount = 100; }, 50},
-      {"15 %", 10, -100, 100, [](TParameterDelta& d) { d.IsPercent = 1; d.Amount = 15; }, 12},
-      {"25 %", 10, -100, 100, [](TParameterDelta& d) { d.IsPercent = 1; d.Amount = 25; }, 12},
-      {"5 %", 10, -100, 100, [](TParameterDelta& d) { d.IsPercent = 1; d.Amount = 5; }, 10},
-      {"-10 by 15 %", -10, -100, 100, [](TParameterDelta& d) { d.IsPercent = 1; d.Amount = 15; }, -12},
+      {"assign above max", 10, 0, 50,
+       [](TParameterDelta& d) {
+         d.IsAssign = 1;
+         d.Amount = 100;
+       },
+       50},
+      {"15 %", 10, -100, 100,
+       [](TParameterDelta& d) {
+         d.IsPercent = 1;
+         d.Amount = 15;
+       },
+       12},
+      {"25 %", 10, -100, 100,
+       [](TParameterDelta& d) {
+         d.IsPercent = 1;
+         d.Amount = 25;
+       },
+       12},
+      {"5 %", 10, -100, 100,
+       [](TParameterDelta& d) {
+         d.IsPercent = 1;
+         d.Amount = 5;
+       },
+       10},
+      {"-10 by 15 %", -10, -100, 100,
+       [](TParameterDelta& d) {
+         d.IsPercent = 1;
+         d.Amount = 15;
+       },
+       -12},
       {"formula", 10, -100, 100,
-       [](TParameterDelta& d) { d.IsFormula = 1; d.Formula.Text = u"[p2]*2"; }, 6},
+       [](TParameterDelta& d) {
+         d.IsFormula = 1;
+         d.Formula.Text = u"[p2]*2";
+       },
+       6},
       {"broken formula", 10, -100, 100,
-       [](TParameterDelta& d) { d.IsFormula = 1; d.Formula.Text = u"x"; }, 10},
+       [](TParameterDelta& d) {
+         d.IsFormula = 1;
+         d.Formula.Text = u"x";
+       },
+       10},
       {"empty formula", 10, -100, 100, [](TParameterDelta& d) { d.IsFormula = 1; }, 10},
       {"min above max", 10, 20, 5, [](TParameterDelta& d) { d.Amount = 1; }, 20},
       {"sum beyond 32 bits", 2000000000, INT_MIN, INT_MAX,
        [](TParameterDelta& d) { d.Amount = 2000000000; }, INT_MAX},
       {"percent beyond 32 bits", -2000000000, INT_MIN, INT_MAX,
-       [](TParameterDelta& d) { d.IsPercent = 1; d.Amount = 200; }, INT_MIN},
+       [](TParameterDelta& d) {
+         d.IsPercent = 1;
+         d.Amount = 200;
+       },
+       INT_MIN},
   };
   for (const Case& c : cases) {
     TQuestBuilder q = TwoStepQuest(c.Start, c.Min, c.Max);

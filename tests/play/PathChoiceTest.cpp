@@ -28,8 +28,9 @@ TEST(PathChoice, BitmaskLooksAtNineBits) {
     uint32_t Value, Mask;
     bool Ok;
   };
-  for (const Case& c : {Case{4, 5, false}, Case{13, 5, true}, Case{0, 0, true},
-                        Case{0, 1u << 9, true}, Case{0xFF, 0x1FF, false}, Case{0x1FF, 0x1FF, true}}) {
+  for (const Case& c :
+       {Case{4, 5, false}, Case{13, 5, true}, Case{0, 0, true}, Case{0, 1u << 9, true},
+        Case{0xFF, 0x1FF, false}, Case{0x1FF, 0x1FF, true}}) {
     EXPECT_EQ(TForm6::IsParametersBitmaskOk(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
   }
 }
@@ -45,8 +46,8 @@ TEST(PathChoice, ValueAndDivisorGates) {
       {4, List(0, {3, 7}), true, true},
       {7, List(1, {3, 7}), true, true},
       {5, List(1, {3, 7}), false, false},
-      {9, List(1, {}), true, true},       // an empty list passes
-      {0, List(1, {0}), true, true},      // 0 divides only 0
+      {9, List(1, {}), true, true},  // an empty list passes
+      {0, List(1, {0}), true, true}, // 0 divides only 0
       {5, List(1, {0}), false, false},
       {INT_MIN, List(1, {-1}), false, true}, // no overflow dividing by -1
       {-6, List(1, {4, -3}), false, true},

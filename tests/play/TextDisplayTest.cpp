@@ -34,7 +34,7 @@ TEST(TextHelpers, StringReplaceVx) {
     std::u16string Source, Find, Replacement, Expected;
   };
   const Case cases[] = {
-      {u"aaa", u"aa", u"b", u"ba"}, // no overlap
+      {u"aaa", u"aa", u"b", u"ba"},           // no overlap
       {u"abab", u"ab", u"abab", u"abababab"}, // no rescan
       {u"a-b-c", u"-", u"", u"abc"},
       {u"ab", u"abc", u"x", u"ab"},
@@ -65,12 +65,12 @@ TEST_F(TextDisplay, Substitutions) {
       {u"{[p2]*10}", true, "<clr>70<clrEnd>"},
       {u"{[p2]*10}", false, "70"},
       {u"a{}b", false, "ab"},
-      {u"x{1+", false, "x1"},       // no closing brace: the rest is the item (1 + 0)
+      {u"x{1+", false, "x1"}, // no closing brace: the rest is the item (1 + 0)
       {u"x{1+2", false, "x3"},
-      {u"{x}", false, "{x"},        // rejected formula: kept without its closing brace
+      {u"{x}", false, "{x"}, // rejected formula: kept without its closing brace
       {u"[p3] [p49]", false, "-5 [p49]"},
       {u"[p3]", true, "<clr>-5<clrEnd>"},
-      {u"{[p2]}", false, "7"},      // a bare reference is still a formula
+      {u"{[p2]}", false, "7"}, // a bare reference is still a formula
       {u"a<br><br>b", false, "a\r\n\r\nb"},
       {u"<ToStar>, <Ranger>, <Money>.", true,
        "<clr>Альфа<clrEnd>, <clr>Иван<clrEnd>, <clr><clrEnd>."},

@@ -1,0 +1,99 @@
+// The answer labels: layout in even slots, the limit of eight, highlight
+// and clicks.
+#include <gtest/gtest.h>
+
+#include "play/PlayHarness.h"
+
+namespace {
+
+class AnswerList : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TQuestBuilder q;
+    q.Start(1, u"Старт");
+    h.Load(q);
+    h.Start();
+  }
+  TLabel* Label(int k) { return h.Form->AnswerLabels[k]; }
+  TPlayHarness h;
+};
+
+} // namespace
+
+TEST_F(AnswerList, AnswersShareTheBoxInEvenSlots) {
+  h.Form->ClearAnswers();
+  h.Form->AddAnswer(0, u"Один", true);
+  const int height = Label(1)->Bounds().Height;
+  EXPECT_EQ(Label(1)->Bounds().Top, 9 + (214 - height) / 2);
+  EXPECT_EQ(Label(1)->Bounds().Width, 707);
+  h.Form->AddAnswer(0, u"Два", true);
+  h.Form->AddAnswer(0, u"Три", true);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(Label(k)->Bounds().Top, 71 * (k - 1) + 9 + (71 - Label(k)->Bounds().Height) / 2);
+    EXPECT_TRUE(Label(k)->Visible());
+  }
+  EXPECT_FALSE(Label(4)->Visible());
+  EXPECT_EQ(Label(2)->Caption(), "- Два");
+}
+
+TEST_F(AnswerList, LabelTallerThanItsSlotMovesUp) {
+  h.Form->ClearAnswers();
+  const std::u16string longText(2000, u'ж');
+  for (int k = 1; k <= 8; ++k) {
+    h.Form->AddAnswer(0, k == 8 ? longText : u"x", true);
+  }
+  const TBounds last = Label(8)->Bounds();
+  EXPECT_GT(last.Height, 26);
+  EXPECT_EQ(last.Top, 26 * 7 + 9 + (26 - last.Height) / 2);
+}
+
+TEST_F(AnswerList, NinthAnswerChangesNothing) {
+  h.Form->ClearAnswers();
+  for (int k = 1; k <= 8; ++k) {
+    h.Form->AddAnswer(k, u"a", true);
+  }
+  const TBounds before = Label(8)->Bounds();
+  h.Form->AddAnswer(9, u"лишний", true);
+  EXPECT_EQ(h.Form->AnswerCount, 8);
+  EXPECT_EQ(h.Form->AnswerPath[8], 8);
+  EXPECT_EQ(Label(8)->Bounds(), before);
+  EXPECT_EQ(Label(8)->Caption(), "- a");
+}
+
+TEST_F(AnswerList, MouseMovesHighlightOnlyTheLastLabel) {
+  h.Form->ClearAnswers();
+  for (int k = 1; k <= 3; ++k) {
+    h.Form->AddAnswer(0, u"a", true);
+  }
+  h.Platform.MouseMove(Label(2));
+  h.Platform.MouseMove(Label(3));
+  for (int k = 1; k <= 3; ++k) {
+    const TFont font = Label(k)->Font();
+    EXPECT_EQ(font.Color, k == 3 ? clNavy : clBlack) << k;
+    EXPECT_EQ(font.Underline, k == 3) << k;
+  }
+  EXPECT_EQ(h.Form->HighlightedAnswer, 3);
+}
+
+TEST_F(AnswerList, DisabledAnswerIgnoresTheMouse) {
+  h.Form->ClearAnswers();
+  h.Form->AddAnswer(0, u"a", true);
+  h.Form->AddAnswer(0, u"b", false);
+  h.Form->SelectedAnswer = 1;
+  h.Form->ProcessCheckAnswer();
+  EXPECT_FALSE(h.Platform.MouseMove(Label(2)));
+  EXPECT_FALSE(h.Platform.Click(Label(2)));
+  EXPECT_EQ(h.Form->HighlightedAnswer, 1);
+}
+
+TEST_F(AnswerList, ClearingHidesAndEnablesEveryLabelButKeepsTheHighlight) {
+  h.Form->ClearAnswers();
+  h.Form->AddAnswer(0, u"a", false);
+  h.Form->SelectedAnswer = 1;
+  h.Form->ProcessCheckAnswer();
+  h.Form->ClearAnswers();
+  EXPECT_FALSE(Label(1)->Visible());
+  EXPECT_TRUE(Label(1)->Enabled());
+  EXPECT_EQ(h.Form->SelectedAnswer, -1);
+  EXPECT_EQ(Label(1)->Font().Color, clNavy);
+}

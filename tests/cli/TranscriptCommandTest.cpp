@@ -1,0 +1,160 @@
+// rozez-quest transcript, run as authors run it: the three worked examples
+// replayed line by line, and the command line's own rules.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "quest/QuestBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int Status = -1;
+  std::vector<std::string> Lines;
+};
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
+}
+
+// A folder of this process for the runs: the quest is named by its bare
+// file name there, and "path.cfg" is written there.
+fs::path RunFolder() {
+  const fs::path folder =
+      fs::temp_directory_path() / ("rozez-transcript-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  return folder;
+}
+
+TRun Transcript(const std::vector<std::string>& args) {
+  const fs::path folder = RunFolder();
+  std::string command = "cd " + Quote(folder.string()) + " && " +
+                        Quote(std::string(ROZEZ_BIN_DIR) + "/rozez-quest") + " transcript";
+  for (const std::string& arg : args) {
+    command += " " + Quote(arg);
+  }
+  const fs::path out = folder / "out.jsonl";
+  command += " > " + Quote(out.string()) + " 2>/dev/null";
+  TRun run;
+  const int status = std::system(command.c_str());
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    run.Lines.push_back(line);
+  }
+  return run;
+}
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+} // namespace
+
+class TranscriptExample : public ::testing::TestWithParam<int> {};
+
+TEST_P(TranscriptExample, ReplaysTheExpectedTranscript) {
+  const fs::path data = fs::path(ROZEZ_SOURCE_DIR) / "tests" / "data";
+  const std::string stem = "example" + std::to_string(GetParam());
+  fs::copy_file(data / (stem + ".qm"), RunFolder() / (stem + ".qm"),
+                fs::copy_options::overwrite_existing);
+  std::ifstream scriptFile(data / (stem + ".json"));
+  const nlohmann::json script = nlohmann::json::parse(scriptFile);
+  std::string tokens;
+  for (const auto& token : script["tokens"]) {
+    tokens += (tokens.empty() ? "" : ",") + token.get<std::string>();
+  }
+  const TRun run =
+      Transcript({stem + ".qm", "--seed", std::to_string(script["seed"].get<int64_t>()), "--name",
+                  script["name"].get<std::string>(), "--answers", tokens});
+  const std::vector<std::string> expected = ReadLines(data / (stem + ".jsonl"));
+  EXPECT_EQ(run.Status, 0);
+  ASSERT_EQ(run.Lines.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(run.Lines[i], expected[i]) << "line " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, TranscriptExample, ::testing::Values(1, 2, 3));
+
+TEST(TranscriptCommand, BadCommandLinesExitWithTwo) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"a.qm", "--seed", "x"},
+                                               {"a.qm", "--seed"},
+                                               {"a.qm", "--colour", "1"},
+                                               {"a.qm", "b.qm"}}) {
+    const TRun run = Transcript(args);
+    EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(args);
+    EXPECT_TRUE(run.Lines.empty());
+  }
+}
+
+TEST(TranscriptCommand, MissingQuestIsAMessageAndTheRunGoesOn) {
+  const TRun run = Transcript({"no-such-quest.qm", "--answers", "1,start"});
+  EXPECT_EQ(run.Status, 0);
+  ASSERT_EQ(run.Lines.size(), 5u);
+  const auto first = nlohmann::json::parse(run.Lines[0]);
+  EXPECT_EQ(first["ev"], "msg");
+  EXPECT_THAT(first["text"].get<std::string>(), ::testing::HasSubstr("no-such-quest.qm"));
+  const auto screen = nlohmann::json::parse(run.Lines[1]);
+  EXPECT_EQ(screen["ev"], "screen");
+  EXPECT_EQ(screen["text"], "Сначала загрузите квест.");
+  EXPECT_EQ(screen["caption"], "Rozez Adored");
+  EXPECT_EQ(run.Lines[2], R"({"ev":"ignored","token":"1"})");
+  EXPECT_EQ(run.Lines[3], R"({"ev":"ignored","token":"start"})");
+  EXPECT_EQ(run.Lines[4], R"({"ev":"end"})");
+}
+
+TEST(TranscriptCommand, WaitsTokensAndTheEnd) {
+  TQuestBuilder q;
+  q.Game().QuestDescription.Text = u"Описание";
+  q.Start(1, u"Старт");
+  q.Success(2, u"Финиш");
+  q.Path(1, 2, u"Вперёд", u"Шаг");
+  SaveQuestToFile(q.Game(), (RunFolder() / "small.qm").string());
+  const TRun run = Transcript({"small.qm", "--seed", "3", "--answers", "9,x,1,1,1,1"});
+  std::vector<std::string> events;
+  for (const std::string& line : run.Lines) {
+    const auto object = nlohmann::json::parse(line);
+    std::string event = object["ev"];
+    if (event == "screen") {
+      event += ":" + object["text"].get<std::string>();
+    } else if (event == "ignored") {
+      event += ":" + object["token"].get<std::string>();
+    } else if (event == "msg") {
+      event += ":" + object["text"].get<std::string>();
+    }
+    events.push_back(event);
+  }
+  // The click on "Вперёд" shows its result text and waits; the click that
+  // ends the wait gives no screen of its own.
+  EXPECT_THAT(events, ::testing::ElementsAre(
+                          "msg:Описание", "screen:Старт", "ignored:9", "ignored:x", "screen:Шаг",
+                          "screen:Финиш",
+                          "screen:Вы успешно прошли квест. Если очень понравилось, можете сыграть "
+                          "снова.\r\nКвест длился дней: 0",
+                          "ignored:1", "end"));
+  EXPECT_EQ(run.Status, 0);
+}
