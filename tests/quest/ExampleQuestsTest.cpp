@@ -1,0 +1,50 @@
+// The three example quests made for this project load as the versions
+// their scripts name, with a graph whose paths all lead between locations.
+#include <gtest/gtest.h>
+
+#include "QuestBuilder.h"
+
+namespace {
+
+struct TExample {
+  const char* File;
+  int32_t Version;
+};
+
+class ExampleQuests : public ::testing::TestWithParam<TExample> {};
+
+TEST_P(ExampleQuests, LoadWithTheirVersionAndAConsistentGraph) {
+  EnsureMessageTexts();
+  auto game = std::make_unique<TGame>();
+  game->LoadFromFile(std::string(ROZEZ_SOURCE_DIR) + "/tests/data/" + GetParam().File);
+  EXPECT_EQ(game->SourceVersion, GetParam().Version);
+  EXPECT_EQ(game->FileVersion, 1111111123);
+  ASSERT_GT(game->LocationCount, 0);
+  ASSERT_GT(game->PathCount, 0);
+  int32_t starts = 0;
+  for (int32_t i = 1; i <= game->LocationCount; ++i) {
+    starts += game->Locations[i]->IsStart != 0;
+  }
+  EXPECT_EQ(starts, 1);
+  const auto saved = QuestMessageBox;
+  int32_t misses = 0;
+  QuestMessageBox = [&](const std::string&) { ++misses; };
+  for (int32_t i = 1; i <= game->PathCount; ++i) {
+    EXPECT_NE(game->FindLocationIndex(game->Paths[i]->FromLocation), 0) << "path " << i;
+    EXPECT_NE(game->FindLocationIndex(game->Paths[i]->ToLocation), 0) << "path " << i;
+  }
+  QuestMessageBox = saved;
+  EXPECT_EQ(misses, 0);
+  // What was read is what the writer gives back for that version.
+  TQuestReader again("again.qm", WriteQuest(*game, GetParam().Version));
+  auto reread = std::make_unique<TGame>();
+  reread->LoadFromReader(again);
+  EXPECT_EQ(WriteQuest(*reread, GetParam().Version), WriteQuest(*game, GetParam().Version));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExampleQuests,
+                         ::testing::Values(TExample{"example1.qm", 1111111111},
+                                           TExample{"example2.qm", 1111111117},
+                                           TExample{"example3.qm", 1111111123}));
+
+} // namespace

@@ -1,0 +1,191 @@
+// Broken and hostile quest files: every one ends in a clear input/output
+// error, never in a crash, a hang or storage past the model's capacities.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "QuestBuilder.h"
+#include "support/Exception.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// Two locations and two paths with texts; the three quest texts empty, so
+// that the counts sit 20 and 16 bytes before the end of a file without
+// records.
+TQuestBuilder SmallQuest() {
+  TQuestBuilder b;
+  b.Parameter(1, 0, 10, 5);
+  b.Start(1, u"start");
+  b.Success(2, u"end");
+  b.Path(1, 2, u"go", u"went");
+  b.Path(2, 1, u"back");
+  TGame& g = b.Game();
+  g.QuestSuccessGovMessage.Clear();
+  g.QuestDescription.Clear();
+  g.QuestTargetName.Clear();
+  return b;
+}
+
+void Patch(std::vector<uint8_t>& Bytes, size_t Offset, int32_t Value) {
+  std::memcpy(Bytes.data() + Offset, &Value, 4);
+}
+
+std::string LoadError(const std::vector<uint8_t>& Bytes, TGame& Game) {
+  TQuestReader reader("broken.qm", Bytes);
+  try {
+    Game.LoadFromReader(reader);
+  } catch (const EInOutError& error) {
+    return error.Message();
+  }
+  return "";
+}
+
+class QuestLoadErrors : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(QuestLoadErrors, ACutAnywhereRaisesTheEndOfFileErrorNamingFileAndOffset) {
+  const std::vector<uint8_t> whole = SmallQuest().Bytes(GetParam());
+  TQuestBuilder target;
+  TQuestBuilder copy;
+  // Every cut in a small file; in a large one a stride that still lands in
+  // every kind of field, so that the test stays quick.
+  const size_t stride = whole.size() / 1500 + 1;
+  for (size_t size = 0; size < whole.size(); size += stride) {
+    const std::string message =
+        LoadError(std::vector<uint8_t>(whole.begin(), whole.begin() + size), target.Game());
+    ASSERT_THAT(message, HasSubstr("broken.qm")) << "cut at " << size;
+    ASSERT_THAT(message, HasSubstr("offset")) << "cut at " << size;
+    // What a failed load leaves must still be safe to copy.
+    if (size % (64 * stride) == 0) {
+      copy.Game().CopyFrom(target.Game());
+    }
+  }
+  EXPECT_EQ(LoadError(whole, target.Game()), "");
+  EXPECT_EQ(target.Game().PathCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(OldestAndNewest, QuestLoadErrors,
+                         ::testing::Values(1111111111, 1111111116, 1111111123));
+
+TEST(QuestLoadErrors, CutInThePathRecordsKeepsWhatWasRead) {
+  TQuestBuilder b = SmallQuest();
+  const std::vector<uint8_t> whole = b.Bytes();
+  // The last path is the last record: cut inside its texts.
+  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 3);
+  TQuestBuilder target;
+  EXPECT_THAT(LoadError(cut, target.Game()), HasSubstr("broken.qm"));
+  const TGame& g = target.Game();
+  EXPECT_EQ(g.LocationCount, 2);
+  EXPECT_EQ(g.PathCount, 2);
+  EXPECT_EQ(TrimText(g.Locations[2]->Texts[1].Text), u"end");
+  EXPECT_EQ(TrimText(g.Paths[1]->ResultText.Text), u"went");
+  EXPECT_EQ(g.Paths[2]->ToLocation, 1);
+}
+
+struct TCountCase {
+  const char* Name;
+  size_t FromEnd; // offset of the count, counted back from the end
+  int32_t Value;
+  const char* Expected; // part of the error message; empty: loads
+};
+
+class QuestCounts : public ::testing::TestWithParam<TCountCase> {};
+
+TEST_P(QuestCounts, CountsAreCheckedBeforeAnythingIsSizedFromThem) {
+  const TCountCase& c = GetParam();
+  TQuestBuilder empty;
+  TGame& g = empty.Game();
+  g.QuestSuccessGovMessage.Clear();
+  g.QuestDescription.Clear();
+  g.QuestTargetName.Clear();
+  std::vector<uint8_t> bytes = empty.Bytes();
+  Patch(bytes, bytes.size() - c.FromEnd, c.Value);
+  TQuestBuilder target;
+  const std::string message = LoadError(bytes, target.Game());
+  if (std::string(c.Expected).empty()) {
+    EXPECT_EQ(message, "");
+  } else {
+    EXPECT_THAT(message, HasSubstr(c.Expected));
+    EXPECT_THAT(message, HasSubstr("broken.qm"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QuestCounts,
+    ::testing::Values(TCountCase{"TooManyLocations", 20, 401, "LocationCount 401 is more than 400"},
+                      TCountCase{"TooManyPaths", 16, 1201, "PathCount 1201 is more than 1200"},
+                      TCountCase{"HugeLocations", 20, 0x7FFFFFFF, "LocationCount"},
+                      TCountCase{"AllowedButMissing", 20, 400, "Read beyond end"},
+                      TCountCase{"NegativeLocations", 20, -3, ""},
+                      TCountCase{"NegativePaths", 16, INT32_MIN, ""},
+                      TCountCase{"ChunkCountBeyondTheFile", 4, 0x7FFFFFFF, "Read beyond end"}),
+    [](const ::testing::TestParamInfo<TCountCase>& info) { return info.param.Name; });
+
+TEST(QuestLoadErrors, NegativeCountsReadNoRecordsAndKeepTheirValue) {
+  TQuestBuilder b = SmallQuest();
+  std::vector<uint8_t> bytes = b.Bytes();
+  // Counts of a file with records: find them by writing the same header
+  // with no records.
+  b.Game().LocationCount = 0;
+  b.Game().PathCount = 0;
+  const size_t countOffset = b.Bytes().size() - 20;
+  Patch(bytes, countOffset, -1);
+  Patch(bytes, countOffset + 4, -7);
+  TQuestBuilder target;
+  EXPECT_EQ(LoadError(bytes, target.Game()), "");
+  EXPECT_EQ(target.Game().LocationCount, -1);
+  EXPECT_EQ(target.Game().PathCount, -7);
+  EXPECT_EQ(target.Game().FindLocationIndex(1), 0);
+}
+
+TEST(QuestLoadErrors, AShortFileDeclaringManyRecordsMakesNoObjectsForThem) {
+  TQuestBuilder empty;
+  TGame& g = empty.Game();
+  g.QuestSuccessGovMessage.Clear();
+  g.QuestDescription.Clear();
+  g.QuestTargetName.Clear();
+  std::vector<uint8_t> bytes = empty.Bytes();
+  Patch(bytes, bytes.size() - 20, 400);
+  TQuestBuilder target;
+  EXPECT_THAT(LoadError(bytes, target.Game()), HasSubstr("Read beyond end"));
+  EXPECT_NE(target.Game().Locations[1], nullptr);
+  EXPECT_EQ(target.Game().Locations[2], nullptr);
+}
+
+TEST(QuestLoadErrors, MoreThanTenViewStringsIsRefusedNamingTheField) {
+  std::vector<uint8_t> bytes = SmallQuest().Bytes(1111111123);
+  // Parameter 1 starts right after the 57-byte header; its count follows
+  // the first 20 bytes.
+  Patch(bytes, 57 + 20, 11);
+  TQuestBuilder target;
+  const std::string message = LoadError(bytes, target.Game());
+  EXPECT_THAT(message, HasSubstr("ViewStringCount 11 is more than 10"));
+  EXPECT_THAT(message, HasSubstr("offset 77"));
+}
+
+TEST(QuestLoadErrors, NegativeValueListCountIsRefused) {
+  TQuestWriterStream s;
+  for (int32_t v : {0, 0, 1, 0, 0}) {
+    s.WriteInt32(v);
+  }
+  s.WriteByte(0);
+  s.WriteByte(0);
+  s.WriteInt32(-1); // ValueGate count
+  s.WriteByte(1);
+  TQuestReader reader("broken.qm", s.Data());
+  EnsureMessageTexts();
+  TParameterDelta d;
+  EXPECT_THROW(d.ReadFromFile(reader, TDeltaForm::D2), EInOutError);
+}
+
+TEST(QuestLoadErrors, MissingFileIsAnInputOutputErrorAfterClearing) {
+  TQuestBuilder b = SmallQuest();
+  TGame& g = b.Game();
+  EXPECT_THROW(g.LoadFromFile("/nonexistent/quest.qm"), EInOutError);
+  EXPECT_EQ(g.LocationCount, 0);
+  EXPECT_EQ(g.Parameters[1].Active, 0);
+}
+
+} // namespace

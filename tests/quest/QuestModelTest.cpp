@@ -1,0 +1,261 @@
+// The quest model's own rules: defaults, version recognition, copies, the
+// look-up of locations, the choice of a location's text and view strings.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "QuestBuilder.h"
+#include "formula/SharedRandom.h"
+#include "support/CodePage.h"
+
+namespace {
+
+class QuestModel : public ::testing::Test {
+protected:
+  void SetUp() override { EnsureMessageTexts(); }
+};
+
+TEST_F(QuestModel, ClearGivesTheDocumentedDefaults) {
+  TQuestBuilder b;
+  TGame& g = b.Game();
+  EXPECT_EQ(g.FileVersion, 1111111123);
+  EXPECT_EQ(g.SelectorASet, 31);
+  EXPECT_EQ(g.SelectorBSet, 64);
+  EXPECT_EQ(g.SelectorCSet, 7);
+  EXPECT_EQ(g.SelectorDSet, 31);
+  EXPECT_EQ(g.SelectorBCode, -1);
+  EXPECT_EQ(g.HeaderValue4, 10);
+  EXPECT_EQ(g.HeaderValue5, 8);
+  EXPECT_EQ(g.HeaderValue8, 50);
+  EXPECT_EQ(g.Date.Text, MessageTexts->Block_Get(u"RDate"));
+  EXPECT_EQ(g.FromPlanet.Text, MessageTexts->Block_Get(u"RFromPLanet"));
+  EXPECT_EQ(g.QuestDescription.Text, MessageTexts->Block_Get(u"GameContentQuestDecription"));
+  const TParameter& p = g.Parameters[17];
+  EXPECT_EQ(p.Name.Text, u"Параметр номер 17");
+  EXPECT_EQ(p.ViewText.Text, u"Параметр номер 17: <>");
+  EXPECT_EQ(p.CriticalMessage.Text, u"Сообщение достижения критического значения параметром 17");
+  EXPECT_EQ(p.Active, 0);
+  EXPECT_EQ(p.GetViewString(1), u"Параметр номер 17: <>");
+
+  TPath path;
+  EXPECT_EQ(path.AnswerText.Text, MessageTexts->Block_Get(u"PathClassStartPathMessage"));
+  EXPECT_EQ(path.AuxFlag, 1);
+  EXPECT_EQ(path.Deltas[48].GateMax, 1);
+  TLocation loc;
+  EXPECT_EQ(loc.Name.Text, MessageTexts->Block_Get(u"LocationClassNewLocationName"));
+  EXPECT_EQ(loc.AuxValue1, 100);
+}
+
+TEST_F(QuestModel, SelectorSetsDerivedFromCodes) {
+  struct Row {
+    int32_t Code;
+    uint8_t AB, C, D;
+  };
+  for (const Row& r :
+       {Row{0, 1, 1, 1}, Row{1, 2, 2, 2}, Row{2, 4, 4, 4}, Row{3, 8, 0, 8}, Row{4, 16, 0, 16},
+        Row{-1, 64, 7, 31}, Row{5, 0, 0, 0}, Row{-2, 0, 0, 0}, Row{1111111111, 0, 0, 0}}) {
+    EXPECT_EQ(SelectorSetAB(r.Code), r.AB) << r.Code;
+    EXPECT_EQ(SelectorSetC(r.Code), r.C) << r.Code;
+    EXPECT_EQ(SelectorSetD(r.Code), r.D) << r.Code;
+  }
+}
+
+TEST_F(QuestModel, FirstIntegerUpToTheOldestVersionIsTheFirstSelectorCode) {
+  for (int32_t first : {1111111111, 0, -1, 2, -5}) {
+    TQuestBuilder b;
+    b.Game().SelectorACode = first;
+    const std::unique_ptr<TGame> g = b.Reload(1111111111);
+    EXPECT_EQ(g->SelectorACode, first);
+    EXPECT_EQ(g->SelectorASet, SelectorSetAB(first));
+    EXPECT_EQ(g->SourceVersion, 1111111111);
+    EXPECT_EQ(g->FileVersion, 1111111123);
+  }
+}
+
+TEST_F(QuestModel, LaterSignaturesReadAsTheNewestVersion) {
+  TQuestBuilder b;
+  b.Start(7, u"here");
+  b.Game().HeaderValue8 = 77;
+  const std::vector<uint8_t> bytes = b.Bytes(1111111200);
+  EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24, 1111111200);
+  TQuestBuilder target;
+  TQuestReader reader("later.qm", bytes);
+  target.Game().LoadFromReader(reader);
+  EXPECT_EQ(target.Game().FileVersion, 1111111123);
+  EXPECT_EQ(target.Game().SourceVersion, 1111111123);
+  EXPECT_EQ(target.Game().HeaderValue8, 77);
+  EXPECT_EQ(target.Game().Locations[1]->Number, 7);
+}
+
+TEST_F(QuestModel, ALoadReusesTheObjectsOfEarlierLoads) {
+  TQuestBuilder big;
+  for (int32_t n = 1; n <= 10; ++n) {
+    big.Location(n);
+  }
+  TQuestBuilder small;
+  for (int32_t n = 21; n <= 23; ++n) {
+    small.Location(n);
+  }
+  TQuestBuilder target;
+  TGame& g = target.Game();
+  TQuestReader first("big.qm", big.Bytes());
+  g.LoadFromReader(first);
+  const TLocation* third = g.Locations[3].get();
+  const TLocation* fourth = g.Locations[4].get();
+  TQuestReader second("small.qm", small.Bytes());
+  g.LoadFromReader(second);
+  EXPECT_EQ(g.LocationCount, 3);
+  EXPECT_EQ(g.Locations[3].get(), third);
+  EXPECT_EQ(g.Locations[3]->Number, 23);
+  // Above the new count the old objects stay in their slots (cleared by the
+  // load's Clear), unread.
+  EXPECT_EQ(g.Locations[4].get(), fourth);
+}
+
+TEST_F(QuestModel, FindLocationIndexTakesTheHighestMatchAndReportsAMiss) {
+  std::vector<std::string> shown;
+  const auto saved = QuestMessageBox;
+  QuestMessageBox = [&](const std::string& text) { shown.push_back(text); };
+  TQuestBuilder b;
+  b.Location(5);
+  b.Location(6);
+  b.Location(5);
+  EXPECT_EQ(b.Game().FindLocationIndex(5), 3);
+  EXPECT_EQ(b.Game().FindLocationIndex(6), 2);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(b.Game().FindLocationIndex(9), 0);
+  QuestMessageBox = saved;
+  EXPECT_THAT(shown, ::testing::ElementsAre("Cannot find Location by Location Number - error"));
+}
+
+TEST_F(QuestModel, IsPathTextEmptyTrims) {
+  TQuestBuilder b;
+  b.Path(1, 2, u" \r\n\t");
+  b.Path(1, 2, u" go ");
+  EXPECT_TRUE(b.Game().IsPathTextEmpty(1));
+  EXPECT_FALSE(b.Game().IsPathTextEmpty(2));
+}
+
+TEST_F(QuestModel, CopiesAreDeepAndFollowTheirTrimmingRules) {
+  TQuestBuilder b;
+  TParameter& p = b.Parameter(2, 0, 9, 3);
+  p.Name.Text = u"\r\n name ";
+  p.ViewText.Text = u"\r\n view ";
+  p.StartRange.ParseText("[1h4]");
+  TLocation& loc = b.Start(1, u"\r\ntext ");
+  loc.CurrentText.Text = u"shown";
+  loc.Deltas[2].Formula.Text = u"\r\n[p2]+1 ";
+  loc.Deltas[2].ValueGate.Add(3);
+  b.Path(1, 1, u"\r\nagain");
+
+  TQuestBuilder copy;
+  TGame& c = copy.Game();
+  c.CopyFrom(b.Game());
+  b.Game().Locations[1]->Texts[1].Text = u"changed";
+  b.Game().Parameters[2].StartRange.Clear();
+
+  EXPECT_EQ(c.Parameters[2].Name.Text, u"name");
+  EXPECT_EQ(c.Parameters[2].ViewText.Text, u"\r\n view ");
+  EXPECT_EQ(c.Parameters[2].StartRange.ToText(), "[1h4]");
+  EXPECT_EQ(c.Locations[1]->Texts[1].Text, u"\r\ntext ");
+  EXPECT_EQ(c.Locations[1]->CurrentText.Text, u"");
+  EXPECT_EQ(c.Locations[1]->Deltas[2].Formula.Text, u"[p2]+1");
+  EXPECT_EQ(c.Locations[1]->Deltas[2].ValueGate.Values[1], 3);
+  EXPECT_EQ(c.Paths[1]->AnswerText.Text, u"\r\nagain");
+}
+
+TEST_F(QuestModel, GetViewStringTakesTheHighestMatchingBand) {
+  TParameter p(1);
+  p.ViewStringCount = 2;
+  p.ViewStrings[1].From = 0;
+  p.ViewStrings[1].To = 10;
+  p.ViewStrings[1].Text.Text = u"\r\nlow";
+  p.ViewStrings[2].From = 5;
+  p.ViewStrings[2].To = 20;
+  p.ViewStrings[2].Text.Text = u"high";
+  EXPECT_EQ(p.GetViewString(7), u"high");
+  EXPECT_EQ(p.GetViewString(3), u"low");
+  EXPECT_EQ(p.GetViewString(21), u"Can not GetVFString - Out of range");
+  p.ViewStringCount = 0;
+  EXPECT_EQ(p.GetViewString(7), u"Can not GetVFString - Out of range");
+}
+
+// ---- ChooseText ----
+
+class ChooseText : public QuestModel {
+protected:
+  std::array<int32_t, 48> Values{};
+  TLocation Loc;
+
+  void SetTexts(std::initializer_list<std::pair<int, const char16_t*>> Texts) {
+    for (const auto& [slot, text] : Texts) {
+      Loc.Texts[slot].Text = text;
+    }
+  }
+  std::u16string Choose() {
+    Loc.ChooseText(Values.data());
+    return Loc.CurrentText.Text;
+  }
+};
+
+TEST_F(ChooseText, InTurnCyclesThroughTheTextsThatAreNotEmpty) {
+  SetTexts({{1, u"\r\none"}, {3, u"three"}, {5, u" \r\n "}});
+  CurrentRandom().Seed(1);
+  EXPECT_EQ(Choose(), u"one");
+  EXPECT_EQ(Loc.NextText, 2);
+  EXPECT_EQ(Choose(), u"three");
+  EXPECT_EQ(Loc.NextText, 4);
+  EXPECT_EQ(Choose(), u"one");
+  EXPECT_EQ(Loc.NextText, 2);
+  EXPECT_EQ(CurrentRandom().GetState(), 1u);
+}
+
+TEST_F(ChooseText, InTurnWithOnlyTheLastText) {
+  SetTexts({{10, u"ten"}});
+  EXPECT_EQ(Choose(), u"ten");
+  EXPECT_EQ(Loc.NextText, 1);
+  EXPECT_EQ(Choose(), u"ten");
+  EXPECT_EQ(Loc.NextText, 1);
+}
+
+TEST_F(ChooseText, InTurnWithNoTextEndsOneSlotOn) {
+  Loc.CurrentText.Text = u"stale";
+  EXPECT_EQ(Choose(), u"");
+  EXPECT_EQ(Loc.NextText, 2);
+}
+
+TEST_F(ChooseText, ByFormulaTakesTheSlotTheFormulaGives) {
+  SetTexts({{4, u"\r\nfour "}, {2, u"two"}});
+  Loc.TextByFormula = 1;
+  Loc.TextFormula.Text = u"\r\n[p1]+1";
+  Values[0] = 3;
+  CurrentRandom().Seed(9);
+  EXPECT_EQ(Choose(), u"four");
+  EXPECT_EQ(CurrentRandom().GetState(), 9u);
+}
+
+TEST_F(ChooseText, ByFormulaFallsBackToARandomText) {
+  for (const char16_t* formula : {u"0", u"11", u"-3", u"5", u"", u"(1"}) {
+    TLocation loc;
+    loc.Texts[7].Text = u"seven";
+    loc.TextByFormula = 1;
+    loc.TextFormula.Text = formula;
+    CurrentRandom().Seed(3);
+    loc.ChooseText(Values.data());
+    EXPECT_EQ(loc.CurrentText.Text, u"seven") << "formula " << WideToAnsi(formula);
+    EXPECT_NE(CurrentRandom().GetState(), 3u);
+  }
+}
+
+TEST_F(ChooseText, RandomFallbackGivesUpAfterTwentyOneDraws) {
+  Loc.TextByFormula = 1;
+  CurrentRandom().Seed(5);
+  TRandomGenerator expected;
+  expected.Seed(5);
+  for (int i = 0; i < 21; ++i) {
+    expected.Random(10);
+  }
+  EXPECT_EQ(Choose(), u"");
+  EXPECT_EQ(CurrentRandom().GetState(), expected.GetState());
+}
+
+} // namespace
