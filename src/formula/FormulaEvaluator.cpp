@@ -97,7 +97,7 @@ long double DivisionByZero(long double left) {
   return left >= 0 ? ResultLimit : -ResultLimit;
 }
 
-TEvalValue ApplyOperator(char op, const TEvalValue& left, const TEvalValue& right) {
+TEvalValue ApplyOperator(char op, TEvalValue left, TEvalValue right) {
   switch (op) {
   case '+':
   case '-':
@@ -182,10 +182,12 @@ TEvalValue ApplyOperator(char op, const TEvalValue& left, const TEvalValue& righ
       return TEvalValue::FromNumber((op == '&' ? (a && b) : (a || b)) ? 1 : 0);
     }
     if (!left.IsNumber && !right.IsNumber) {
-      return Union(left, right);
+      return Union(std::move(left), std::move(right));
     }
-    return left.IsNumber ? UnionWithNumber(right, left.Number)
-                         : UnionWithNumber(left, right.Number);
+    if (left.IsNumber) {
+      return UnionWithNumber(std::move(right), left.Number);
+    }
+    return UnionWithNumber(std::move(left), right.Number);
   }
   default:
     return TEvalValue::FromNumber(0);
@@ -337,7 +339,7 @@ bool EvaluateText(const std::string& text, TEvalValue& result) {
         values.pop_back();
         TEvalValue right = std::move(values.back());
         values.pop_back();
-        values.push_back(ApplyOperator(text[task.Operator], left, right));
+        values.push_back(ApplyOperator(text[task.Operator], std::move(left), std::move(right)));
         continue;
       }
       int32_t first = task.First;

@@ -2,6 +2,7 @@
 // Rule tables of the formula rewriting: each pass applies every rule once,
 // in order, each to the result of the one before; passes repeat until a
 // whole pass leaves the text unchanged.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,21 +13,27 @@ struct TRewriteRule {
 
 using TRuleTable = std::vector<TRewriteRule>;
 
-// Tells cheaply whether a short pattern can occur in a text, so that a pass
-// over a long text costs one scan per rule that actually applies. Without it
-// formulas whose passes shrink them one level at a time (thousands of nested
-// empty parentheses) would take one full scan per rule and pass.
+// Counts the characters and adjacent pairs of a long text and keeps the
+// counts current as rules rewrite it, so that a rule whose pattern (one or
+// two characters, as every pattern of the passes) cannot occur costs
+// nothing. Without it formulas whose passes shrink them one level at a
+// time (thousands of nested empty parentheses) would cost a full scan per
+// rule and pass.
 class TPatternIndex {
 public:
   explicit TPatternIndex(const std::string& text) { Rebuild(text); }
   void Rebuild(const std::string& text);
   bool MayOccur(const std::string& text, const std::string& pattern) const;
   bool HasPair(unsigned char first, unsigned char second) const;
+  // Rewrites every occurrence of the rule's pattern (ReplaceAll) and updates
+  // the counts; false when the pattern does not occur.
+  bool Apply(std::string& text, const TRewriteRule& rule);
 
 private:
+  void CountPair(const std::string& text, size_t i, int delta);
   bool Indexed = false;
-  std::vector<bool> Chars;
-  std::vector<bool> Pairs;
+  std::vector<uint32_t> Chars;
+  std::vector<uint32_t> Pairs;
 };
 
 // One pass of Table over Text; true when the text changed.

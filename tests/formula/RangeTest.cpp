@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "formula/CPDiapClass.h"
+#include "formula/MathError.h"
+#include "formula/SharedRandom.h"
+#include "quest/QuestStream.h"
+#include "quest/ValueListClass.h"
+
+namespace {
+using Intervals = std::vector<std::pair<int64_t, int64_t>>;
+
+Intervals IntervalsOf(const TCPDiapazone& range) {
+  Intervals result;
+  EXPECT_EQ(range.LowBounds.size(), static_cast<size_t>(range.Count));
+  EXPECT_EQ(range.HighBounds.size(), static_cast<size_t>(range.Count));
+  for (int32_t i = 0; i < range.Count; ++i) {
+    result.emplace_back(range.LowBounds[i], range.HighBounds[i]);
+  }
+  return result;
+}
+
+Intervals Parsed(const std::string& text) {
+  TCPDiapazone range;
+  range.ParseText(text);
+  return IntervalsOf(range);
+}
+
+const std::pair<int64_t, int64_t> Wide = {-200000000, 200000000};
+} // namespace
+
+TEST(RangeParse, TextToIntervals) {
+  struct Case {
+    const char* text;
+    Intervals expected;
+  };
+  const Case cases[] = {
+      {"[1h5;7;-3h-1]", {{1, 5}, {7, 7}, {-3, -1}}},
+      {"", {}},
+      {";", {}},
+      {" ;", {Wide}},
+      {"\r\n;", {Wide}},
+      {"[]", {Wide}},
+      {"[h]", {Wide}},
+      {"[;]", {Wide, Wide}},
+      {";5]", {Wide, {5, 5}}},
+      {"[5h1]", {{1, 5}}},
+      {"[1h3h5]", {{1, 5}}},
+      {"[1h3h2]", {{1, 3}}},
+      {"[5h]", {{5, 5}}},
+      {"[1;2", {{1, 1}}},
+      {"1]", {{1, 1}}},
+      {"1", {}},
+      {"7[1]", {{71, 71}}},
+      {"[1 2]", {{12, 12}}},
+      {"[1\r\n2]", {{12, 12}}},
+      {"[-5h-10]", {{-10, -5}}},
+      {"[--5]", {Wide}},
+      {"[5-3]", {Wide}},
+      {"[9999999999]", {Wide}},
+      {"[2147483647;-2147483648]", {{200000000, 2147483647}, {-2147483648LL, -200000000}}},
+      {"[2147483648]", {Wide}},
+      {"[1H5]", {{15, 15}}},
+      // The running minimum and maximum start at 200000000 and -200000000.
+      {"[300000000]", {{200000000, 300000000}}},
+      {"[-300000000]", {{-300000000, -200000000}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Parsed(c.text), c.expected) << "text '" << c.text << "'";
+  }
+}
+
+TEST(RangePrint, ToTextAndBack) {
+  struct Case {
+    Intervals intervals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{}, "["},
+      {{{4, 4}}, "[4]"},
+      {{{-2, 3}}, "[-2h3]"},
+      {{{1, 5}, {7, 7}, {-3, -1}}, "[1h5;7;-3h-1]"},
+      {{{-2147483648LL, 2147483647}}, "[-2147483648h2147483647]"},
+  };
+  for (const Case& c : cases) {
+    TCPDiapazone range;
+    for (const auto& [low, high] : c.intervals) {
+      range.AddInterval(low, high);
+    }
+    EXPECT_EQ(range.ToText(), c.text);
+    EXPECT_EQ(Parsed(range.ToText()), c.intervals) << c.text;
+  }
+}
+
+TEST(RangeBuild, AddAssignAppend) {
+  TCPDiapazone range;
+  range.AddInterval(5, 1);
+  EXPECT_EQ(IntervalsOf(range), (Intervals{{1, 5}}));
+
+  range.AddValue(2.9L);
+  range.AddValue(-2.9L);
+  range.AddValue(std::numeric_limits<long double>::quiet_NaN());
+  range.AddValue(std::numeric_limits<long double>::infinity());
+  range.AddValue(1e19L);
+  EXPECT_EQ(IntervalsOf(range), (Intervals{{1, 5}, {2, 2}, {-2, -2}}));
+
+  TCPDiapazone copy;
+  copy.Assign(range);
+  copy.AddInterval(9, 9);
+  EXPECT_EQ(range.Count, 3);
+
+  TCPDiapazone empty;
+  copy.AppendRange(empty);
+  EXPECT_EQ(copy.Count, 4);
+  copy.AppendRange(copy);
+  EXPECT_EQ(IntervalsOf(copy),
+            (Intervals{{1, 5}, {2, 2}, {-2, -2}, {9, 9}, {1, 5}, {2, 2}, {-2, -2}, {9, 9}}));
+
+  TValuesList list;
+  list.Add(3);
+  list.Add(-1);
+  copy.AssignValues(list);
+  EXPECT_EQ(IntervalsOf(copy), (Intervals{{3, 3}, {-1, -1}}));
+  copy.AssignValues(TValuesList());
+  EXPECT_EQ(copy.Count, 0);
+}
+
+TEST(RangeContains, RoundsHalvesToEven) {
+  struct Case {
+    const char* text;
+    long double x;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"[3]", 2.5L, false},  {"[2]", 2.5L, true},    {"[4]", 3.5L, true}, {"[-2]", -2.5L, true},
+      {"[1h5]", 5.4L, true}, {"[1h5]", 5.6L, false}, {"[", 1, false},     {"[7;1h2]", 2, true},
+  };
+  for (const Case& c : cases) {
+    TCPDiapazone range;
+    range.ParseText(c.text);
+    EXPECT_EQ(range.Contains(c.x), c.expected) << c.text << " " << static_cast<double>(c.x);
+  }
+  TCPDiapazone range;
+  range.ParseText("[1]");
+  EXPECT_THROW(range.Contains(std::numeric_limits<long double>::infinity()), EMathError);
+  EXPECT_THROW(range.Contains(1e30L), EMathError);
+}
+
+TEST(RangeBounds, SmallestAndLargest) {
+  TCPDiapazone range;
+  range.ParseText("[5h9;-3;4h20]");
+  EXPECT_EQ(range.LowBound(), -3);
+  EXPECT_EQ(range.HighBound(), 20);
+}
+
+TEST(RangeRandom, TwoDrawsPerCallNoneWhenEmpty) {
+  TRandomGenerator& generator = CurrentRandom();
+  generator.Seed(99);
+  TCPDiapazone seven;
+  seven.ParseText("[7]");
+  EXPECT_EQ(seven.RandomValue(), 7);
+  TRandomGenerator expected;
+  expected.Seed(99);
+  expected.Random(1);
+  expected.Random(1);
+  EXPECT_EQ(generator.GetState(), expected.GetState());
+
+  TCPDiapazone empty;
+  EXPECT_EQ(empty.RandomValue(), 0);
+  EXPECT_EQ(generator.GetState(), expected.GetState());
+}
+
+TEST(RangeRandom, FirstDrawPicksIntervalSecondPicksValue) {
+  CurrentRandom().Seed(4242);
+  TRandomGenerator replay;
+  replay.Seed(4242);
+  TCPDiapazone range;
+  range.ParseText("[1h3;10h19]");
+  for (int i = 0; i < 50; ++i) {
+    const int64_t position = replay.Random(13);
+    const int64_t expected = position < 3 ? 1 + replay.Random(3) : 10 + replay.Random(10);
+    EXPECT_EQ(range.RandomValue(), expected);
+  }
+}
+
+TEST(RangeRandom, CoversEveryValueAndNoOther) {
+  CurrentRandom().Seed(1);
+  TCPDiapazone range;
+  range.ParseText("[-2h1;5;5]");
+  std::set<long double> seen;
+  for (int i = 0; i < 400; ++i) {
+    seen.insert(range.RandomValue());
+  }
+  EXPECT_EQ(seen, (std::set<long double>{-2, -1, 0, 1, 5}));
+}
+
+TEST(RangeRandom, RangesBeyond32BitCountsStayInside) {
+  CurrentRandom().Seed(5);
+  TCPDiapazone range;
+  range.AddInterval(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+  range.AddInterval(-5000000000LL, 5000000000LL);
+  for (int i = 0; i < 100; ++i) {
+    const long double v = range.RandomValue();
+    EXPECT_TRUE(std::isfinite(v));
+  }
+  TCPDiapazone wide;
+  wide.AddInterval(-5000000000LL, 5000000000LL);
+  for (int i = 0; i < 100; ++i) {
+    const long double v = wide.RandomValue();
+    EXPECT_GE(v, -5000000000.0L);
+    EXPECT_LE(v, 5000000000.0L);
+  }
+}
+
+TEST(RangeFile, ReadsStoredTextUntrimmed) {
+  // [1h5;7] as one chunk.
+  std::vector<uint8_t> bytes = {1, 0, 0, 0, 7, 0, 0, 0};
+  for (const char c : std::string("[1h5;7]")) {
+    bytes.push_back(static_cast<uint8_t>(c));
+    bytes.push_back(0);
+  }
+  TQuestReader reader("range.qm", bytes);
+  TCPDiapazone range;
+  range.ReadFromFile(reader);
+  EXPECT_EQ(IntervalsOf(range), (Intervals{{1, 5}, {7, 7}}));
+
+  // A stored ";" reads after a line break, so it is no longer the empty range.
+  TQuestReader semicolon("range.qm", {1, 0, 0, 0, 1, 0, 0, 0, ';', 0});
+  range.ReadFromFile(semicolon);
+  EXPECT_EQ(IntervalsOf(range), (Intervals{Wide}));
+}
+
+TEST(RangeFile, WriteReadsBack) {
+  TCPDiapazone range;
+  range.ParseText("[1h5;7;-3h-1]");
+  TQuestWriterStream out;
+  range.WriteToFile(out);
+  TQuestReader in("range.qm", out.Data());
+  TCPDiapazone back;
+  back.ReadFromFile(in);
+  EXPECT_EQ(IntervalsOf(back), IntervalsOf(range));
+  EXPECT_EQ(in.Remaining(), 0u);
+}
