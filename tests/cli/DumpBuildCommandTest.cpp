@@ -1,0 +1,187 @@
+// rozez-quest dump and build: a quest written from JSON, dumped, rebuilt and
+// dumped again gives the same JSON in every version; bad JSON is refused
+// with the place of the fault.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class DumpBuildCommand : public ::testing::Test {
+protected:
+  std::filesystem::path Folder;
+
+  void SetUp() override {
+    Folder = std::filesystem::temp_directory_path() /
+             ("rozez-dump-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(Folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(Folder); }
+
+  std::string File(const std::string& Name) const { return (Folder / Name).string(); }
+
+  void Write(const std::string& Name, const std::string& Text) const {
+    std::ofstream(File(Name), std::ios::binary) << Text;
+  }
+
+  // Runs rozez-quest with these arguments; returns the exit status and puts
+  // standard output into Output and standard error into Errors.
+  int Run(const std::string& Arguments) {
+    const std::string command = "cd '" ROZEZ_BIN_DIR "' && './rozez-quest' " + Arguments + " > '" +
+                                File("out.txt") + "' 2> '" + File("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    Output = Slurp(File("out.txt"));
+    Errors = Slurp(File("err.txt"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  Json Dump(const std::string& Quest) {
+    EXPECT_EQ(Run("dump '" + Quest + "'"), 0) << Errors;
+    return Json::parse(Output);
+  }
+
+  void Build(const std::string& Source, const std::string& Quest, int32_t Version) {
+    ASSERT_EQ(Run("build '" + Source + "' -o '" + Quest + "' --format-version " +
+                  std::to_string(Version)),
+              0)
+        << Errors;
+  }
+
+  static std::string Slurp(const std::string& Name) {
+    std::ifstream in(Name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string Output;
+  std::string Errors;
+};
+
+// An author's quest: only what differs from the defaults.
+const char* const SmallQuest = R"({
+  "QuestDescription": "Добро пожаловать, <Ranger>!",
+  "Parameters": {
+    "1": {"Active": 1, "Min": 0, "Max": 10, "StartValue": 3, "StartRange": "[2h4]",
+          "ViewStrings": {"1": {"From": 0, "To": 10, "Text": "Золото: <>"}}},
+    "2": {"Active": 1, "Max": 5, "CriticalKind": 1, "CriticalMessage": "Конец"}
+  },
+  "Locations": {
+    "1": {"Number": 1, "IsStart": 1, "Texts": {"1": "Начало", "3": "Снова начало"},
+          "DayCost": 2, "TextFormula": "[p1]", "TextAsFallback": 1,
+          "Deltas": {"1": {"Amount": 2, "IsFormula": 1, "Formula": "[p1]+1",
+                           "ValueGate": {"Include": 0, "Values": [3, 4]}}}},
+    "2": {"Number": 2, "IsSuccess": 1, "Texts": ["Победа"]}
+  },
+  "Paths": [
+    {"FromLocation": 1, "ToLocation": 2, "AnswerText": "Вперёд", "ResultText": "Вы идёте",
+     "Probability": 0.5, "ShowOrder": 2, "PassLimit": 0, "Condition": "[p1]>1",
+     "Deltas": {"2": {"Amount": -1, "CriticalText": "Устали"}}},
+    {"FromLocation": 1, "ToLocation": 1, "AnswerText": "Ждать", "Probability": "NaN"}
+  ]
+})";
+
+TEST_F(DumpBuildCommand, DumpBuildDumpIsStableInEveryVersion) {
+  Write("quest.json", SmallQuest);
+  for (int32_t version = 1111111111; version <= 1111111123; ++version) {
+    SCOPED_TRACE(version);
+    Build(File("quest.json"), File("a.qm"), version);
+    const Json first = Dump(File("a.qm"));
+    EXPECT_EQ(first["SourceVersion"], version);
+    Write("first.json", first.dump(2));
+    Build(File("first.json"), File("b.qm"), version);
+    EXPECT_EQ(Dump(File("b.qm")), first);
+  }
+}
+
+TEST_F(DumpBuildCommand, AuthorsJsonArrivesInTheNewestVersionByDefault) {
+  Write("quest.json", SmallQuest);
+  ASSERT_EQ(Run("build '" + File("quest.json") + "' -o '" + File("q.qm") + "'"), 0) << Errors;
+  const Json q = Dump(File("q.qm"));
+  EXPECT_EQ(q["SourceVersion"], 1111111123);
+  EXPECT_EQ(q["QuestDescription"], "\r\nДобро пожаловать, <Ranger>!");
+  EXPECT_EQ(q["LocationCount"], 2);
+  EXPECT_EQ(q["PathCount"], 2);
+  EXPECT_EQ(q["Parameters"]["1"]["StartRange"], "[2h4]");
+  EXPECT_EQ(q["Parameters"]["1"]["ViewStrings"]["1"]["Text"], "\r\nЗолото: <>");
+  // Every parameter the version stores is listed, read as the file holds it.
+  EXPECT_EQ(q["Parameters"]["3"]["Active"], 0);
+  EXPECT_EQ(q["Parameters"]["3"]["Name"], "\r\nПараметр номер 3");
+  EXPECT_EQ(q["Locations"]["1"]["Texts"]["3"], "\r\nСнова начало");
+  EXPECT_EQ(q["Locations"]["1"]["Deltas"]["1"]["ValueGate"]["Values"], Json::array({3, 4}));
+  EXPECT_EQ(q["Locations"]["2"]["Texts"]["1"], "\r\nПобеда");
+  EXPECT_EQ(q["Paths"]["1"]["Probability"], 0.5);
+  EXPECT_EQ(q["Paths"]["2"]["Probability"], "NaN");
+  EXPECT_EQ(q["Paths"]["1"]["Deltas"]["2"]["CriticalText"], "\r\nУстали");
+  // Fields the author left out keep their defaults.
+  EXPECT_EQ(q["Paths"]["2"]["ShowOrder"], 5);
+  EXPECT_EQ(q["Locations"]["2"]["AuxValue1"], 100);
+}
+
+TEST_F(DumpBuildCommand, ExampleQuestsSurviveDumpAndBuild) {
+  for (const auto& [file, version] :
+       {std::pair{"example1.qm", 1111111111}, std::pair{"example2.qm", 1111111117},
+        std::pair{"example3.qm", 1111111123}}) {
+    SCOPED_TRACE(file);
+    const Json first = Dump(std::string(ROZEZ_SOURCE_DIR) + "/tests/data/" + file);
+    Write("first.json", first.dump());
+    Build(File("first.json"), File("again.qm"), version);
+    EXPECT_EQ(Dump(File("again.qm")), first);
+  }
+}
+
+TEST_F(DumpBuildCommand, BadJsonIsRefusedWithThePlaceOfTheFault) {
+  struct Case {
+    const char* Json;
+    const char* Expected;
+  };
+  for (const Case& c : {
+           Case{R"({"Locations": {"1": {"Numbr": 1}}})", "Locations.1.Numbr: unknown field"},
+           Case{R"({"Paths": {"0": {}}})", "Paths.0: slot must be a number 1..1200"},
+           Case{R"({"Locations": {"401": {}}})", "Locations.401"},
+           Case{R"({"LocationCount": 1, "Locations": {"2": {}}})", "LocationCount: 1 leaves out"},
+           Case{R"({"Parameters": {"1": {"Min": 2147483648}}})", "Parameters.1.Min"},
+           Case{R"({"Parameters": {"1": {"Active": 256}}})", "Parameters.1.Active"},
+           Case{R"({"Parameters": {"1": {"ViewStringCount": 11}}})", "ViewStringCount: 11"},
+           Case{R"({"QuestDescription": 5})", "QuestDescription: expected a string"},
+           Case{R"({"Locations": [)", "quest.json"},
+           Case{R"([1, 2])", "expected an object"},
+       }) {
+    SCOPED_TRACE(c.Json);
+    Write("quest.json", c.Json);
+    EXPECT_EQ(Run("build '" + File("quest.json") + "' -o '" + File("q.qm") + "'"), 1);
+    EXPECT_NE(Errors.find(c.Expected), std::string::npos) << Errors;
+    EXPECT_FALSE(std::filesystem::exists(File("q.qm")));
+  }
+}
+
+TEST_F(DumpBuildCommand, FailuresAndUsage) {
+  EXPECT_EQ(Run("dump '" + File("missing.qm") + "'"), 1);
+  EXPECT_NE(Errors.find("missing.qm"), std::string::npos);
+  Write("short.qm", std::string("\xD3\x35\x3A\x42\x00", 5));
+  EXPECT_EQ(Run("dump '" + File("short.qm") + "'"), 1);
+  EXPECT_NE(Errors.find("short.qm"), std::string::npos);
+  EXPECT_TRUE(Output.empty());
+  EXPECT_EQ(Run("dump"), 2);
+  EXPECT_EQ(Run("build '" + File("x.json") + "'"), 2);
+  EXPECT_EQ(Run("build a.json -o b.qm --format-version 5"), 2);
+  // Without a signature a first selector code above the oldest version
+  // would read as one: refused.
+  Write("quest.json", R"({"SelectorACode": 1111111112})");
+  EXPECT_EQ(Run("build '" + File("quest.json") + "' -o '" + File("q.qm") +
+                "' --format-version 1111111111"),
+            1);
+  EXPECT_NE(Errors.find("SelectorACode"), std::string::npos);
+}
+
+} // namespace
