@@ -226,7 +226,7 @@ public:
   virtual TRichEdit* CreateRichEdit(TControl* parent, const std::string& name) = 0;
   virtual std::unique_ptr<TOpenDialog> CreateOpenDialog() = 0;
 
-  // A modal message box with an OK button, titled with the window's caption.
+  // A modal message box with an OK button, titled with the program's name.
   virtual void ShowMessage(const std::string& text) = 0;
   // A modal error box with its own title ("Application Error" at start-up).
   virtual void ShowError(const std::string& title, const std::string& text) = 0;

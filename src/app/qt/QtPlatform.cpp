@@ -204,7 +204,6 @@ class TQtButton : public TQtControl<TButton, QPushButton> {
 public:
   TQtButton(TQtPlatform& platform, QPushButton* widget, std::string name)
       : TQtControl(platform, widget, std::move(name)) {
-    W->setFocusPolicy(Qt::NoFocus);
     QObject::connect(W, &QPushButton::clicked, [this] {
       if (OnClick) {
         Platform.Deliver(OnClick);
@@ -582,9 +581,13 @@ std::optional<std::string> TQtPlatform::TakePresetFile() {
   return file;
 }
 
+// Titled with the program's name, as message boxes of the application are.
 void TQtPlatform::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, MainWindow->W->windowTitle(), ToQString(text),
-                  QMessageBox::Ok, MainWindow->W);
+  QString title = QCoreApplication::applicationName();
+  if (title.isEmpty()) {
+    title = MainWindow->W->windowTitle();
+  }
+  QMessageBox box(QMessageBox::NoIcon, title, ToQString(text), QMessageBox::Ok, MainWindow->W);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setTextFormat(Qt::PlainText);
   box.exec();

@@ -205,12 +205,19 @@ TEST_F(PlayerWindow, RestartDuringAWaitAbandonsTheTurn) {
   std::filesystem::remove(file);
 }
 
-TEST_F(PlayerWindow, ClosingTheWindowDuringAWaitEndsCleanly) {
+TEST_F(PlayerWindow, ClosingTheWindowDuringAWaitEndsTheProgramCleanly) {
   const std::string file = SaveDoorQuest();
   Load(file);
   Start("Лена");
-  Later([&] { Player->Platform.MainWidget()->close(); });
-  ClickWidget(Answer(1));
+  QApplication::setQuitOnLastWindowClosed(true);
+  Later([&] {
+    Later([&] { Player->Platform.MainWidget()->close(); });
+    ClickWidget(Answer(1));
+  });
+  QTimer::singleShot(5000, [] { QApplication::exit(99); }); // a loop that never ends fails
+  const int status = Player->Platform.Run();
+  QApplication::setQuitOnLastWindowClosed(false);
+  EXPECT_EQ(status, 0);
   EXPECT_TRUE(Player->Platform.Window().Closed());
   EXPECT_EQ(Story(), "Дверь скрипит."); // nothing more of the turn ran
   std::filesystem::remove(file);
