@@ -195,6 +195,7 @@ void TForm6::LoadQuestFile(const std::string& FileName) {
   loaded->LoadFromFile(FileName);
   Game = std::move(loaded);
   PlayIndexValid = false;
+  PanelCacheValid = false;
   LoadedGame->CopyFrom(*Game);
   ClearAnswers();
 }
@@ -211,6 +212,7 @@ void TForm6::Button1Click() {
   Days = 0;
   Game->CopyFrom(*LoadedGame);
   PlayIndexValid = false;
+  PanelCacheValid = false;
   if (!name.empty()) {
     Game->Ranger.Text = AnsiToWide(name);
   }

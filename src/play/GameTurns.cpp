@@ -73,6 +73,7 @@ void TForm6::StartGame() {
     Game->Locations[i]->NextText = 1;
   }
   BuildPlayIndex();
+  PanelCacheValid = false;
   std::fill(PassCounts.begin(), PassCounts.end(), 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
     const TPath& path = *Game->Paths[j];

@@ -5,6 +5,13 @@
 #include "support/CodePage.h"
 
 void TForm6::ProcessShowParameters() {
+  // The panel is rebuilt several times per location, mostly from the same
+  // values; a panel without formulas (so without random draws) depends only
+  // on the values, the switches and the quest, and is reused.
+  if (PanelCacheValid && PanelCacheValues == ParValues && PanelCacheVisible == ParVisible) {
+    ParLabel1->SetCaption(PanelCacheCaption);
+    return;
+  }
   std::u16string panel;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     const TParameter& parameter = Game->Parameters[i];
@@ -15,9 +22,16 @@ void TForm6::ProcessShowParameters() {
     }
     std::u16string line = parameter.GetViewString(value);
     line = StringReplaceVx(line, u"<>", AnsiToWide(std::to_string(value)));
-    line = StringReplaceVx(line, u"<clr>", u"");
-    line = StringReplaceVx(line, u"<clrEnd>", u"");
+    if (line.find(u'<') != std::u16string::npos) {
+      line = StringReplaceVx(line, u"<clr>", u"");
+      line = StringReplaceVx(line, u"<clrEnd>", u"");
+    }
     panel += line + u"\r\n";
   }
-  ParLabel1->SetCaption(WideToAnsi(FixStringValueParameters(panel, false)));
+  const std::u16string substituted = FixStringParameters(panel, false);
+  PanelCacheCaption = WideToAnsi(FixStringValueParameters(panel, false));
+  PanelCacheValid = substituted.find(u'{') == std::u16string::npos;
+  PanelCacheValues = ParValues;
+  PanelCacheVisible = ParVisible;
+  ParLabel1->SetCaption(PanelCacheCaption);
 }

@@ -236,6 +236,12 @@ private:
   std::unordered_map<int32_t, int32_t> LocationIndexByNumber;
   std::unordered_map<int32_t, std::vector<int32_t>> PathsByFromNumber;
 
+  // The last panel built, reusable while it holds no formula.
+  bool PanelCacheValid = false;
+  TParValues PanelCacheValues{};
+  std::array<bool, 49> PanelCacheVisible{};
+  std::string PanelCacheCaption;
+
   bool InContinueWait = false;
   bool AbandonTurn = false;
   std::function<void(const std::string&)> PreviousQuestMessageBox;

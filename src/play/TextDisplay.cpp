@@ -21,17 +21,20 @@ std::u16string TForm6::StringReplaceVx(const std::u16string& Source, const std::
   if (Find.size() > Source.size() || Find.empty() || Source.empty()) {
     return Source;
   }
+  // Each search finds the leftmost match at or after the scan position,
+  // which is where the character-by-character scan would match next.
+  size_t match = Source.find(Find);
+  if (match == std::u16string::npos) {
+    return Source;
+  }
   std::u16string result;
   result.reserve(Source.size());
   size_t i = 0;
-  while (i + Find.size() <= Source.size()) {
-    if (Source.compare(i, Find.size(), Find) == 0) {
-      result += Replacement;
-      i += Find.size();
-    } else {
-      result += Source[i];
-      ++i;
-    }
+  while (match != std::u16string::npos) {
+    result.append(Source, i, match - i);
+    result += Replacement;
+    i = match + Find.size();
+    match = Source.find(Find, i);
   }
   result.append(Source, i, std::u16string::npos);
   return result;
@@ -47,6 +50,10 @@ bool TForm6::StringStartsFrom(const std::u16string& Text, int32_t Index,
 }
 
 std::u16string TForm6::FixStringParameters(const std::u16string& Text, bool Colour) const {
+  // Every tag starts with "<": a text without one has nothing to replace.
+  if (Text.find(u'<') == std::u16string::npos) {
+    return Text;
+  }
   const std::u16string open = Colour ? ColourOpen : u"";
   const std::u16string close = Colour ? ColourClose : u"";
   std::u16string s = StringReplaceVx(Text, u"<br>", u"\r\n");
@@ -100,6 +107,9 @@ std::u16string TForm6::FixStringValueParameters(const std::u16string& Text, bool
     } else {
       r += open + Decimal(parse.ResultValue) + close;
     }
+  }
+  if (r.find(u"[p") == std::u16string::npos) {
+    return r;
   }
   for (int32_t n = 1; n <= ParameterCount; ++n) {
     r = StringReplaceVx(r, u"[p" + Decimal(n) + u"]", open + Decimal(ParValues[n]) + close);
