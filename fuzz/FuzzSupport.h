@@ -1,0 +1,68 @@
+#pragma once
+// What every fuzz target shares: the message texts the quest model takes its
+// default texts from, and a quiet quest message box.
+#include <array>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "quest/GameContent.h"
+#include "support/MessageText.h"
+
+// Loads "messages_cfg.txt" from beside the target (the build copies it
+// there); without it no quest can be created, so the run stops at once.
+inline void InitFuzzMessageTexts() {
+  try {
+    LoadMessageTexts();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "fuzz target: cannot load the message texts: %s\n", error.what());
+    std::exit(1);
+  }
+  QuestMessageBox = [](const std::string&) {};
+}
+
+// A broken invariant the target checks: reported as a crash, with the reason.
+[[noreturn]] inline void FuzzFailure(const char* what) {
+  std::fprintf(stderr, "fuzz target: %s\n", what);
+  std::abort();
+}
+
+// A formula target's input: the formula text up to the first NUL byte; the
+// bytes after it choose the parameter number N, the generator's seed and the
+// 48 parameter values, each from a table of values that tend to break
+// arithmetic. Without a NUL, parameter k + 1 has the value k + 1.
+struct TFormulaInput {
+  std::string Text;
+  int N = 1;
+  uint32_t Seed = 1;
+  std::array<int32_t, 48> Values{};
+};
+
+inline TFormulaInput SplitFormulaInput(const uint8_t* data, size_t size) {
+  static constexpr int32_t Interesting[] = {0,       1,       -1,          2,          3,
+                                            7,       10,      100,         -100,       1000,
+                                            INT_MAX, INT_MIN, INT_MAX - 1, 2000000000, -2000000000};
+  constexpr size_t InterestingCount = sizeof(Interesting) / sizeof(Interesting[0]);
+  TFormulaInput input;
+  size_t end = 0;
+  while (end < size && data[end] != 0) {
+    ++end;
+  }
+  input.Text.assign(reinterpret_cast<const char*>(data), end);
+  const uint8_t* tail = data + end + 1;
+  const size_t tailSize = end < size ? size - end - 1 : 0;
+  auto tailByte = [&](size_t i) -> uint8_t { return i < tailSize ? tail[i] : 0; };
+  input.N = 1 + tailByte(0) % 48;
+  input.Seed = static_cast<uint32_t>(tailByte(1)) | static_cast<uint32_t>(tailByte(2)) << 8 |
+               static_cast<uint32_t>(tailByte(3)) << 16 | static_cast<uint32_t>(tailByte(4)) << 24;
+  for (size_t k = 0; k < input.Values.size(); ++k) {
+    const uint8_t choice = tailByte(5 + k);
+    input.Values[k] =
+        choice == 0 ? static_cast<int32_t>(k) + 1 : Interesting[(choice - 1) % InterestingCount];
+  }
+  return input;
+}

@@ -1,0 +1,27 @@
+// Any text through the light rewriting that path conditions and parameter
+// changes use, evaluated directly as the play engine does, with any
+// parameter values; and the coded text turned back into words.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "formula/CalcParseClass.h"
+#include "formula/SharedRandom.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const TFormulaInput input = SplitFormulaInput(data, size);
+  CurrentRandom().Seed(input.Seed);
+
+  TCalcParse parse;
+  parse.PreparedText = TCalcParse::EncodeFormula(input.Text);
+  if (parse.PreparedText.size() < 2 || parse.PreparedText.front() != '(' ||
+      parse.PreparedText.back() != ')') {
+    FuzzFailure("an encoded formula is not enclosed in parentheses");
+  }
+  parse.EvaluateFormula(input.Values);
+  if (parse.EvalFailed && (!parse.HasError || parse.ResultValue != 0)) {
+    FuzzFailure("a failed evaluation left HasError unset or a result");
+  }
+  TCalcParse::DisplayForm(parse.PreparedText);
+  return 0;
+}

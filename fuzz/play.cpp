@@ -1,0 +1,152 @@
+// A fuzzed quest loaded and played through the headless controls as a user
+// would play it: the input is a quest file, then a seed byte, then one byte
+// per user action. Whatever the quest holds, the player must neither crash
+// nor hang, and no error of the program itself (a failed look-up, an index
+// out of range) may reach the window.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "app/Headless.h"
+#include "play/PlayForm.h"
+#include "quest/GameContent.h"
+#include "quest/QuestStream.h"
+#include "support/Exception.h"
+
+namespace {
+
+std::string QuestFile;
+
+// Texts by which errors of the program itself show in a message box: the
+// standard library's own messages and those of the support library.
+const char* const ProgramErrorMarks[] = {
+    "_M_",           "basic_string", "std::",  "bad_function_call", "bad_alloc", "stoi", "stol",
+    "Unknown error", "TBlockParVx",  "TBufVx", "vector::",          "bitset"};
+
+class TFuzzUser {
+public:
+  TFuzzUser(THeadlessPlatform& platform, TForm6& form, const uint8_t* actions, size_t count)
+      : Platform(platform), Form(form), Actions(actions), Count(count) {}
+
+  // Performs the next action; false when there is none left.
+  bool PerformNext() {
+    if (Next >= Count) {
+      return false;
+    }
+    const uint8_t action = Actions[Next++];
+    const int label = 1 + (action >> 4) % TForm6::MaxAnswers;
+    switch (action % 16) {
+    case 8:
+      Platform.Click(Form.Button1);
+      break;
+    case 9:
+      Platform.Click(Form.MakeUndoButton);
+      break;
+    case 10:
+      Platform.Click(Form.SpeedButton1);
+      break;
+    case 11:
+      Platform.MouseMove(static_cast<TLabel*>(Form.AnswerLabels[label]));
+      break;
+    case 12:
+      Platform.Click(Form.CancelButton);
+      break;
+    case 13:
+      Platform.CloseByUser();
+      break;
+    case 14:
+    case 15:
+      Platform.Click(Form.AnswerLabels[label]);
+      break;
+    default:
+      Platform.Click(Form.AnswerLabels[action % 16 + 1]);
+      break;
+    }
+    return true;
+  }
+
+private:
+  THeadlessPlatform& Platform;
+  TForm6& Form;
+  const uint8_t* Actions;
+  size_t Count;
+  size_t Next = 0;
+};
+
+void CheckMessages(const THeadlessPlatform& platform) {
+  for (const THeadlessMessage& message : platform.Messages) {
+    for (const char* mark : ProgramErrorMarks) {
+      if (message.Text.find(mark) != std::string::npos) {
+        std::fprintf(stderr, "message box: %s\n", message.Text.c_str());
+        FuzzFailure("an error of the program reached the window");
+      }
+    }
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitFuzzMessageTexts();
+  // The window remembers the quest's folder in "path.cfg" in the working
+  // directory; that stays out of the build.
+  char folder[] = "/tmp/rozez-fuzz-play-XXXXXX";
+  if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) {
+    std::perror("fuzz_play: working folder");
+    std::exit(1);
+  }
+  QuestFile = std::string(folder) + "/quest.qm";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The quest is as much of the input as the reader takes; a file it refuses
+  // is the quest reader's target's business.
+  size_t questSize = 0;
+  {
+    auto probe = std::make_unique<TGame>();
+    TQuestReader reader(QuestFile, std::vector<uint8_t>(data, data + size));
+    try {
+      probe->LoadFromReader(reader);
+    } catch (const EInOutError&) {
+      return 0;
+    }
+    questSize = reader.Offset();
+  }
+  TQuestWriterStream file;
+  file.WriteBytes(data, questSize);
+  file.SaveToFile(QuestFile);
+
+  const uint8_t* tail = data + questSize;
+  const size_t tailSize = size - questSize;
+  const uint64_t seed = tailSize > 0 ? tail[0] : 0;
+  const uint8_t* actions = tailSize > 1 ? tail + 1 : nullptr;
+  const size_t actionCount = tailSize > 1 ? tailSize - 1 : 0;
+
+  THeadlessPlatform platform;
+  auto form = std::make_unique<TForm6>(platform, seed);
+  TFuzzUser user(platform, *form, actions, actionCount);
+  platform.SetPump([&user] { return user.PerformNext(); });
+  platform.Window().Show();
+
+  platform.OpenDialogAnswer = QuestFile;
+  platform.InputAnswer = "Fuzz";
+  platform.Click(form->CancelButton);
+  if (platform.CanReceiveInput(form->Button1)) {
+    platform.Click(form->Button1);
+  }
+  while (!platform.Window().Closed() && user.PerformNext()) {
+  }
+  if (form->WaitingForContinue()) {
+    FuzzFailure("a turn still waits for the continue answer after the events have ended");
+  }
+  CheckMessages(platform);
+  return 0;
+}
