@@ -234,6 +234,7 @@ public:
     BracketDepth.assign(n + 1, 0);
     NumberEnd.assign(n + 1, static_cast<int32_t>(n));
     RangeEnd.assign(n + 1, static_cast<int32_t>(n));
+    DigitEnd.assign(n + 1, static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i) {
       const char c = text[i];
       ParenDepth[i + 1] = ParenDepth[i] + (c == '(') - (c == ')');
@@ -245,6 +246,7 @@ public:
     for (size_t i = n; i-- > 0;) {
       const char c = text[i];
       const bool digit = c >= '0' && c <= '9';
+      DigitEnd[i] = digit ? DigitEnd[i + 1] : static_cast<int32_t>(i);
       NumberEnd[i] = (digit || c == ',' || c == 'E') ? NumberEnd[i + 1] : static_cast<int32_t>(i);
       RangeEnd[i] = (digit || c == '[' || c == ']' || c == '-' || c == ';' || c == 'h')
                         ? RangeEnd[i + 1]
@@ -265,6 +267,7 @@ public:
   }
 
   bool IsNumberText(int32_t first, int32_t last) const { return NumberEnd[first] > last; }
+  bool IsDigitsOnly(int32_t first, int32_t last) const { return DigitEnd[first] > last; }
 
   bool IsRangeLiteral(int32_t first, int32_t last) const {
     return last > first && Text[first] == '[' && Text[last] == ']' && RangeEnd[first] > last;
@@ -314,6 +317,7 @@ private:
   std::vector<int32_t> BracketDepth; // likewise for square brackets
   std::vector<int32_t> NumberEnd;    // first position from i on that is no number character
   std::vector<int32_t> RangeEnd;     // likewise for range-literal characters
+  std::vector<int32_t> DigitEnd;     // likewise for digits
   std::vector<TOperator> Operators;
   TRangeBest<int64_t, std::greater<int64_t>> BestOperator;
   TRangeBest<int32_t, std::less<int32_t>> DepthMinimum;
@@ -347,6 +351,15 @@ bool EvaluateText(const std::string& text, TEvalValue& result) {
       while (true) {
         if (first > last) {
           values.push_back(TEvalValue::FromNumber(0));
+          break;
+        }
+        if (last - first < 18 && table.IsDigitsOnly(first, last)) {
+          // Plain whole numbers, the most common literal, read without a detour.
+          int64_t number = 0;
+          for (int32_t i = first; i <= last; ++i) {
+            number = number * 10 + (text[i] - '0');
+          }
+          values.push_back(TEvalValue::FromNumber(static_cast<long double>(number)));
           break;
         }
         if (table.IsNumberText(first, last) || table.IsRangeLiteral(first, last)) {
