@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,17 +16,16 @@ struct TRun {
   std::string Output;
 };
 
-// Runs the command in a folder of its own (it writes "path.cfg" there) with
-// Input on its standard input.
-TRun Play(const std::string& Arguments, const std::string& Input) {
+// Runs Program in a folder of its own (the player writes "path.cfg" there)
+// with Input on its standard input.
+TRun RunInFolder(const std::string& Program, const std::string& Input) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("rozez-play-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path input = folder / "input.txt";
   std::ofstream(input, std::ios::binary) << Input;
-  const std::string command = "cd '" + folder.string() +
-                              "' && '" ROZEZ_BIN_DIR "/rozez-quest' play " + Arguments + " < '" +
-                              input.string() + "' 2>&1";
+  const std::string command =
+      "cd '" + folder.string() + "' && " + Program + " < '" + input.string() + "' 2>&1";
   TRun run;
   FILE* pipe = popen(command.c_str(), "r");
   char buffer[4096];
@@ -37,6 +37,12 @@ TRun Play(const std::string& Arguments, const std::string& Input) {
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::filesystem::remove_all(folder);
   return run;
+}
+
+const std::string PlayCommandLine = "'" ROZEZ_BIN_DIR "/rozez-quest' play ";
+
+TRun Play(const std::string& Arguments, const std::string& Input) {
+  return RunInFolder(PlayCommandLine + Arguments, Input);
 }
 
 const std::string Demo = "'" ROZEZ_BIN_DIR "/demo.qm' --seed 1 --name Лена";
@@ -63,6 +69,18 @@ TEST(PlayCommand, WinsTheDemoQuestThroughAPipe) {
   EXPECT_NE(run.Output.find("Вы успешно прошли квест."), std::string::npos);
   EXPECT_NE(run.Output.find("Квест длился дней: 1"), std::string::npos);
   EXPECT_EQ(run.Output.find("\x1b["), std::string::npos); // no colours into a pipe
+}
+
+// On a terminal the substituted values are blue; "script" gives the
+// command a terminal of its own.
+TEST(PlayCommand, BlueValuesAreColouredOnATerminal) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no \"script\" to give the command a terminal";
+  }
+  const TRun run =
+      RunInFolder("TERM=xterm script -qec \"" + PlayCommandLine + Demo + "\" /dev/null", "");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Output.find("\x1b[34mЛена\x1b[0m"), std::string::npos);
 }
 
 TEST(PlayCommand, EndOfInputDuringAWaitEndsCleanly) {
