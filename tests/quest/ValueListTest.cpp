@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "quest/QuestStream.h"
+#include "quest/ValueListClass.h"
+#include "support/Exception.h"
+
+namespace {
+void PutInt32(std::vector<uint8_t>& bytes, int32_t value) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) {
+    bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+}
+} // namespace
+
+TEST(ValuesList, ClearGivesAnEmptyIncludeList) {
+  TValuesList list;
+  EXPECT_EQ(list.Include, 1);
+  EXPECT_EQ(list.Count, 0);
+  list.Include = 0;
+  list.Add(4);
+  list.Clear();
+  EXPECT_EQ(list.Include, 1);
+  EXPECT_EQ(list.Count, 0);
+  EXPECT_EQ(list.Values.size(), 1u);
+}
+
+TEST(ValuesList, ReadsRecordToPositionsFromOne) {
+  std::vector<uint8_t> bytes;
+  PutInt32(bytes, 3);
+  bytes.push_back(0);
+  for (const int32_t v : {5, -7, 2147483647}) {
+    PutInt32(bytes, v);
+  }
+  TQuestReader reader("list.qm", bytes);
+  TValuesList list;
+  list.ReadFromFile(reader);
+  EXPECT_EQ(list.Count, 3);
+  EXPECT_EQ(list.Include, 0);
+  EXPECT_EQ(list.Values, (std::vector<int32_t>{0, 5, -7, 2147483647}));
+  EXPECT_EQ(reader.Remaining(), 0u);
+
+  TQuestWriterStream out;
+  list.WriteToFile(out);
+  EXPECT_EQ(out.Data(), bytes);
+
+  TValuesList copy;
+  copy.CopyFrom(list);
+  EXPECT_EQ(copy.Values, list.Values);
+  EXPECT_EQ(copy.Include, 0);
+}
+
+TEST(ValuesList, BadCountsRaiseAndLeaveTheListEmpty) {
+  struct Case {
+    const char* name;
+    int32_t count;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"negative", -1, "count -1 is negative"},
+      {"beyond the file", 1000000000, "value list needs 4000000000 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes;
+    PutInt32(bytes, c.count);
+    bytes.push_back(1);
+    PutInt32(bytes, 9);
+    TQuestReader reader("list.qm", bytes);
+    TValuesList list;
+    list.Add(3);
+    try {
+      list.ReadFromFile(reader);
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const EInOutError& error) {
+      EXPECT_NE(error.Message().find(c.message), std::string::npos) << error.Message();
+      EXPECT_NE(error.Message().find("list.qm"), std::string::npos) << error.Message();
+    }
+    EXPECT_EQ(list.Count, 0) << c.name;
+    EXPECT_EQ(list.Values.size(), 1u) << c.name;
+  }
+}
