@@ -14,10 +14,12 @@ TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed)
   HistPath.assign(HistoryRows, 0);
   HistDays.assign(HistoryRows, 0);
   AnswerPath.fill(-1);
-  PreviousQuestMessageBox = QuestMessageBox;
-  QuestMessageBox = [this](const std::string& Text) { Platform.ShowMessage(Text); };
   CreateControls();
   FormCreate();
+  // Only once the window stands, so that a failed start-up leaves no hook
+  // to a window that never was.
+  PreviousQuestMessageBox = QuestMessageBox;
+  QuestMessageBox = [this](const std::string& Text) { Platform.ShowMessage(Text); };
   if (Seed) {
     CurrentRandom().Seed(*Seed);
   }

@@ -146,7 +146,10 @@ void TForm6::SDTcall(const std::u16string& Text, bool Force) {
     while (!Proceeded) {
       Platform.ProcessMessages();
       if (AbandonTurn || Platform.Window().Closed()) {
+        // The continue answer belongs to the turn that is given up: it
+        // goes with it, so no answer is left that leads nowhere.
         AbandonTurn = false;
+        ClearAnswers();
         throw ETurnAbandoned();
       }
     }

@@ -158,3 +158,19 @@ TEST(TranscriptCommand, WaitsTokensAndTheEnd) {
                           "ignored:1", "end"));
   EXPECT_EQ(run.Status, 0);
 }
+
+TEST(TranscriptCommand, StartUpFailureIsOneApplicationErrorWithStatusOne) {
+  const fs::path texts = RunFolder() / "messages_cfg.txt";
+  {
+    std::ofstream file(texts);
+    file << "RDate=x\n";
+  }
+  const TRun run = Transcript({"any.qm"});
+  fs::remove(texts);
+  EXPECT_EQ(run.Status, 1);
+  ASSERT_EQ(run.Lines.size(), 1u);
+  const auto object = nlohmann::json::parse(run.Lines[0]);
+  EXPECT_EQ(object["title"], "Application Error");
+  EXPECT_THAT(object["text"].get<std::string>(),
+              ::testing::StartsWith("TBlockParVx.Block_Get. name="));
+}

@@ -348,3 +348,32 @@ TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
   EXPECT_GE(h.Form->ParValues[3], 5);
   EXPECT_LE(h.Form->ParValues[3], 9);
 }
+
+TEST(GameTurns, CancelledLoadDuringAWaitLeavesNoDeadContinueAnswer) {
+  TQuestBuilder q = SmallQuest();
+  q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  h.WaitActions.push_back([&h] {
+    h.Platform.OpenDialogAnswer.reset();
+    h.Platform.Click(h.Form->CancelButton);
+  });
+  h.Click(1);
+  EXPECT_EQ(h.TextUtf8(), "Вы идёте");
+  EXPECT_TRUE(h.Answers().empty());
+  EXPECT_EQ(h.Platform.OpenDialogsRun.size(), 2u);
+}
+
+TEST(GameTurns, EveryPathFromAMissingLocationIsReportedAtStart) {
+  TQuestBuilder q = SmallQuest();
+  q.Path(50, 1, u"Ниоткуда");
+  q.Path(51, 1, u"Тоже ниоткуда");
+  TPlayHarness h;
+  h.Load(q);
+  h.Platform.Messages.clear();
+  h.Start();
+  const std::string missing = "Cannot find Location by Location Number - error";
+  EXPECT_THAT(h.MessageTexts(), ElementsAre(::testing::_, missing, missing));
+  EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
+}
