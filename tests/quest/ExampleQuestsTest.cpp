@@ -1,6 +1,10 @@
 // The three example quests made for this project load as the versions
-// their scripts name, with a graph whose paths all lead between locations.
+// their scripts name, with a graph whose paths all lead between locations,
+// and write back to the same bytes.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "QuestBuilder.h"
 
@@ -35,11 +39,14 @@ TEST_P(ExampleQuests, LoadWithTheirVersionAndAConsistentGraph) {
   }
   QuestMessageBox = saved;
   EXPECT_EQ(misses, 0);
-  // What was read is what the writer gives back for that version.
-  TQuestReader again("again.qm", WriteQuest(*game, GetParam().Version));
-  auto reread = std::make_unique<TGame>();
-  reread->LoadFromReader(again);
-  EXPECT_EQ(WriteQuest(*reread, GetParam().Version), WriteQuest(*game, GetParam().Version));
+  // Written back in its own version, the quest is the file byte for byte:
+  // the reader and the writer agree with an independent reading of the
+  // layouts, not only with each other.
+  std::ifstream in(std::string(ROZEZ_SOURCE_DIR) + "/tests/data/" + GetParam().File,
+                   std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  EXPECT_EQ(WriteQuest(*game, GetParam().Version), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ExampleQuests,
