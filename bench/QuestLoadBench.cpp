@@ -1,0 +1,72 @@
+// Loading a quest of the largest size the format allows (48 parameters,
+// 400 locations and 1200 paths, every one with its 48 changes) from memory,
+// and the copy that every game start makes of it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quest/GameContent.h"
+#include "quest/QuestStream.h"
+#include "quest/QuestWriter.h"
+#include "support/CodePage.h"
+#include "support/MessageText.h"
+
+namespace {
+
+std::vector<uint8_t> LargestQuest() {
+  LoadMessageTexts();
+  auto game = std::make_unique<TGame>();
+  for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+    game->Parameters[i].Active = 1;
+    game->Parameters[i].Max = 100;
+  }
+  for (int32_t slot = 1; slot <= TGame::MaxLocations; ++slot) {
+    game->Locations[slot] = std::make_unique<TLocation>();
+    TLocation& location = *game->Locations[slot];
+    location.Number = slot;
+    for (int32_t t = 1; t <= TLocation::TextCount; ++t) {
+      location.Texts[t].Text = AnsiToWide("Location " + std::to_string(slot) + ", text " +
+                                          std::to_string(t) + ": [p1] and <Ranger>.");
+    }
+    location.Deltas[1].Amount = 1;
+  }
+  game->LocationCount = TGame::MaxLocations;
+  for (int32_t slot = 1; slot <= TGame::MaxPaths; ++slot) {
+    game->Paths[slot] = std::make_unique<TPath>(slot, slot % 400 + 1, (slot - 1) % 400 + 1);
+    TPath& path = *game->Paths[slot];
+    path.AnswerText.Text = AnsiToWide("Answer " + std::to_string(slot));
+    path.Condition.Text = u"[p1] > 0";
+    path.Deltas[2].ValueGate.Add(3);
+  }
+  game->PathCount = TGame::MaxPaths;
+  return WriteQuest(*game);
+}
+
+void BM_LoadLargestQuest(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = LargestQuest();
+  auto game = std::make_unique<TGame>();
+  for (auto _ : state) {
+    TQuestReader reader("largest.qm", bytes);
+    game->LoadFromReader(reader);
+    benchmark::DoNotOptimize(game->PathCount);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_LoadLargestQuest)->Unit(benchmark::kMillisecond);
+
+void BM_CopyLargestQuest(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = LargestQuest();
+  auto loaded = std::make_unique<TGame>();
+  TQuestReader reader("largest.qm", bytes);
+  loaded->LoadFromReader(reader);
+  auto game = std::make_unique<TGame>();
+  for (auto _ : state) {
+    game->CopyFrom(*loaded);
+    benchmark::DoNotOptimize(game->PathCount);
+  }
+}
+BENCHMARK(BM_CopyLargestQuest)->Unit(benchmark::kMillisecond);
+
+} // namespace
