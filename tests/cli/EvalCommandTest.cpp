@@ -1,0 +1,118 @@
+// rozez-quest eval: one JSON line with the coded text, the flags and the
+// results, the same as the engine gives in-process.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "formula/CalcParseClass.h"
+#include "formula/SharedRandom.h"
+
+namespace {
+
+std::string FortyNineValues() {
+  std::string text = "0";
+  for (int i = 1; i < 49; ++i) {
+    text += ",0";
+  }
+  return text;
+}
+
+class EvalCommand : public ::testing::Test {
+protected:
+  std::string Output;
+
+  // Runs rozez-quest eval with the arguments (each passed as one shell word).
+  int Run(const std::vector<std::string>& Arguments) {
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("rozez-eval-" + std::to_string(getpid()) + ".txt"))
+                                .string();
+    std::string command = "cd '" ROZEZ_BIN_DIR "' && ./rozez-quest eval";
+    for (const std::string& argument : Arguments) {
+      std::string quoted = "'";
+      for (const char c : argument) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      }
+      command += " " + quoted + "'";
+    }
+    command += " > '" + out + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    Output = text.str();
+    std::filesystem::remove(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(EvalCommand, PrepareWithValuesPrintsOneJsonLine) {
+  ASSERT_EQ(Run({"--prepare", "1", "--values", "3,4", "[p1] > 2 and [p2] < 5"}), 0);
+  ASSERT_EQ(Output.back(), '\n');
+  EXPECT_EQ(Output.find('\n'), Output.size() - 1);
+  const nlohmann::json result = nlohmann::json::parse(Output);
+  EXPECT_EQ(result["prepared"], "([p1]>2&[p2]<5)");
+  EXPECT_EQ(result["flags"]["TextAltered"], true);
+  EXPECT_EQ(result["flags"]["HasError"], false);
+  EXPECT_EQ(result["results"], nlohmann::json::array({1}));
+  EXPECT_EQ(result["flags"].size(), 8u);
+}
+
+TEST_F(EvalCommand, RepeatedDrawsFollowTheSeed) {
+  ASSERT_EQ(Run({"--encode", "--seed", "12345", "--repeat", "6", "--", "-[1..6] * 2"}), 0);
+  const nlohmann::json result = nlohmann::json::parse(Output);
+  TCalcParse engine;
+  engine.PreparedText = TCalcParse::EncodeFormula("-[1..6] * 2");
+  CurrentRandom().Seed(12345);
+  nlohmann::json expected = nlohmann::json::array();
+  for (int k = 0; k < 6; ++k) {
+    engine.EvaluateFormula(std::array<int32_t, 48>{});
+    expected.push_back(engine.ResultValue);
+  }
+  EXPECT_EQ(result["prepared"], "(-[1h6]*2)");
+  EXPECT_EQ(result["results"], expected);
+}
+
+TEST_F(EvalCommand, FailedOrTrivialFormulasAreNotEvaluated) {
+  ASSERT_EQ(Run({"--prepare", "2", "--repeat", "2", "1,2,3"}), 0);
+  nlohmann::json result = nlohmann::json::parse(Output);
+  EXPECT_EQ(result["prepared"], "[p2]");
+  EXPECT_EQ(result["flags"]["BadNumber"], true);
+  EXPECT_EQ(result["flags"]["IsTrivial"], true);
+  EXPECT_EQ(result["results"], nlohmann::json::array({0, 0}));
+
+  ASSERT_EQ(Run({"--encode", "--", "1.5.5"}), 0);
+  result = nlohmann::json::parse(Output);
+  EXPECT_EQ(result["flags"]["EvalFailed"], true);
+  EXPECT_EQ(result["flags"]["HasError"], true);
+  EXPECT_EQ(result["results"], nlohmann::json::array({0}));
+}
+
+TEST_F(EvalCommand, BadArgumentsAreRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"1+1"},
+      {"--prepare", "1", "--encode", "1"},
+      {"--prepare", "49", "1"},
+      {"--prepare", "x", "1"},
+      {"--encode", "--values", "1,,2", "1"},
+      {"--encode", "--values", FortyNineValues(), "1"},
+      {"--encode", "--repeat", "-1", "1"},
+      {"--encode", "--seed", "abc", "1"},
+      {"--encode", "--bogus", "1"},
+      {"--encode", "1", "2"},
+      {"--encode"},
+  };
+  for (const auto& arguments : cases) {
+    EXPECT_EQ(Run(arguments), 2) << arguments.size() << " arguments, first " << arguments[0];
+    EXPECT_TRUE(Output.empty());
+  }
+}
+
+} // namespace
