@@ -176,17 +176,22 @@ public:
     return Perform(line);
   }
 
-  // Moves until the game has no answers left or input ends.
+  // Moves until the player leaves or input ends. A game without answers
+  // left is over: it can be played again.
   void Run() {
     for (;;) {
       if (Platform.Window().Closed()) {
         return;
       }
       PrintScreen();
-      if (VisibleAnswers().empty()) {
-        return;
-      }
       std::string line;
+      if (VisibleAnswers().empty()) {
+        if (!ReadLine("Игра окончена. н — сыграть снова, Enter — выйти. ", line) ||
+            (line != "н" && line != "n") || !Perform(line)) {
+          return;
+        }
+        continue;
+      }
       do {
         if (!ReadLine("> ", line) || !Perform(line)) {
           return;

@@ -83,6 +83,16 @@ TEST(PlayCommand, BlueValuesAreColouredOnATerminal) {
   EXPECT_NE(run.Output.find("\x1b[34mЛена\x1b[0m"), std::string::npos);
 }
 
+TEST(PlayCommand, GameOverOffersAnotherGame) {
+  // Shop, back, straight down the rocks (seed 1 draws the fall), the closing
+  // answer, and at once another game.
+  const TRun run = Play(Demo, Moves({2, 3, 3, 1, 1}) + "1\nн\n");
+  EXPECT_EQ(run.Status, 0);
+  const size_t over = run.Output.find("Квест провален.");
+  ASSERT_NE(over, std::string::npos);
+  EXPECT_NE(run.Output.find("Лена, только вы можете", over), std::string::npos);
+}
+
 TEST(PlayCommand, EndOfInputDuringAWaitEndsCleanly) {
   const TRun run = Play(Demo, "2\n1\n");
   EXPECT_EQ(run.Status, 0);
