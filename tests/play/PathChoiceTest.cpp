@@ -235,3 +235,41 @@ TEST(PathChoice, PathsAfterTheFiftiethCandidateAreNotExamined) {
   EXPECT_THAT(answers, ElementsAre("- Общий"));
   EXPECT_EQ(state, play(false).second);
 }
+
+TEST(PathChoice, WeightsBelowZeroAndEmptyDrawsFollowTheArithmetic) {
+  TQuestBuilder q;
+  q.Start(1, u"Старт");
+  q.Location(2, u"Дальше");
+  q.Path(1, 2, u"a");
+  q.Path(1, 2, u"b");
+  TPlayHarness h;
+  h.Load(q);
+  h.Start();
+  std::vector<AnswerCandidate> candidates(3);
+  for (int k = 1; k <= 2; ++k) {
+    candidates[k].PathIndex = k;
+    candidates[k].Enabled = true;
+  }
+  struct Case {
+    double First, Second;
+    int32_t Count;
+    int32_t Picked; // PathIndex, -1 for none
+  };
+  const Case cases[] = {
+      {-1.0, 2.0, 2, 2}, // weights -1000 and 2000: the running sum passes r only at the second
+      {0.0, 0.0, 2, -1}, // total 0: Random(0) is drawn, nothing is picked
+      {1.0, 1.0, 0, -1}, // no candidate at all still draws once
+  };
+  for (const Case& c : cases) {
+    h.Form->Game->Paths[1]->Probability = c.First;
+    h.Form->Game->Paths[2]->Probability = c.Second;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+      CurrentRandom().Seed(seed);
+      TRandomGenerator replica;
+      replica.Seed(seed);
+      replica.Random(1);
+      EXPECT_EQ(h.Form->GetPathByProbability(candidates, c.Count).PathIndex, c.Picked);
+      EXPECT_EQ(CurrentRandom().GetState(), replica.GetState()) << "one draw per pick";
+    }
+  }
+}
