@@ -156,12 +156,14 @@ void THeadlessWindow::Show() {
 }
 
 void THeadlessWindow::Close() {
-  if (IsClosed) {
+  if (IsClosed || Closing) {
     return;
   }
+  Closing = true;
   if (OnClose) {
     OnClose();
   }
+  Closing = false;
   IsClosed = true;
   IsVisible = false;
 }

@@ -178,6 +178,7 @@ private:
   std::string WindowCaption;
   bool IsShowHint = false;
   bool IsClosed = false;
+  bool Closing = false;
 };
 
 // The open dialog answers with the platform's scripted choice.

@@ -462,10 +462,14 @@ public:
   bool IsClosed = false;
 
 protected:
+  // OnClose runs while the window still counts as open, as in the headless
+  // backend; a Close from inside it changes nothing more.
   void closeEvent(QCloseEvent* event) override {
-    if (!IsClosed) {
-      IsClosed = true;
+    if (!IsClosed && !Closing) {
+      Closing = true;
       Platform.Deliver(Window.OnClose);
+      Closing = false;
+      IsClosed = true;
     }
     event->accept();
   }
@@ -473,6 +477,7 @@ protected:
 private:
   TQtPlatform& Platform;
   TWindow& Window;
+  bool Closing = false;
 };
 
 class TQtWindow : public TQtControl<TWindow, TQtMainWidget> {
