@@ -166,23 +166,23 @@ def text(value):
     return "\r\n" + value
 
 
-def parameter_json(number, spec):
+def parameter_json(number, item):
     strings = {str(k + 1): {"From": a, "To": b, "Text": t}
-               for k, (a, b, t) in enumerate(spec["ViewStrings"])}
+               for k, (a, b, t) in enumerate(item["ViewStrings"])}
     return {
-        "Min": spec["Min"], "Max": spec["Max"], "StartValue": 0,
-        "Name": text(spec["Name"]), "ViewText": text(spec["ViewStrings"][0][2]),
-        "CriticalMessage": text(spec["CriticalMessage"]),
-        "CriticalKind": spec["CriticalKind"], "Hidden": 0, "ShowAtZero": spec["ShowAtZero"],
-        "CriticalAtMin": spec.get("CriticalAtMin", 1), "Active": 1,
+        "Min": item["Min"], "Max": item["Max"], "StartValue": 0,
+        "Name": text(item["Name"]), "ViewText": text(item["ViewStrings"][0][2]),
+        "CriticalMessage": text(item["CriticalMessage"]),
+        "CriticalKind": item["CriticalKind"], "Hidden": 0, "ShowAtZero": item["ShowAtZero"],
+        "CriticalAtMin": item.get("CriticalAtMin", 1), "Active": 1,
         "ViewStringCount": len(strings), "ViewStrings": strings,
-        "StartRange": spec["StartRange"],
+        "StartRange": item["StartRange"],
     }
 
 
 def delta_json(number, change=None, gate=None):
-    spec = PARAMETERS[number]
-    low, high = spec["Min"], spec["Max"]
+    item = PARAMETERS[number]
+    low, high = item["Min"], item["Max"]
     if gate:
         low = gate[0] if gate[0] is not None else low
         high = gate[1] if gate[1] is not None else high
@@ -194,25 +194,25 @@ def delta_json(number, change=None, gate=None):
     return delta
 
 
-def location_json(spec):
-    texts = {str(k + 1): t for k, t in enumerate(spec["texts"])}
-    result = {"Number": spec["number"], "Name": text(spec["name"]), "Texts": texts,
-              "IsStart": int(spec["kind"] == "start"), "IsSuccess": int(spec["kind"] == "success"),
-              "IsFail": int(spec["kind"] == "fail")}
-    if spec["deltas"]:
-        result["Deltas"] = {str(n): delta_json(n, c) for n, c in spec["deltas"].items()}
-    for key, value in spec["extra"].items():
+def location_json(item):
+    texts = {str(k + 1): t for k, t in enumerate(item["texts"])}
+    result = {"Number": item["number"], "Name": text(item["name"]), "Texts": texts,
+              "IsStart": int(item["kind"] == "start"), "IsSuccess": int(item["kind"] == "success"),
+              "IsFail": int(item["kind"] == "fail")}
+    if item["deltas"]:
+        result["Deltas"] = {str(n): delta_json(n, c) for n, c in item["deltas"].items()}
+    for key, value in item["extra"].items():
         result[key] = text(value) if key == "TextFormula" else value
     return result
 
 
-def path_json(number, spec):
-    result = {"Number": number, "FromLocation": spec["source"], "ToLocation": spec["target"],
-              "AnswerText": text(spec["answer"]), "ResultText": text(spec["result"]),
+def path_json(number, item):
+    result = {"Number": number, "FromLocation": item["source"], "ToLocation": item["target"],
+              "AnswerText": text(item["answer"]), "ResultText": text(item["result"]),
               "Probability": 1.0, "ShowOrder": 5, "PassLimit": 0,
-              "Deltas": {str(n): delta_json(n, spec["deltas"].get(n), spec["gates"].get(n))
+              "Deltas": {str(n): delta_json(n, item["deltas"].get(n), item["gates"].get(n))
                          for n in PARAMETERS}}
-    for key, value in spec["extra"].items():
+    for key, value in item["extra"].items():
         result[key] = text(value) if key == "Condition" else value
     return result
 
