@@ -302,3 +302,42 @@ TEST(EvaluateFormula, RawPointerValues) {
   engine.EvaluateFormula(values);
   EXPECT_EQ(engine.ResultValue, 2);
 }
+
+TEST(EvaluateFormula, CodedFormsOfTheExamples) {
+  struct Case {
+    const char* formula;
+    const char* prepared;
+  };
+  const Case cases[] = {
+      {"[p1]+[p2]*2", "([p1]+[p2]*2)"},
+      {"2+3*4", "(2+3*4)"},
+      {"10-2-3", "(10-2-3)"},
+      {"12/2*3", "(12/2*3)"},
+      {"7*3 div 2", "(7*3f2)"},
+      {"1 < 2 < 3", "(1<2<3)"},
+      {"7 div 2", "(7f2)"},
+      {"-7 div 2", "(-7f2)"},
+      {"[p3] div 2", "([p3]f2)"},
+      {"7 mod 3", "(7g3)"},
+      {"7 mod -3", "(7-3)"},
+      {"5 mod 0,5", "(5g0,5)"},
+      {"0.5", "(0,5)"},
+      {"1.5", "(1,5)"},
+      {"2.5", "(2,5)"},
+      {"[p1] in [1..5]", "([p1]#[1h5])"},
+      {"[p1] > 2 and [p2] < 5", "([p1]>2&[p2]<5)"},
+      {"[p1] = 1 or [p1] = 3", "([p1]=1|[p1]=3)"},
+      {"[p1]*999999999", "([p1]*999999999)"},
+      {"5 to 1", "(5$1)"},
+      {"[1..6]", "([1h6])"},
+      {"[1..3] and [7..9]", "([1h3]&[7h9])"},
+      {"[1..5]+[2..3]", "([1h5]+[2h3])"},
+      {"[10..10]-[3..3]", "([10]-[3])"},
+  };
+  for (const Case& c : cases) {
+    TCalcParse engine;
+    engine.PrepareFormula(c.formula, 1);
+    EXPECT_EQ(engine.PreparedText, c.prepared) << "formula '" << c.formula << "'";
+  }
+  EXPECT_EQ(TCalcParse::EncodeFormula("x"), "(x)");
+}
