@@ -89,7 +89,7 @@ bool IsOperator(char c) {
 // collapse changes anything (a run of one operator is left as it is).
 bool HasOperatorPair(const std::string& text, const TPatternIndex& index) {
   static const std::string operators = "/fg*-+$#<=>bce&|";
-  if (text.size() < 256) {
+  if (!index.IsIndexed()) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
       if (IsOperator(text[i]) && IsOperator(text[i + 1])) {
         return true;

@@ -1,6 +1,7 @@
 #include "formula/RuleTable.h"
 
 #include <algorithm>
+#include <atomic>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,7 +10,7 @@
 
 namespace {
 // Short texts are searched directly; counting them costs more than it saves.
-constexpr size_t IndexedLength = 256;
+std::atomic<size_t> IndexedLength{256};
 
 unsigned Byte(char c) {
   return static_cast<unsigned char>(c);
@@ -60,6 +61,10 @@ std::vector<size_t> FindOccurrences(const std::string& text, const std::string& 
   return found;
 }
 } // namespace
+
+void SetPatternIndexMinimumLength(size_t length) {
+  IndexedLength = length;
+}
 
 void TPatternIndex::Rebuild(const std::string& text) {
   Indexed = text.size() >= IndexedLength;

@@ -2,6 +2,7 @@
 // Rule tables of the formula rewriting: each pass applies every rule once,
 // in order, each to the result of the one before; passes repeat until a
 // whole pass leaves the text unchanged.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
   explicit TPatternIndex(const std::string& text) { Rebuild(text); }
   void Rebuild(const std::string& text);
   bool MayOccur(const std::string& text, const std::string& pattern) const;
+  // Whether the counts are kept (else HasPair must not be asked).
+  bool IsIndexed() const { return Indexed; }
   bool HasPair(unsigned char first, unsigned char second) const;
   // Rewrites every occurrence of the rule's pattern (ReplaceAll) and updates
   // the counts; false when the pattern does not occur.
@@ -35,6 +38,10 @@ private:
   std::vector<uint32_t> Chars;
   std::vector<uint32_t> Pairs;
 };
+
+// Texts at least this long are counted; shorter ones are searched directly.
+// Tests set it to compare both ways on the same texts.
+void SetPatternIndexMinimumLength(size_t length);
 
 // One pass of Table over Text; true when the text changed.
 bool ApplyRulePass(std::string& Text, const TRuleTable& Table, TPatternIndex& Index);
