@@ -165,19 +165,33 @@ TEST(QuestLoadErrors, MoreThanTenViewStringsIsRefusedNamingTheField) {
   EXPECT_THAT(message, HasSubstr("offset 77"));
 }
 
-TEST(QuestLoadErrors, NegativeValueListCountIsRefused) {
-  TQuestWriterStream s;
-  for (int32_t v : {0, 0, 1, 0, 0}) {
-    s.WriteInt32(v);
-  }
-  s.WriteByte(0);
-  s.WriteByte(0);
-  s.WriteInt32(-1); // ValueGate count
-  s.WriteByte(1);
-  TQuestReader reader("broken.qm", s.Data());
+TEST(QuestLoadErrors, ValueListCountsBelowZeroOrBeyondTheFileAreRefused) {
   EnsureMessageTexts();
-  TParameterDelta d;
-  EXPECT_THROW(d.ReadFromFile(reader, TDeltaForm::D2), EInOutError);
+  for (int32_t count : {-1, INT32_MIN, 0x7FFFFFFF}) {
+    TQuestWriterStream s;
+    for (int32_t v : {0, 0, 1, 0, 0}) {
+      s.WriteInt32(v);
+    }
+    s.WriteByte(0);
+    s.WriteByte(0);
+    s.WriteInt32(count); // ValueGate
+    s.WriteByte(1);
+    TQuestReader reader("broken.qm", s.Data());
+    TParameterDelta d;
+    EXPECT_THROW(d.ReadFromFile(reader, TDeltaForm::D2), EInOutError) << count;
+    EXPECT_EQ(d.ValueGate.Count, 0);
+  }
+}
+
+TEST(QuestLoadErrors, ChunkLengthBeyondTheFileIsTheEndOfFileError) {
+  TQuestBuilder empty;
+  empty.Game().QuestTargetName.Clear();
+  std::vector<uint8_t> bytes = empty.Bytes();
+  // The last field, QuestTargetName, becomes one chunk of 2^31 - 1 units.
+  Patch(bytes, bytes.size() - 4, 1);
+  bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+  TQuestBuilder target;
+  EXPECT_THAT(LoadError(bytes, target.Game()), HasSubstr("Read beyond end"));
 }
 
 TEST(QuestLoadErrors, MissingFileIsAnInputOutputErrorAfterClearing) {
