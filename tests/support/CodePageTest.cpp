@@ -15,9 +15,11 @@ TEST(CodePage, BrokenInputBecomesReplacementCharacters) {
     std::u16string out;
   };
   const Case cases[] = {
-      {"a\xFF" "b", u"a\uFFFDb"},          // not a lead byte
-      {"\xD0", u"\uFFFD"},                 // truncated sequence
-      {"\xC0\x80", u"\uFFFD\uFFFD"},       // overlong NUL
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},                           // not a lead byte
+      {"\xD0", u"\uFFFD"},                     // truncated sequence
+      {"\xC0\x80", u"\uFFFD\uFFFD"},           // overlong NUL
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
   };
   for (const Case& c : cases) {
