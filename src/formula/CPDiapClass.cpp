@@ -147,6 +147,7 @@ std::string TCPDiapazone::ToText() const {
 }
 
 void TCPDiapazone::ReadFromFile(TQuestReader& F) {
+  Clear();
   TTextField field;
   field.ReadFromFile(F);
   ParseText(WideToAnsi(field.Text));

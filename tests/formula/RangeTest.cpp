@@ -11,6 +11,7 @@
 #include "formula/SharedRandom.h"
 #include "quest/QuestStream.h"
 #include "quest/ValueListClass.h"
+#include "support/Exception.h"
 
 namespace {
 using Intervals = std::vector<std::pair<int64_t, int64_t>>;
@@ -245,4 +246,12 @@ TEST(RangeFile, WriteReadsBack) {
   back.ReadFromFile(in);
   EXPECT_EQ(IntervalsOf(back), IntervalsOf(range));
   EXPECT_EQ(in.Remaining(), 0u);
+}
+
+TEST(RangeFile, ShortFileRaisesAndLeavesTheRangeEmpty) {
+  TQuestReader reader("range.qm", {1, 0, 0, 0, 9, 0, 0, 0, '[', 0});
+  TCPDiapazone range;
+  range.ParseText("[1h5]");
+  EXPECT_THROW(range.ReadFromFile(reader), EInOutError);
+  EXPECT_EQ(range.Count, 0);
 }
