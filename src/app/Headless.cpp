@@ -317,6 +317,16 @@ bool THeadlessPlatform::MouseLeave(TLabel* label) {
   return true;
 }
 
+bool THeadlessPlatform::PressKey(TKey key) {
+  if (MainWindow.Closed()) {
+    return false;
+  }
+  if (MainWindow.OnKey) {
+    Deliver([this, key] { MainWindow.OnKey(key); });
+  }
+  return true;
+}
+
 void THeadlessPlatform::CloseByUser() {
   if (MainWindow.Closed()) {
     return;

@@ -256,6 +256,8 @@ public:
   bool Click(TControl* control);
   bool MouseMove(TLabel* label, int x = 1, int y = 1);
   bool MouseLeave(TLabel* label);
+  // A key pressed in the window; ignored once the window is closed.
+  bool PressKey(TKey key);
   // Closes the window as the user would (OnClose, then closed).
   void CloseByUser();
   bool CanReceiveInput(const TControl* control) const;

@@ -165,6 +165,26 @@ public:
   virtual bool Execute() = 0;
 };
 
+// The keys the window reacts to; the backend maps its own key codes to these
+// and passes no other key on.
+enum class TKey {
+  Digit1,
+  Digit2,
+  Digit3,
+  Digit4,
+  Digit5,
+  Digit6,
+  Digit7,
+  Digit8,
+  Up,
+  Down,
+  Enter,
+  Space,
+  Backspace,
+  CtrlO, // load a quest
+  CtrlN, // start a new game
+};
+
 // The main window. Closing it (by the user or by Close) ends the program once
 // the current event has been handled; OnClose runs first, either way.
 class TWindow : public TControl {
@@ -181,6 +201,8 @@ public:
 
   std::function<void()> OnShow;
   std::function<void()> OnClose;
+  // A key pressed while the window (or any control in it) has the focus.
+  std::function<void(TKey)> OnKey;
 };
 
 // Thrown by the engine from its continue wait to abandon the suspended turn.
