@@ -1,0 +1,835 @@
+#include "quest/QuestCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "formula/CPVarClass.h"
+#include "formula/CalcParseClass.h"
+#include "formula/SharedRandom.h"
+#include "quest/GameContent.h"
+#include "support/CodePage.h"
+
+namespace {
+
+using TValues = std::array<int32_t, TCalcParse::ParameterCount>;
+
+// How play uses a formula: conditions and changes go through the light
+// rewriting, text formulas and braces through the full one.
+enum class TFormulaUse { Condition, Change, TextChoice, Brace };
+
+std::string NumberList(const std::vector<int32_t>& Numbers) {
+  std::string list;
+  for (size_t i = 0; i < Numbers.size(); ++i) {
+    list += (i == 0 ? "" : ", ") + std::to_string(Numbers[i]);
+  }
+  return list;
+}
+
+std::string Band(int64_t From, int64_t To) {
+  return From == To ? std::to_string(From) : std::to_string(From) + ".." + std::to_string(To);
+}
+
+bool IsEnding(const TLocation& Location) {
+  return Location.IsSuccess != 0 || Location.IsFail != 0;
+}
+
+const char* EndingName(const TLocation& Location) {
+  return Location.IsSuccess != 0 ? "success location" : "failure location";
+}
+
+// --- Possible results of a prepared formula, without playing it.
+//
+// A value is a closed interval of the numbers a (sub)formula can give, and
+// whether it is a range (a range turns into a random member where a number
+// is needed, and unions instead of and-ing). Anything this does not follow
+// gives no answer, so a finding is only made when the result is certain.
+struct TInterval {
+  long double Low = 0;
+  long double High = 0;
+  bool IsRange = false;
+};
+using TMaybe = std::optional<TInterval>;
+
+constexpr int MaxFormulaDepth = 200;
+
+class TFormulaBounds {
+public:
+  explicit TFormulaBounds(const TGame& Game) {
+    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+      const TParameter& p = Game.Parameters[i];
+      long double low = 0;
+      long double high = 0;
+      if (p.StartRange.Count > 0) {
+        low = static_cast<long double>(p.StartRange.LowBound());
+        high = static_cast<long double>(p.StartRange.HighBound());
+      } else {
+        low = high = p.StartValue;
+      }
+      // Every change is clamped to Min..Max; only the start value may lie
+      // outside, and inactive parameters keep it.
+      if (p.Active != 0) {
+        low = std::min<long double>(low, std::min(p.Min, p.Max));
+        high = std::max<long double>(high, std::max(p.Min, p.Max));
+      }
+      Parameter[i] = {std::trunc(low), std::trunc(high), false};
+    }
+  }
+
+  // The interval of ResultValue, or nothing when it cannot be told.
+  std::optional<std::pair<int64_t, int64_t>> ResultOf(const std::string& Prepared) {
+    const TMaybe value = Eval(Prepared, 0);
+    if (!value) {
+      return std::nullopt;
+    }
+    const long double low = std::clamp(value->Low, -2000000000.0L, 2000000000.0L);
+    const long double high = std::clamp(value->High, -2000000000.0L, 2000000000.0L);
+    return std::make_pair(static_cast<int64_t>(std::floor(low)),
+                          static_cast<int64_t>(std::ceil(high)));
+  }
+
+private:
+  static TMaybe Hull(const TInterval& A, const TInterval& B, bool IsRange) {
+    return TInterval{std::min(A.Low, B.Low), std::max(A.High, B.High), IsRange};
+  }
+
+  static TMaybe Corners(long double a, long double b, long double c, long double d) {
+    const long double low = std::min({a, b, c, d});
+    const long double high = std::max({a, b, c, d});
+    if (!std::isfinite(low) || !std::isfinite(high)) {
+      return std::nullopt;
+    }
+    return TInterval{low, high, false};
+  }
+
+  TMaybe Eval(const std::string& Text, int Depth) {
+    if (Depth > MaxFormulaDepth) {
+      return std::nullopt;
+    }
+    if (Text.empty()) {
+      return TInterval{0, 0, false};
+    }
+    if (Text.size() >= 4 && Text[0] == '[' && Text[1] == 'p' && Text.back() == ']' &&
+        Text.find(']') == Text.size() - 1) {
+      const std::string digits = Text.substr(2, Text.size() - 3);
+      if (digits.empty() || digits.size() > 2 ||
+          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+      }
+      const int n = std::stoi(digits);
+      if (n < 1 || n > TGame::ParameterCount) {
+        return std::nullopt;
+      }
+      return Parameter[n];
+    }
+    // Play puts the values in before it reads literals, so a range literal
+    // next to a reference may read as one literal there: no answer then.
+    if (Text.size() >= 2 && Text.front() == '[' && Text[1] != 'p' && Text.back() == ']' &&
+        Text[Text.rfind('[') + 1] != 'p' && Text.find("[p") != std::string::npos) {
+      return std::nullopt;
+    }
+    if (Text.find('p') == std::string::npos) {
+      try {
+        TCPVariant literal;
+        if (literal.ParseLiteral(Text)) {
+          if (literal.IsNumber) {
+            return TInterval{literal.Number, literal.Number, false};
+          }
+          if (literal.Range.Count == 0) {
+            return std::nullopt;
+          }
+          return TInterval{static_cast<long double>(literal.Range.LowBound()),
+                           static_cast<long double>(literal.Range.HighBound()), true};
+        }
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    }
+    const int length = static_cast<int>(Text.size());
+    if (length >= 2 && Text.front() == '(' && Text.back() == ')' &&
+        TCalcParse::IsBalanced(Text, 2, length - 1)) {
+      return Eval(Text.substr(1, Text.size() - 2), Depth + 1);
+    }
+    const size_t split = FindSplit(Text);
+    if (split == std::string::npos) {
+      return std::nullopt;
+    }
+    const TMaybe right = Eval(Text.substr(split + 1), Depth + 1);
+    if (!right) {
+      return std::nullopt;
+    }
+    const TMaybe left = Eval(Text.substr(0, split), Depth + 1);
+    if (!left) {
+      return std::nullopt;
+    }
+    return Apply(Text[split], *left, *right);
+  }
+
+  // The rightmost of the loosest operators outside all brackets.
+  static size_t FindSplit(const std::string& Text) {
+    int parens = 0;
+    int brackets = 0;
+    int best = 0;
+    size_t found = std::string::npos;
+    for (size_t i = 0; i < Text.size(); ++i) {
+      const char c = Text[i];
+      parens += c == '(' ? 1 : c == ')' ? -1 : 0;
+      brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
+      if (parens == 0 && brackets == 0) {
+        const int rank = TCalcParse::OperatorRank(c);
+        if (rank >= best && rank > 0) {
+          best = rank;
+          found = i;
+        }
+      }
+    }
+    return found;
+  }
+
+  static TMaybe Apply(char Operator, const TInterval& Left, const TInterval& Right) {
+    const TInterval flag{0, 1, false};
+    const long double a = Left.Low, b = Left.High, c = Right.Low, d = Right.High;
+    switch (Operator) {
+    case '+':
+      return Corners(a + c, b + d, a + c, b + d);
+    case '-':
+      return Corners(a - d, b - c, a - d, b - c);
+    case '*':
+      return Corners(a * c, a * d, b * c, b * d);
+    case '/':
+      if (c <= 0 && d >= 0) {
+        return std::nullopt;
+      }
+      return Corners(a / c, a / d, b / c, b / d);
+    case 'f': {
+      if (c <= 0 && d >= 0) {
+        return std::nullopt;
+      }
+      TMaybe q = Corners(a / c, a / d, b / c, b / d);
+      if (q) {
+        q->Low = std::trunc(q->Low);
+        q->High = std::trunc(q->High);
+      }
+      return q;
+    }
+    case 'g': {
+      const long double dl = std::trunc(c);
+      const long double dh = std::trunc(d);
+      if (dl <= 0 && dh >= 0) {
+        return std::nullopt;
+      }
+      const long double bound = std::max(std::fabs(dl), std::fabs(dh)) - 1;
+      return TInterval{a < 0 ? -bound : 0, b > 0 ? bound : 0, false};
+    }
+    case '$': {
+      // The ends are rounded numbers or the bounds of ranges.
+      const long double low = std::min(std::round(a), std::round(c));
+      const long double high = std::max(std::round(b), std::round(d));
+      return TInterval{low, high, true};
+    }
+    case '&':
+    case '|':
+      if (!Left.IsRange && !Right.IsRange) {
+        return flag;
+      }
+      return Hull({std::trunc(a), std::trunc(b), true}, {std::trunc(c), std::trunc(d), true}, true);
+    case '<':
+    case '>':
+    case '=':
+    case 'b':
+    case 'c':
+    case 'e':
+    case '#':
+      return flag;
+    default:
+      return std::nullopt;
+    }
+  }
+
+  std::array<TInterval, TGame::ParameterCount + 1> Parameter{};
+};
+
+// --- The checker.
+class TQuestChecker {
+public:
+  explicit TQuestChecker(const TGame& Game) : Quest(Game), Bounds(Game) {
+    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+      const TParameter& p = Game.Parameters[i];
+      StartValues[i - 1] = p.StartRange.Count > 0
+                               ? static_cast<int32_t>(std::clamp<int64_t>(p.StartRange.LowBound(),
+                                                                          INT32_MIN, INT32_MAX))
+                               : p.StartValue;
+    }
+    LocationCount = std::clamp(Game.LocationCount, 0, TGame::MaxLocations);
+    PathCount = std::clamp(Game.PathCount, 0, TGame::MaxPaths);
+    while (LocationCount > 0 && !Game.Locations[LocationCount]) {
+      --LocationCount;
+    }
+    while (PathCount > 0 && !Game.Paths[PathCount]) {
+      --PathCount;
+    }
+  }
+
+  std::vector<TQuestFinding> Run() {
+    // Evaluating formulas draws from the shared generator; a check must not
+    // change what a game played afterwards on this thread draws.
+    const uint32_t randomState = CurrentRandom().GetState();
+    IndexLocations();
+    CheckStartLocations();
+    CheckLocationNumbers();
+    CheckWaysOut();
+    CheckPathEnds();
+    CheckReachability();
+    CheckFormulas();
+    CheckViewStrings();
+    CheckWeights();
+    CurrentRandom().SetState(randomState);
+    std::stable_sort(Findings.begin(), Findings.end(),
+                     [](const TQuestFinding& x, const TQuestFinding& y) {
+                       if (x.Subject != y.Subject) {
+                         return x.Subject < y.Subject;
+                       }
+                       return x.Slot < y.Slot;
+                     });
+    return std::move(Findings);
+  }
+
+private:
+  const TLocation& Location(int32_t Slot) const { return *Quest.Locations[Slot]; }
+  const TPath& Path(int32_t Slot) const { return *Quest.Paths[Slot]; }
+
+  void Add(TQuestFindingKind Kind, TQuestSubject Subject, int32_t Number, int32_t Slot,
+           std::string Reason, std::string Place = {}, std::string Formula = {}) {
+    Findings.push_back(
+        {Kind, Subject, Number, Slot, std::move(Place), std::move(Reason), std::move(Formula)});
+  }
+  void AddLocation(TQuestFindingKind Kind, int32_t Slot, std::string Reason) {
+    Add(Kind, TQuestSubject::Location, Location(Slot).Number, Slot, std::move(Reason));
+  }
+  void AddPath(TQuestFindingKind Kind, int32_t Slot, std::string Reason) {
+    Add(Kind, TQuestSubject::Path, Path(Slot).Number, Slot, std::move(Reason));
+  }
+
+  // Play finds a location by its number, and the highest slot wins.
+  void IndexLocations() {
+    for (int32_t i = 1; i <= LocationCount; ++i) {
+      PlaySlot[Location(i).Number] = i;
+      SlotsOfNumber[Location(i).Number].push_back(i);
+    }
+    for (int32_t j = 1; j <= PathCount; ++j) {
+      PathsFrom[Path(j).FromLocation].push_back(j);
+    }
+  }
+  bool IsPlaySlot(int32_t Slot) const { return PlaySlot.at(Location(Slot).Number) == Slot; }
+  int32_t PlaySlotOf(int32_t Number) const {
+    const auto found = PlaySlot.find(Number);
+    return found == PlaySlot.end() ? 0 : found->second;
+  }
+  size_t PathsOutOf(int32_t Number) const {
+    const auto found = PathsFrom.find(Number);
+    return found == PathsFrom.end() ? 0 : found->second.size();
+  }
+
+  void CheckStartLocations() {
+    for (int32_t i = 1; i <= LocationCount; ++i) {
+      if (Location(i).IsStart != 0) {
+        Starts.push_back(i);
+      }
+    }
+    if (Starts.empty()) {
+      Add(TQuestFindingKind::NoStartLocation, TQuestSubject::Quest, 0, 0,
+          "no start location: the game cannot start");
+      return;
+    }
+    if (Starts.size() > 1) {
+      std::vector<int32_t> numbers;
+      for (int32_t slot : Starts) {
+        numbers.push_back(Location(slot).Number);
+      }
+      for (int32_t slot : Starts) {
+        AddLocation(TQuestFindingKind::SeveralStartLocations, slot,
+                    "one of " + std::to_string(Starts.size()) + " start locations (" +
+                        NumberList(numbers) + "): the game cannot start");
+      }
+    }
+  }
+
+  void CheckLocationNumbers() {
+    for (const auto& [number, slots] : SlotsOfNumber) {
+      if (slots.size() < 2) {
+        continue;
+      }
+      for (size_t k = 0; k + 1 < slots.size(); ++k) {
+        AddLocation(TQuestFindingKind::DuplicateLocationNumber, slots[k],
+                    "number " + std::to_string(number) + " is used by the locations in slots " +
+                        NumberList(slots) + ": play always goes to slot " +
+                        std::to_string(slots.back()) + ", never to slot " +
+                        std::to_string(slots[k]));
+      }
+    }
+  }
+
+  void CheckWaysOut() {
+    for (int32_t i = 1; i <= LocationCount; ++i) {
+      if (!IsPlaySlot(i)) {
+        continue;
+      }
+      const TLocation& location = Location(i);
+      const size_t out = PathsOutOf(location.Number);
+      if (IsEnding(location) && out > 0) {
+        AddLocation(TQuestFindingKind::EndingWithPathsOut, i,
+                    std::string(EndingName(location)) + " with " + std::to_string(out) +
+                        (out == 1 ? " path" : " paths") +
+                        " out: the game ends here, so they are never offered");
+      } else if (!IsEnding(location) && out == 0) {
+        AddLocation(TQuestFindingKind::DeadEnd, i,
+                    "no path leads out and it is neither a success nor a failure location: "
+                    "a game that gets here is stuck");
+      }
+    }
+  }
+
+  void CheckPathEnds() {
+    for (int32_t j = 1; j <= PathCount; ++j) {
+      const TPath& path = Path(j);
+      if (PlaySlotOf(path.FromLocation) == 0) {
+        AddPath(TQuestFindingKind::PathFromMissingLocation, j,
+                "starts at location " + std::to_string(path.FromLocation) +
+                    ", which does not exist: it is never offered");
+      }
+      if (PlaySlotOf(path.ToLocation) == 0) {
+        AddPath(TQuestFindingKind::PathToMissingLocation, j,
+                "leads to location " + std::to_string(path.ToLocation) +
+                    ", which does not exist: a game that takes it is stuck");
+      }
+    }
+  }
+
+  // Walks every path whatever its condition; a game ends on arriving at a
+  // success or failure location, so nothing leads on from one.
+  void CheckReachability() {
+    if (Starts.empty()) {
+      return; // every location would be reported; the missing start says it all
+    }
+    std::set<int32_t> reached;
+    std::deque<int32_t> queue;
+    for (int32_t slot : Starts) {
+      if (reached.insert(Location(slot).Number).second) {
+        queue.push_back(Location(slot).Number);
+      }
+    }
+    while (!queue.empty()) {
+      const int32_t number = queue.front();
+      queue.pop_front();
+      const int32_t slot = PlaySlotOf(number);
+      if (slot == 0 || IsEnding(Location(slot))) {
+        continue;
+      }
+      const auto out = PathsFrom.find(number);
+      if (out == PathsFrom.end()) {
+        continue;
+      }
+      for (int32_t j : out->second) {
+        const int32_t to = Path(j).ToLocation;
+        if (PlaySlotOf(to) != 0 && reached.insert(to).second) {
+          queue.push_back(to);
+        }
+      }
+    }
+    for (int32_t i = 1; i <= LocationCount; ++i) {
+      if (!IsPlaySlot(i) || reached.count(Location(i).Number) != 0) {
+        continue;
+      }
+      const TLocation& location = Location(i);
+      if (IsEnding(location)) {
+        AddLocation(TQuestFindingKind::UnreachableEnding, i,
+                    std::string(EndingName(location)) +
+                        " that no path from the start reaches, whatever the conditions");
+      } else {
+        AddLocation(TQuestFindingKind::UnreachableLocation, i,
+                    "no path from the start reaches it, whatever the conditions");
+      }
+    }
+  }
+
+  // --- Formulas
+
+  static std::string Consequence(TFormulaUse Use) {
+    switch (Use) {
+    case TFormulaUse::Condition:
+      return "play cannot evaluate it and always offers the path";
+    case TFormulaUse::Change:
+      return "play cannot evaluate it and leaves the parameter as it is";
+    case TFormulaUse::TextChoice:
+      return "play cannot use it and chooses a text at random";
+    case TFormulaUse::Brace:
+      return "play shows it as written instead of its value";
+    }
+    return {};
+  }
+
+  // The formula as play evaluates it: true when that fails.
+  bool FailsInPlay(const std::string& Text, TFormulaUse Use) const {
+    TCalcParse engine;
+    if (Use == TFormulaUse::Condition || Use == TFormulaUse::Change) {
+      engine.PreparedText = TCalcParse::EncodeFormula(Text);
+    } else {
+      engine.PrepareFormula(Text, 1);
+      if (engine.HasError || engine.IsTrivial) {
+        return true;
+      }
+    }
+    engine.EvaluateFormula(StartValues);
+    return engine.HasError;
+  }
+
+  void CheckFormula(TQuestSubject Subject, int32_t Number, int32_t Slot, const std::string& Place,
+                    const std::u16string& Formula, TFormulaUse Use) {
+    const std::u16string trimmed = TrimText(Formula);
+    if (trimmed.empty()) {
+      return;
+    }
+    // Play trims conditions and changes; the text formula goes in as written.
+    const std::string text = WideToAnsi(Use == TFormulaUse::TextChoice ? Formula : trimmed);
+    const std::string shown = WideToAnsi(trimmed);
+    TCalcParse engine;
+    engine.PrepareFormula(text, 1);
+
+    std::vector<std::string> faults;
+    if (engine.BadParameter) {
+      faults.push_back("a parameter reference names no parameter 1..48");
+    }
+    if (engine.BadRange) {
+      faults.push_back("a square-bracket item describes no range");
+    }
+    if (engine.BadNumber) {
+      faults.push_back("a number cannot be read");
+    }
+    if (engine.UnbalancedBrackets) {
+      faults.push_back("the brackets do not balance");
+    }
+    if (!faults.empty()) {
+      std::string reason;
+      for (const std::string& fault : faults) {
+        reason += (reason.empty() ? "" : "; ") + fault;
+      }
+      if (FailsInPlay(text, Use)) {
+        reason += ": " + Consequence(Use);
+      }
+      Add(TQuestFindingKind::BadFormula, Subject, Number, Slot, reason, Place, shown);
+      return;
+    }
+    const bool preparedUse = Use == TFormulaUse::TextChoice || Use == TFormulaUse::Brace;
+    if (preparedUse && engine.IsTrivial) {
+      Add(TQuestFindingKind::BadFormula, Subject, Number, Slot,
+          "nothing of the formula is left once it is read: " + Consequence(Use), Place, shown);
+      return;
+    }
+
+    std::vector<int32_t> inactive;
+    for (size_t at = engine.PreparedText.find("[p"); at != std::string::npos;
+         at = engine.PreparedText.find("[p", at + 1)) {
+      const size_t close = engine.PreparedText.find(']', at);
+      if (close == std::string::npos) {
+        break;
+      }
+      const int n = std::atoi(engine.PreparedText.substr(at + 2, close - at - 2).c_str());
+      if (n >= 1 && n <= TGame::ParameterCount && Quest.Parameters[n].Active == 0 &&
+          std::find(inactive.begin(), inactive.end(), n) == inactive.end()) {
+        inactive.push_back(n);
+      }
+    }
+    if (!inactive.empty()) {
+      Add(TQuestFindingKind::InactiveParameter, Subject, Number, Slot,
+          std::string(inactive.size() == 1 ? "refers to parameter " : "refers to parameters ") +
+              NumberList(inactive) + ", which " + (inactive.size() == 1 ? "is" : "are") +
+              " not in use: it keeps its start value all game",
+          Place, shown);
+    }
+    if (FailsInPlay(text, Use)) {
+      Add(TQuestFindingKind::FormulaFailsInPlay, Subject, Number, Slot,
+          "cannot be evaluated as written (with the start values): " + Consequence(Use), Place,
+          shown);
+      return;
+    }
+    if (Use == TFormulaUse::TextChoice) {
+      CheckTextChoice(Slot, engine.PreparedText, shown);
+    }
+  }
+
+  void CheckTextChoice(int32_t Slot, const std::string& Prepared, const std::string& Shown) {
+    const TLocation& location = Location(Slot);
+    std::vector<int32_t> withText;
+    for (int32_t k = 1; k <= TLocation::TextCount; ++k) {
+      if (!TrimText(location.Texts[k].Text).empty()) {
+        withText.push_back(k);
+      }
+    }
+    const auto result = Bounds.ResultOf(Prepared);
+    if (!result) {
+      return;
+    }
+    for (int32_t k : withText) {
+      if (k >= result->first && k <= result->second) {
+        return;
+      }
+    }
+    const std::string slots =
+        withText.empty() ? "no text slot holds a text"
+                         : std::string(withText.size() == 1 ? "only slot " : "only slots ") +
+                               NumberList(withText) + " hold a text";
+    Add(TQuestFindingKind::TextFormulaNeverText, TQuestSubject::Location, location.Number, Slot,
+        "its result is always " + Band(result->first, result->second) + " but " + slots +
+            ": play always chooses a text at random",
+        "text formula", Shown);
+  }
+
+  // Every "{...}" of a text, as the display finds them: up to the next "}"
+  // or the end, braces not nested.
+  void CheckBraces(TQuestSubject Subject, int32_t Number, int32_t Slot, const std::string& Place,
+                   const std::u16string& Text) {
+    size_t at = Text.find(u'{');
+    while (at != std::u16string::npos) {
+      const size_t close = Text.find(u'}', at + 1);
+      const std::u16string item = Text.substr(
+          at + 1, close == std::u16string::npos ? std::u16string::npos : close - at - 1);
+      if (!item.empty()) {
+        CheckFormula(Subject, Number, Slot, Place, item, TFormulaUse::Brace);
+      }
+      if (close == std::u16string::npos) {
+        break;
+      }
+      at = Text.find(u'{', close + 1);
+    }
+  }
+
+  void CheckDeltas(TQuestSubject Subject, int32_t Number, int32_t Slot,
+                   const std::array<TParameterDelta, TPath::DeltaCount + 1>& Deltas) {
+    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+      if (Quest.Parameters[i].Active == 0) {
+        continue; // play neither applies nor shows anything of it
+      }
+      const TParameterDelta& delta = Deltas[i];
+      if (delta.IsFormula != 0) {
+        CheckFormula(Subject, Number, Slot, "change of parameter " + std::to_string(i),
+                     delta.Formula.Text, TFormulaUse::Change);
+      }
+      CheckBraces(Subject, Number, Slot, "critical text of parameter " + std::to_string(i),
+                  delta.CriticalText.Text);
+    }
+  }
+
+  void CheckFormulas() {
+    for (int32_t i = 1; i <= LocationCount; ++i) {
+      const TLocation& location = Location(i);
+      const auto subject = TQuestSubject::Location;
+      if (location.TextByFormula != 0) {
+        if (TrimText(location.TextFormula.Text).empty()) {
+          Add(TQuestFindingKind::BadFormula, subject, location.Number, i,
+              "texts are chosen by formula but the formula is empty: " +
+                  Consequence(TFormulaUse::TextChoice),
+              "text formula");
+        } else {
+          CheckFormula(subject, location.Number, i, "text formula", location.TextFormula.Text,
+                       TFormulaUse::TextChoice);
+        }
+      }
+      for (int32_t k = 1; k <= TLocation::TextCount; ++k) {
+        CheckBraces(subject, location.Number, i, "text " + std::to_string(k),
+                    location.Texts[k].Text);
+      }
+      CheckDeltas(subject, location.Number, i, location.Deltas);
+    }
+    for (int32_t j = 1; j <= PathCount; ++j) {
+      const TPath& path = Path(j);
+      const auto subject = TQuestSubject::Path;
+      CheckFormula(subject, path.Number, j, "condition", path.Condition.Text,
+                   TFormulaUse::Condition);
+      CheckBraces(subject, path.Number, j, "answer text", path.AnswerText.Text);
+      CheckBraces(subject, path.Number, j, "result text", path.ResultText.Text);
+      CheckDeltas(subject, path.Number, j, path.Deltas);
+    }
+    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+      const TParameter& p = Quest.Parameters[i];
+      if (p.Active == 0) {
+        continue;
+      }
+      const auto subject = TQuestSubject::Parameter;
+      CheckBraces(subject, i, i, "critical message", p.CriticalMessage.Text);
+      const int32_t count = std::clamp(p.ViewStringCount, 0, TParameter::MaxViewStrings);
+      for (int32_t k = 1; k <= count; ++k) {
+        CheckBraces(subject, i, i, "view string " + std::to_string(k), p.ViewStrings[k].Text.Text);
+      }
+    }
+  }
+
+  // --- Parameters shown on the panel need a view string for every value
+  // they can take.
+  void CheckViewStrings() {
+    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+      const TParameter& p = Quest.Parameters[i];
+      if (p.Active == 0 || p.Hidden != 0 || p.Min > p.Max) {
+        continue;
+      }
+      std::vector<std::pair<int64_t, int64_t>> bands;
+      const int32_t count = std::clamp(p.ViewStringCount, 0, TParameter::MaxViewStrings);
+      for (int32_t k = 1; k <= count; ++k) {
+        const TParWiewString& view = p.ViewStrings[k];
+        if (view.From <= view.To) {
+          bands.emplace_back(view.From, view.To);
+        }
+      }
+      std::sort(bands.begin(), bands.end());
+      std::vector<std::string> gaps;
+      int64_t next = p.Min; // the lowest value not yet covered
+      for (const auto& [from, to] : bands) {
+        if (next > p.Max) {
+          break;
+        }
+        if (from > next) {
+          gaps.push_back(Band(next, std::min<int64_t>(from - 1, p.Max)));
+        }
+        next = std::max(next, to + 1);
+      }
+      if (next <= p.Max) {
+        gaps.push_back(Band(next, p.Max));
+      }
+      if (gaps.empty()) {
+        continue;
+      }
+      std::string list;
+      for (size_t k = 0; k < gaps.size() && k < 5; ++k) {
+        list += (k == 0 ? "" : ", ") + gaps[k];
+      }
+      if (gaps.size() > 5) {
+        list += " and " + std::to_string(gaps.size() - 5) + " more";
+      }
+      Add(TQuestFindingKind::ViewStringGap, TQuestSubject::Parameter, i, i,
+          "no view string covers " + list + " of " + Band(p.Min, p.Max) +
+              ": the panel shows \"Can not GetVFString - Out of range\" there");
+    }
+  }
+
+  // --- Paths out of one location with the same answer are drawn as one
+  // answer; members weighing less than a hundredth of the strongest are
+  // dropped before the draw.
+  void CheckWeights() {
+    std::map<std::pair<int32_t, std::u16string>, std::vector<int32_t>> groups;
+    for (int32_t j = 1; j <= PathCount; ++j) {
+      groups[{Path(j).FromLocation, TrimText(Path(j).AnswerText.Text)}].push_back(j);
+    }
+    for (const auto& [key, members] : groups) {
+      if (members.size() < 2) {
+        continue;
+      }
+      int32_t strongest = members.front();
+      for (int32_t j : members) {
+        if (Path(j).Probability > Path(strongest).Probability) {
+          strongest = j;
+        }
+      }
+      const double max = Path(strongest).Probability;
+      for (int32_t j : members) {
+        if (100 * Path(j).Probability >= max) {
+          continue;
+        }
+        const std::string answer = key.second.empty()
+                                       ? std::string("the same empty answer")
+                                       : "the same answer \"" + WideToAnsi(key.second) + "\"";
+        char weights[96];
+        std::snprintf(weights, sizeof weights, "weighs %g against %g", Path(j).Probability, max);
+        AddPath(TQuestFindingKind::OutweighedPath, j,
+                std::string(weights) + " of path " + std::to_string(Path(strongest).Number) + " (" +
+                    answer + " out of location " + std::to_string(key.first) +
+                    "): it is never chosen while that path is offered");
+      }
+    }
+  }
+
+  const TGame& Quest;
+  TFormulaBounds Bounds;
+  TValues StartValues{};
+  int32_t LocationCount = 0;
+  int32_t PathCount = 0;
+  std::map<int32_t, int32_t> PlaySlot;
+  std::map<int32_t, std::vector<int32_t>> SlotsOfNumber;
+  std::map<int32_t, std::vector<int32_t>> PathsFrom;
+  std::vector<int32_t> Starts;
+  std::vector<TQuestFinding> Findings;
+};
+
+} // namespace
+
+std::vector<TQuestFinding> CheckQuest(const TGame& Game) {
+  return TQuestChecker(Game).Run();
+}
+
+const char* QuestFindingKindName(TQuestFindingKind Kind) {
+  switch (Kind) {
+  case TQuestFindingKind::NoStartLocation:
+    return "no_start_location";
+  case TQuestFindingKind::SeveralStartLocations:
+    return "several_start_locations";
+  case TQuestFindingKind::EndingWithPathsOut:
+    return "ending_with_paths_out";
+  case TQuestFindingKind::DeadEnd:
+    return "dead_end";
+  case TQuestFindingKind::PathFromMissingLocation:
+    return "path_from_missing_location";
+  case TQuestFindingKind::PathToMissingLocation:
+    return "path_to_missing_location";
+  case TQuestFindingKind::DuplicateLocationNumber:
+    return "duplicate_location_number";
+  case TQuestFindingKind::UnreachableLocation:
+    return "unreachable_location";
+  case TQuestFindingKind::UnreachableEnding:
+    return "unreachable_ending";
+  case TQuestFindingKind::BadFormula:
+    return "bad_formula";
+  case TQuestFindingKind::InactiveParameter:
+    return "inactive_parameter";
+  case TQuestFindingKind::FormulaFailsInPlay:
+    return "formula_fails_in_play";
+  case TQuestFindingKind::TextFormulaNeverText:
+    return "text_formula_never_text";
+  case TQuestFindingKind::ViewStringGap:
+    return "view_string_gap";
+  case TQuestFindingKind::OutweighedPath:
+    return "outweighed_path";
+  }
+  return "unknown";
+}
+
+const char* QuestSubjectName(TQuestSubject Subject) {
+  switch (Subject) {
+  case TQuestSubject::Quest:
+    return "quest";
+  case TQuestSubject::Location:
+    return "location";
+  case TQuestSubject::Path:
+    return "path";
+  case TQuestSubject::Parameter:
+    return "parameter";
+  }
+  return "quest";
+}
+
+std::string FormatQuestFinding(const TQuestFinding& Finding) {
+  std::string line = QuestSubjectName(Finding.Subject);
+  if (Finding.Subject != TQuestSubject::Quest) {
+    line += " " + std::to_string(Finding.Number);
+  }
+  if (!Finding.Place.empty()) {
+    line += ", " + Finding.Place;
+  }
+  if (!Finding.Formula.empty()) {
+    line += " \"" + Finding.Formula + "\"";
+  }
+  return line + ": " + Finding.Reason;
+}

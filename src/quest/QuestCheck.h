@@ -1,0 +1,50 @@
+#pragma once
+// The quest checker for authors: everything in a loaded quest that will
+// misbehave in play, found without playing it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TGame;
+
+enum class TQuestFindingKind {
+  NoStartLocation,       // the game cannot start
+  SeveralStartLocations, // one finding per start location
+  EndingWithPathsOut,    // a success or failure location with paths out
+  DeadEnd,               // no path out, neither success nor failure
+  PathFromMissingLocation,
+  PathToMissingLocation,
+  DuplicateLocationNumber, // one finding per slot that play never reaches
+  UnreachableLocation,     // not reachable from the start, conditions ignored
+  UnreachableEnding,       // the same, for a success or failure location
+  BadFormula,              // flagged by PrepareFormula, or nothing left of it
+  InactiveParameter,       // a formula refers to a parameter not in use
+  FormulaFailsInPlay,      // cannot be evaluated in the form play uses it
+  TextFormulaNeverText,    // its result never names a slot that holds a text
+  ViewStringGap,           // values of Min..Max without a view string
+  OutweighedPath,          // dropped by the weight filter of its answer group
+};
+
+// What a finding is about.
+enum class TQuestSubject { Quest, Location, Path, Parameter };
+
+struct TQuestFinding {
+  TQuestFindingKind Kind;
+  TQuestSubject Subject;
+  int32_t Number = 0;  // location, path or parameter number; 0 for the quest
+  int32_t Slot = 0;    // slot of the location or path; the parameter number
+  std::string Place;   // where in the subject: "condition", "text 2", ...; may be empty
+  std::string Reason;  // what is wrong and what play will do
+  std::string Formula; // the formula's text as written (UTF-8), when one is concerned
+};
+
+// All findings, in the order: quest, locations by slot, paths by slot,
+// parameters by number (each group in the order of the checks).
+std::vector<TQuestFinding> CheckQuest(const TGame& Game);
+
+// "no_start_location", "dead_end", ... (stable names for scripts).
+const char* QuestFindingKindName(TQuestFindingKind Kind);
+// "quest", "location", "path", "parameter".
+const char* QuestSubjectName(TQuestSubject Subject);
+// One line: "location 3: dead end: ..." or "path 7, condition \"...\": ...".
+std::string FormatQuestFinding(const TQuestFinding& Finding);

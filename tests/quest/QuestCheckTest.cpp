@@ -1,0 +1,240 @@
+// The quest checker: one small quest per kind of finding, each a clean
+// quest with one fault put in, and the clean quest itself finding nothing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "formula/SharedRandom.h"
+#include "quest/QuestBuilder.h"
+#include "quest/QuestCheck.h"
+
+namespace {
+
+using Kind = TQuestFindingKind;
+using Subject = TQuestSubject;
+
+// Start 1 --"Go"--> success 2, start 1 --"Give up"--> failure 3; parameter
+// 1 (0..10) shown with one view string, used by valid formulas of every use.
+TQuestBuilder CleanQuest() {
+  TQuestBuilder quest;
+  quest.Parameter(1, 0, 10, 5, u"Сила: <>");
+  TLocation& start = quest.Start(1, u"Развилка. Сила {[p1]*2}.");
+  start.Texts[2].Text = u"Вторая развилка.";
+  start.Texts[3].Text = u"Третья развилка.";
+  start.TextByFormula = 1;
+  start.TextFormula.Text = u"[p1] div 5 + 1";
+  quest.Success(2, u"Победа.");
+  quest.Fail(3, u"Поражение.");
+  TPath& go = quest.Path(1, 2, u"Идти", u"Вы идёте.");
+  go.Condition.Text = u"[p1] >= 0 and [p1] in [0..10]";
+  go.Deltas[1].IsFormula = 1;
+  go.Deltas[1].Formula.Text = u"[p1] + 1";
+  quest.Path(1, 3, u"Сдаться");
+  return quest;
+}
+
+struct TExpected {
+  Kind FindingKind;
+  Subject About;
+  int32_t Number;
+  bool operator==(const TExpected&) const = default;
+};
+
+void PrintTo(const TExpected& e, std::ostream* os) {
+  *os << QuestFindingKindName(e.FindingKind) << " " << QuestSubjectName(e.About) << " " << e.Number;
+}
+
+struct TCheckCase {
+  const char* Name;
+  std::function<void(TQuestBuilder&)> Fault;
+  std::vector<TExpected> Expected;
+};
+
+std::vector<TExpected> Found(const TQuestBuilder& Quest) {
+  std::vector<TExpected> found;
+  for (const TQuestFinding& f : CheckQuest(*Quest.Reload())) {
+    found.push_back({f.Kind, f.Subject, f.Number});
+  }
+  return found;
+}
+
+TPath& PathNumber(TQuestBuilder& Quest, int32_t Number) {
+  return *Quest.Game().Paths[Number];
+}
+
+const std::vector<TCheckCase> Cases = {
+    {"NoStartLocation",
+     [](TQuestBuilder& q) { q.Game().Locations[1]->IsStart = 0; },
+     {{Kind::NoStartLocation, Subject::Quest, 0}}},
+    {"SeveralStartLocations",
+     [](TQuestBuilder& q) {
+       q.Start(4, u"Другое начало");
+       q.Path(4, 2, u"Туда");
+     },
+     {{Kind::SeveralStartLocations, Subject::Location, 1},
+      {Kind::SeveralStartLocations, Subject::Location, 4}}},
+    {"SuccessLocationWithPathOut",
+     [](TQuestBuilder& q) { q.Path(2, 1, u"Ещё раз"); },
+     {{Kind::EndingWithPathsOut, Subject::Location, 2}}},
+    {"DeadEnd",
+     [](TQuestBuilder& q) {
+       q.Location(4, u"Тупик");
+       q.Path(1, 4, u"В тупик");
+     },
+     {{Kind::DeadEnd, Subject::Location, 4}}},
+    {"PathFromMissingLocation",
+     [](TQuestBuilder& q) { q.Path(9, 2, u"Ниоткуда"); },
+     {{Kind::PathFromMissingLocation, Subject::Path, 3}}},
+    {"PathToMissingLocation",
+     [](TQuestBuilder& q) { q.Path(1, 9, u"Никуда"); },
+     {{Kind::PathToMissingLocation, Subject::Path, 3}}},
+    // Play goes to the highest slot of a number; the success location in
+    // slot 2 is shadowed by the one in slot 4.
+    {"DuplicateLocationNumber",
+     [](TQuestBuilder& q) { q.Success(2, u"Другая победа"); },
+     {{Kind::DuplicateLocationNumber, Subject::Location, 2}}},
+    {"UnreachableLocation",
+     [](TQuestBuilder& q) {
+       q.Location(4, u"Остров");
+       q.Path(4, 2, u"С острова");
+     },
+     {{Kind::UnreachableLocation, Subject::Location, 4}}},
+    // The only way to failure 5 leads out of success 2, where the game ends.
+    {"EndingReachedOnlyThroughAnEnding",
+     [](TQuestBuilder& q) {
+       q.Fail(5, u"Недостижимо");
+       q.Path(2, 5, u"После победы");
+     },
+     {{Kind::EndingWithPathsOut, Subject::Location, 2},
+      {Kind::UnreachableEnding, Subject::Location, 5}}},
+    {"ConditionWithBadParameter",
+     [](TQuestBuilder& q) { PathNumber(q, 1).Condition.Text = u"[p49] > 1"; },
+     {{Kind::BadFormula, Subject::Path, 1}}},
+    {"ChangeWithUnbalancedBrackets",
+     [](TQuestBuilder& q) { PathNumber(q, 1).Deltas[1].Formula.Text = u"(([p1] + 2)"; },
+     {{Kind::BadFormula, Subject::Path, 1}}},
+    {"BraceWithBadNumber",
+     [](TQuestBuilder& q) { q.Game().Locations[2]->Texts[1].Text = u"Итог: {1,2,3}"; },
+     {{Kind::BadFormula, Subject::Location, 2}}},
+    {"TextFormulaWithBadRange",
+     [](TQuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"[;] + 1"; },
+     {{Kind::BadFormula, Subject::Location, 1}}},
+    {"BraceOfWhichNothingIsLeft",
+     [](TQuestBuilder& q) { PathNumber(q, 1).ResultText.Text = u"Вы {идёте}."; },
+     {{Kind::BadFormula, Subject::Path, 1}}},
+    {"ChangeOnAnInactiveParameter",
+     [](TQuestBuilder& q) { PathNumber(q, 1).Deltas[1].Formula.Text = u"[p1] + [p7]"; },
+     {{Kind::InactiveParameter, Subject::Path, 1}}},
+    // A stray letter vanishes in the full rewriting but stops the light one
+    // that conditions go through: the path would always be offered.
+    {"ConditionThatPlayCannotEvaluate",
+     [](TQuestBuilder& q) { PathNumber(q, 1).Condition.Text = u"[p1] > x"; },
+     {{Kind::FormulaFailsInPlay, Subject::Path, 1}}},
+    {"TextFormulaBeyondTheTexts",
+     [](TQuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"[p1] + 20"; },
+     {{Kind::TextFormulaNeverText, Subject::Location, 1}}},
+    {"TextFormulaRemainderBeyondTheTexts",
+     [](TQuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"[p1] mod 3 + 4"; },
+     {{Kind::TextFormulaNeverText, Subject::Location, 1}}},
+    {"TextFormulaOnAnEmptySlot",
+     [](TQuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"4"; },
+     {{Kind::TextFormulaNeverText, Subject::Location, 1}}},
+    {"EmptyTextFormula",
+     [](TQuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u" "; },
+     {{Kind::BadFormula, Subject::Location, 1}}},
+    {"ViewStringGap",
+     [](TQuestBuilder& q) {
+       TParameter& p = q.Game().Parameters[1];
+       p.ViewStringCount = 2;
+       p.ViewStrings[1].From = 0;
+       p.ViewStrings[1].To = 3;
+       p.ViewStrings[2].From = 6;
+       p.ViewStrings[2].To = 10;
+       p.ViewStrings[2].Text.Text = u"Много: <>";
+     },
+     {{Kind::ViewStringGap, Subject::Parameter, 1}}},
+    {"OutweighedPath",
+     [](TQuestBuilder& q) {
+       PathNumber(q, 1).Probability = 1;
+       q.Path(1, 3, u"Идти").Probability = 0.001;
+     },
+     {{Kind::OutweighedPath, Subject::Path, 3}}},
+};
+
+class QuestCheckCase : public ::testing::TestWithParam<TCheckCase> {};
+
+TEST_P(QuestCheckCase, FindsExactlyTheFault) {
+  TQuestBuilder quest = CleanQuest();
+  GetParam().Fault(quest);
+  EXPECT_EQ(Found(quest), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFaultEach, QuestCheckCase, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(QuestCheck, CleanQuestHasNoFindings) {
+  EXPECT_THAT(Found(CleanQuest()), ::testing::IsEmpty());
+}
+
+// Weights in a hundredth of the strongest or more stay in the draw; a
+// text formula whose result reaches at least one text is fine even when
+// it can also miss; view strings may overlap and reach beyond the bounds.
+TEST(QuestCheck, NoFindingsAtTheEdges) {
+  TQuestBuilder quest = CleanQuest();
+  quest.Path(1, 3, u"Идти").Probability = 0.01;
+  quest.Game().Locations[1]->TextFormula.Text = u"[p1] - 5";
+  TParameter& p = quest.Game().Parameters[1];
+  p.ViewStringCount = 2;
+  p.ViewStrings[1].From = -5;
+  p.ViewStrings[1].To = 6;
+  p.ViewStrings[2].From = 4;
+  p.ViewStrings[2].To = 20;
+  EXPECT_THAT(Found(quest), ::testing::IsEmpty());
+}
+
+TEST(QuestCheck, LinesNameTheSubjectThePlaceAndTheFormula) {
+  TQuestBuilder quest = CleanQuest();
+  PathNumber(quest, 1).Condition.Text = u"[p49] > 1";
+  quest.Game().Parameters[1].ViewStrings[1].To = 7;
+  const std::vector<TQuestFinding> findings = CheckQuest(*quest.Reload());
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(FormatQuestFinding(findings[0]),
+            "path 1, condition \"[p49] > 1\": a parameter reference names no parameter 1..48: "
+            "play cannot evaluate it and always offers the path");
+  EXPECT_EQ(findings[0].Slot, 1);
+  EXPECT_EQ(FormatQuestFinding(findings[1]),
+            "parameter 1: no view string covers 8..10 of 0..10: the panel shows \"Can not "
+            "GetVFString - Out of range\" there");
+}
+
+// The check evaluates formulas, which draws random numbers; a game played
+// after it on the same thread must draw what it would have drawn anyway.
+TEST(QuestCheck, LeavesTheSharedGeneratorAsItWas) {
+  TQuestBuilder quest = CleanQuest();
+  PathNumber(quest, 1).Condition.Text = u"[1..6] > 3";
+  const auto loaded = quest.Reload();
+  CurrentRandom().Seed(1234);
+  CheckQuest(*loaded);
+  EXPECT_EQ(CurrentRandom().GetState(), 1234u);
+}
+
+// Hostile formulas end in a finding or none, never in a crash or a hang.
+TEST(QuestCheck, SurvivesHostileFormulas) {
+  TQuestBuilder quest = CleanQuest();
+  std::u16string deep(5000, u'(');
+  deep += u"1" + std::u16string(5000, u')');
+  std::u16string chain = u"1";
+  for (int i = 0; i < 5000; ++i) {
+    chain += u"+[p1]";
+  }
+  quest.Game().Locations[1]->TextFormula.Text = chain;
+  PathNumber(quest, 1).Condition.Text = deep;
+  quest.Game().Locations[2]->Texts[1].Text = u"{" + chain + u"} {[1..99999999999999]*[p1]/0}";
+  EXPECT_NO_FATAL_FAILURE(CheckQuest(*quest.Reload()));
+}
+
+} // namespace
