@@ -1,0 +1,51 @@
+#include "app/RecentQuests.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+TRecentQuests::TRecentQuests(std::function<bool(const std::string&)> Exists)
+    : Exists(std::move(Exists)) {}
+
+bool TRecentQuests::DefaultExists(const std::string& FileName) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(FileName, error);
+}
+
+void TRecentQuests::Assign(const std::vector<std::string>& Stored) {
+  Quests.clear();
+  for (const std::string& name : Stored) {
+    if (Quests.size() == MaxQuests) {
+      break;
+    }
+    if (!name.empty() && std::find(Quests.begin(), Quests.end(), name) == Quests.end()) {
+      Quests.push_back(name);
+    }
+  }
+}
+
+void TRecentQuests::Add(const std::string& FileName) {
+  if (FileName.empty()) {
+    return;
+  }
+  Remove(FileName);
+  Quests.insert(Quests.begin(), FileName);
+  if (Quests.size() > MaxQuests) {
+    Quests.resize(MaxQuests);
+  }
+}
+
+void TRecentQuests::Remove(const std::string& FileName) {
+  Quests.erase(std::remove(Quests.begin(), Quests.end(), FileName), Quests.end());
+}
+
+const std::vector<std::string>& TRecentQuests::Files() {
+  DropMissing();
+  return Quests;
+}
+
+void TRecentQuests::DropMissing() {
+  Quests.erase(std::remove_if(Quests.begin(), Quests.end(),
+                              [this](const std::string& name) { return !Exists(name); }),
+               Quests.end());
+}
