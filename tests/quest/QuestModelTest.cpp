@@ -11,7 +11,8 @@ namespace {
 
 class QuestModel : public ::testing::Test {
 protected:
-  void SetUp() override { EnsureMessageTexts(); }
+  // In the constructor, so that fixtures holding model objects as members find the texts.
+  QuestModel() { EnsureMessageTexts(); }
 };
 
 TEST_F(QuestModel, ClearGivesTheDocumentedDefaults) {
