@@ -18,8 +18,9 @@ class TQuestReader;
 
 // Where the quest model shows its one message box ("Cannot find Location by
 // Location Number - error"). The window sets it to its platform message
-// box; until then the text goes to standard error.
-extern std::function<void(const std::string& Text)> QuestMessageBox;
+// box; until then the text goes to standard error. One hook per thread, so
+// that windows playing side by side on several threads keep their own.
+extern thread_local std::function<void(const std::string& Text)> QuestMessageBox;
 
 constexpr int32_t OldestQuestVersion = 1111111111;
 constexpr int32_t NewestQuestVersion = 1111111123;
