@@ -1,0 +1,393 @@
+#include "play/QuestSimulation.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/Headless.h"
+#include "formula/SharedRandom.h"
+#include "play/PlayForm.h"
+#include "quest/GameContent.h"
+#include "support/Exception.h"
+
+namespace {
+
+// SplitMix64: neighbouring runs get unrelated seeds.
+uint64_t Mix(uint64_t z) {
+  z += 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+uint64_t RunKey(uint64_t Seed, int64_t Run) {
+  return Mix(Seed ^ Mix(static_cast<uint64_t>(Run)));
+}
+
+// What one thread gathers; merged once all games are played.
+struct TPlayerTally {
+  std::vector<int64_t> LocationGames;
+  std::vector<int64_t> LocationVisits;
+  std::vector<int64_t> PathGames;
+  std::vector<int64_t> PathTakes;
+  std::optional<TGameReplay> FirstStuck;
+  std::optional<TGameReplay> FirstCutOff;
+};
+
+// One player window on the headless controls, playing game after game of
+// one quest with random answers.
+class TSimulationPlayer {
+public:
+  TSimulationPlayer(const TGame& Quest, int32_t MaxSteps) : StepLimit(MaxSteps) {
+    Form = std::make_unique<TForm6>(Platform, 0);
+    Platform.Window().Show();
+    // The quest as the load command leaves it, without reading the file
+    // again or remembering its folder in "path.cfg".
+    Form->Game->CopyFrom(Quest);
+    Form->LoadedGame->CopyFrom(Quest);
+    // Every continue wait is answered at once.
+    Platform.SetPump([this] {
+      Answers.push_back(1);
+      return Platform.Click(Form->AnswerLabels[1]);
+    });
+
+    const TGame& game = *Form->Game;
+    LocationCount = std::clamp(game.LocationCount, 0, TGame::MaxLocations);
+    PathCount = std::clamp(game.PathCount, 0, TGame::MaxPaths);
+    // Play finds a location by its number, and the highest slot wins.
+    std::map<int32_t, int32_t> slotOf;
+    for (int32_t i = 1; i <= LocationCount; ++i) {
+      slotOf[game.Locations[i]->Number] = i;
+    }
+    auto slot = [&](int32_t Number) {
+      const auto found = slotOf.find(Number);
+      return found == slotOf.end() ? 0 : found->second;
+    };
+    FromSlot.assign(PathCount + 1, 0);
+    ToSlot.assign(PathCount + 1, 0);
+    Passes.assign(PathCount + 1, 0);
+    for (int32_t j = 1; j <= PathCount; ++j) {
+      const TPath& path = *game.Paths[j];
+      FromSlot[j] = slot(path.FromLocation);
+      ToSlot[j] = slot(path.ToLocation);
+      Passes[j] = path.PassLimit != 0 ? path.PassLimit : TForm6::UnlimitedPasses;
+    }
+    for (int32_t i = 1; i <= LocationCount; ++i) {
+      if (game.Locations[i]->IsStart != 0) {
+        StartSlot = slot(game.Locations[i]->Number);
+      }
+    }
+    Visits.assign(LocationCount + 1, 0);
+  }
+
+  void Prepare(TPlayerTally& Tally) const {
+    Tally.LocationGames.assign(LocationCount + 1, 0);
+    Tally.LocationVisits.assign(LocationCount + 1, 0);
+    Tally.PathGames.assign(PathCount + 1, 0);
+    Tally.PathTakes.assign(PathCount + 1, 0);
+  }
+
+  TSimulatedGame Play(int64_t Run, uint64_t Key, TPlayerTally& Tally) {
+    const uint32_t seed = static_cast<uint32_t>(Key);
+    Answers.clear();
+    CurrentRandom().Seed(seed);
+    Chooser.Seed(Key >> 32);
+    // The start command without its copy of the whole quest: play changes
+    // only the texts chosen for display, which the start resets.
+    Form->Days = 0;
+    Form->StartGame();
+
+    TSimulatedGame game;
+    std::array<int32_t, TForm6::MaxAnswers> enabled{};
+    for (;;) {
+      if (Platform.Window().Closed()) {
+        throw Exception("The player window closed during game " + std::to_string(Run));
+      }
+      if (Form->AnswerCount > 0 && Form->PendingAction == &TForm6::SuccessMessage) {
+        game.Outcome = TGameOutcome::Success;
+        game.CriticalParameter = Form->GameState == TForm6::StateEnded ? 0 : Form->CriticalPar;
+        break;
+      }
+      if (Form->AnswerCount > 0 && Form->PendingAction == &TForm6::FailMessage) {
+        game.Outcome = TGameOutcome::Failure;
+        game.CriticalParameter =
+            Form->GameState == TForm6::StateCriticalFail ? Form->CriticalPar : 0;
+        break;
+      }
+      if (StepsTaken() >= StepLimit) {
+        game.Outcome = TGameOutcome::CutOff;
+        break;
+      }
+      int32_t count = 0;
+      for (int32_t k = 1; k <= TForm6::MaxAnswers; ++k) {
+        const TLabel* label = Form->AnswerLabels[k];
+        if (label->Visible() && label->Enabled()) {
+          enabled[count++] = k;
+        }
+      }
+      if (count == 0) {
+        game.Outcome = TGameOutcome::Stuck;
+        break;
+      }
+      const int32_t k = enabled[Chooser.Random(count)];
+      Answers.push_back(k);
+      Platform.Click(Form->AnswerLabels[k]);
+    }
+    game.Location = Form->CurLocation;
+    game.Days = Form->Days;
+    game.Steps = Tallied(Tally);
+    if (game.Outcome == TGameOutcome::Stuck || game.Outcome == TGameOutcome::CutOff) {
+      std::optional<TGameReplay>& first =
+          game.Outcome == TGameOutcome::Stuck ? Tally.FirstStuck : Tally.FirstCutOff;
+      if (!first || first->Run > Run) {
+        first = TGameReplay{Run, seed, Answers};
+      }
+    }
+    // Message boxes are answered at once; only their record would grow.
+    Platform.Messages.clear();
+    return game;
+  }
+
+private:
+  int32_t Taken(int32_t j) const {
+    return FromSlot[j] > 0 ? Passes[j] - Form->PathPassCount(FromSlot[j], j) : 0;
+  }
+
+  int32_t StepsTaken() const {
+    int64_t steps = 0;
+    for (int32_t j = 1; j <= PathCount; ++j) {
+      steps += Taken(j);
+    }
+    return static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX));
+  }
+
+  // Adds this game's places to the tally; returns the paths taken.
+  int32_t Tallied(TPlayerTally& Tally) {
+    std::fill(Visits.begin(), Visits.end(), 0);
+    if (StartSlot > 0) {
+      Visits[StartSlot] = 1;
+    }
+    int64_t steps = 0;
+    for (int32_t j = 1; j <= PathCount; ++j) {
+      const int32_t taken = Taken(j);
+      if (taken <= 0) {
+        continue;
+      }
+      steps += taken;
+      Tally.PathTakes[j] += taken;
+      ++Tally.PathGames[j];
+      if (ToSlot[j] > 0) {
+        Visits[ToSlot[j]] += taken;
+      }
+    }
+    for (int32_t i = 1; i <= LocationCount; ++i) {
+      if (Visits[i] > 0) {
+        Tally.LocationVisits[i] += Visits[i];
+        ++Tally.LocationGames[i];
+      }
+    }
+    return static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX));
+  }
+
+  THeadlessPlatform Platform;
+  std::unique_ptr<TForm6> Form;
+  TRandomGenerator Chooser; // the player's choices, apart from the engine's draws
+  int32_t StepLimit;
+  int32_t LocationCount = 0;
+  int32_t PathCount = 0;
+  int32_t StartSlot = 0;
+  std::vector<int32_t> FromSlot;
+  std::vector<int32_t> ToSlot;
+  std::vector<int32_t> Passes; // passes at the start of a game
+  std::vector<int64_t> Visits; // of the game being tallied
+  std::vector<int32_t> Answers;
+};
+
+TSimulationSpread SpreadOf(std::vector<int32_t> Values) {
+  TSimulationSpread spread;
+  if (Values.empty()) {
+    return spread;
+  }
+  std::sort(Values.begin(), Values.end());
+  auto rank = [&](double p) {
+    size_t index = static_cast<size_t>(std::ceil(p * double(Values.size())));
+    return Values[std::max<size_t>(index, 1) - 1];
+  };
+  spread.Median = rank(0.5);
+  spread.Percentile90 = rank(0.9);
+  spread.Max = Values.back();
+  return spread;
+}
+
+void MergeReplay(std::optional<TGameReplay>& Into, const std::optional<TGameReplay>& From) {
+  if (From && (!Into || From->Run < Into->Run)) {
+    Into = From;
+  }
+}
+
+void Accumulate(std::vector<int64_t>& Into, const std::vector<int64_t>& From) {
+  for (size_t i = 0; i < Into.size() && i < From.size(); ++i) {
+    Into[i] += From[i];
+  }
+}
+
+} // namespace
+
+std::string TGameReplay::AnswerList() const {
+  std::string list;
+  for (size_t i = 0; i < Answers.size(); ++i) {
+    list += (i == 0 ? "" : ",") + std::to_string(Answers[i]);
+  }
+  return list;
+}
+
+uint32_t SimulationGameSeed(uint64_t Seed, int64_t Run) {
+  return static_cast<uint32_t>(RunKey(Seed, Run));
+}
+
+TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Options) {
+  const int32_t locationCount = std::clamp(Quest.LocationCount, 0, TGame::MaxLocations);
+  const int32_t pathCount = std::clamp(Quest.PathCount, 0, TGame::MaxPaths);
+  int32_t starts = 0;
+  for (int32_t i = 1; i <= locationCount; ++i) {
+    if (!Quest.Locations[i]) {
+      throw Exception("The quest is incomplete: location slot " + std::to_string(i) + " is empty");
+    }
+    starts += Quest.Locations[i]->IsStart != 0 ? 1 : 0;
+  }
+  for (int32_t j = 1; j <= pathCount; ++j) {
+    if (!Quest.Paths[j]) {
+      throw Exception("The quest is incomplete: path slot " + std::to_string(j) + " is empty");
+    }
+  }
+  if (starts != 1) {
+    throw Exception(starts == 0 ? "No game can start: the quest has no start location"
+                                : "No game can start: the quest has " + std::to_string(starts) +
+                                      " start locations");
+  }
+
+  TSimulationReport report;
+  report.Runs = std::max<int64_t>(Options.Runs, 0);
+  report.Seed = Options.Seed;
+  report.MaxSteps = Options.MaxSteps;
+  int32_t jobs =
+      Options.Jobs > 0 ? Options.Jobs : static_cast<int32_t>(std::thread::hardware_concurrency());
+  jobs = static_cast<int32_t>(std::clamp<int64_t>(jobs, 1, std::max<int64_t>(report.Runs, 1)));
+  report.Jobs = jobs;
+  report.Games.resize(report.Runs);
+
+  std::vector<TPlayerTally> tallies(jobs);
+  std::atomic<int64_t> next{0};
+  std::atomic<int64_t> done{0};
+  std::atomic<int32_t> running{jobs};
+  std::atomic<bool> stop{false};
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+
+  auto worker = [&](int32_t Index) {
+    try {
+      TSimulationPlayer player(Quest, Options.MaxSteps);
+      player.Prepare(tallies[Index]);
+      while (!stop.load()) {
+        const int64_t run = next.fetch_add(1);
+        if (run >= report.Runs) {
+          break;
+        }
+        report.Games[run] = player.Play(run, RunKey(Options.Seed, run), tallies[Index]);
+        done.fetch_add(1);
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(failureMutex);
+      if (!failure) {
+        failure = std::current_exception();
+      }
+      stop = true;
+    }
+    running.fetch_sub(1);
+  };
+
+  std::vector<std::thread> threads;
+  for (int32_t w = 0; w < jobs; ++w) {
+    threads.emplace_back(worker, w);
+  }
+  while (running.load() > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (Options.OnProgress && running.load() > 0) {
+      Options.OnProgress(done.load(), report.Runs);
+    }
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+  if (Options.OnProgress) {
+    Options.OnProgress(done.load(), report.Runs);
+  }
+
+  report.LocationNumbers.assign(locationCount + 1, 0);
+  for (int32_t i = 1; i <= locationCount; ++i) {
+    report.LocationNumbers[i] = Quest.Locations[i]->Number;
+  }
+  report.PathNumbers.assign(pathCount + 1, 0);
+  for (int32_t j = 1; j <= pathCount; ++j) {
+    report.PathNumbers[j] = Quest.Paths[j]->Number;
+  }
+  report.LocationGames.assign(locationCount + 1, 0);
+  report.LocationVisits.assign(locationCount + 1, 0);
+  report.PathGames.assign(pathCount + 1, 0);
+  report.PathTakes.assign(pathCount + 1, 0);
+  for (const TPlayerTally& tally : tallies) {
+    Accumulate(report.LocationGames, tally.LocationGames);
+    Accumulate(report.LocationVisits, tally.LocationVisits);
+    Accumulate(report.PathGames, tally.PathGames);
+    Accumulate(report.PathTakes, tally.PathTakes);
+    MergeReplay(report.FirstStuck, tally.FirstStuck);
+    MergeReplay(report.FirstCutOff, tally.FirstCutOff);
+  }
+
+  std::vector<int32_t> days;
+  std::vector<int32_t> steps;
+  for (const TSimulatedGame& game : report.Games) {
+    switch (game.Outcome) {
+    case TGameOutcome::Success:
+      ++report.Successes;
+      ++(game.CriticalParameter > 0 ? report.SuccessesByParameter[game.CriticalParameter]
+                                    : report.SuccessesByLocation[game.Location]);
+      break;
+    case TGameOutcome::Failure:
+      ++report.Failures;
+      ++(game.CriticalParameter > 0 ? report.FailuresByParameter[game.CriticalParameter]
+                                    : report.FailuresByLocation[game.Location]);
+      break;
+    case TGameOutcome::Stuck:
+      ++report.Stuck;
+      ++report.StuckAtLocation[game.Location];
+      break;
+    case TGameOutcome::CutOff:
+      ++report.CutOff;
+      break;
+    }
+    if (game.Outcome == TGameOutcome::Success || game.Outcome == TGameOutcome::Failure) {
+      days.push_back(game.Days);
+      steps.push_back(game.Steps);
+    }
+  }
+  if (days.empty()) {
+    for (const TSimulatedGame& game : report.Games) {
+      days.push_back(game.Days);
+      steps.push_back(game.Steps);
+    }
+  }
+  report.Days = SpreadOf(std::move(days));
+  report.Steps = SpreadOf(std::move(steps));
+  return report;
+}
