@@ -60,12 +60,14 @@ void LoadMessageTextsFirstOf(const std::vector<std::string>& FileNames) {
 }
 
 void LoadMessageTexts() {
-  // The working directory comes first; beside the program is where an
-  // installed player keeps its copy, for starts from a desktop menu.
+  // The working directory comes first; then beside the program (a build
+  // folder), then the shared data folder of an installed player, for starts
+  // from a desktop menu.
   std::vector<std::string> names{MessageTextsName};
   const std::string folder = ProgramFolder();
   if (!folder.empty()) {
     names.push_back(folder + MessageTextsName);
+    names.push_back(folder + "../share/rozez-adored/" + MessageTextsName);
   }
   LoadMessageTextsFirstOf(names);
 }

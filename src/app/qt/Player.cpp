@@ -5,23 +5,59 @@
 #include <QTimer>
 #include <exception>
 
+#include "app/Keyboard.h"
+#include "app/qt/Accessibility.h"
+#include "app/qt/RecentQuestsMenu.h"
 #include "play/PlayForm.h"
+
+namespace {
+
+// The caption a successful load sets: "Rozez Adored -  < NAME >".
+const std::string LoadedCaptionStart = "Rozez Adored -  < ";
+const std::string LoadedCaptionEnd = " >";
+
+} // namespace
 
 TPlayer::TPlayer(const std::function<void()>& LoadMessages) {
   LoadMessages();
   Form = std::make_unique<TForm6>(Platform);
+  Keys = std::make_unique<TKeyboard>(*Form);
+  Recent = std::make_unique<TRecentQuestsMenu>(
+      Platform.MainWidget(), [this](const std::string& file) { OpenAsIfChosen(file); });
+  Platform.OnCaptionSet = [this](const std::string& caption) { CaptionSet(caption); };
+  Platform.OnFileDropped = [this](const std::string& file) { OpenAsIfChosen(file); };
+  DescribeForScreenReaders(Platform, *Form);
   Platform.Window().Show();
 }
 
-TPlayer::~TPlayer() = default;
+TPlayer::~TPlayer() {
+  Platform.OnCaptionSet = nullptr;
+  Platform.OnFileDropped = nullptr;
+  Platform.OnLabelCaptionSet = nullptr;
+}
 
 void TPlayer::LoadAtStart(const std::string& FileName) {
+  QTimer::singleShot(0, Platform.MainWidget(), [this, FileName] { OpenAsIfChosen(FileName); });
+}
+
+// Through the load command itself, so the quest, "path.cfg" and the screen
+// end up exactly as after a choice in the dialog (a command arriving during
+// the continue wait runs once the waiting turn has unwound).
+void TPlayer::OpenAsIfChosen(const std::string& FileName) {
   // The remembered folder is taken from the name, so it must be a full one.
-  const std::string fullName = FromQString(QFileInfo(ToQString(FileName)).absoluteFilePath());
-  QTimer::singleShot(0, Platform.MainWidget(), [this, fullName] {
-    Platform.ChooseNextOpenDialogFile(fullName);
-    Platform.Deliver([this] { Form->CancelButton->OnClick(); });
-  });
+  Platform.ChooseNextOpenDialogFile(FromQString(QFileInfo(ToQString(FileName)).absoluteFilePath()));
+  Platform.Deliver([this] { Form->CancelButton->OnClick(); });
+}
+
+// Only a quest that loaded and can be played gets this caption, so it is
+// the moment to remember it.
+void TPlayer::CaptionSet(const std::string& Caption) {
+  if (Caption.size() > LoadedCaptionStart.size() + LoadedCaptionEnd.size() &&
+      Caption.starts_with(LoadedCaptionStart) && Caption.ends_with(LoadedCaptionEnd)) {
+    Recent->QuestOpened(
+        Caption.substr(LoadedCaptionStart.size(),
+                       Caption.size() - LoadedCaptionStart.size() - LoadedCaptionEnd.size()));
+  }
 }
 
 int RunPlayer(const QStringList& Arguments, const std::function<void()>& LoadMessages) {

@@ -1,7 +1,9 @@
 #pragma once
 // Start-up of the desktop player, apart from main() so that the GUI tests
 // run the same sequence: message texts, the window, a quest named on the
-// command line.
+// command line. The desktop's own conveniences (keys, recent quests, files
+// dropped on the window, names for screen readers) are set up here, on top
+// of the window, and never change what a game does.
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -11,6 +13,8 @@
 #include "app/qt/QtPlatform.h"
 
 class TForm6;
+class TKeyboard;
+class TRecentQuestsMenu;
 
 class TPlayer {
 public:
@@ -21,9 +25,16 @@ public:
   // Loads a quest as if it had been chosen in the open dialog, once the
   // event loop gets to it (so the window is on screen first).
   void LoadAtStart(const std::string& FileName);
+  // Loads a quest as if it had been chosen in the open dialog, now.
+  void OpenAsIfChosen(const std::string& FileName);
 
   TQtPlatform Platform;
   std::unique_ptr<TForm6> Form;
+  std::unique_ptr<TKeyboard> Keys;
+  std::unique_ptr<TRecentQuestsMenu> Recent;
+
+private:
+  void CaptionSet(const std::string& Caption);
 };
 
 // The program entry once the QApplication exists: a start-up failure shows

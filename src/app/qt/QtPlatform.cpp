@@ -2,19 +2,25 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QUrl>
 #include <algorithm>
+#include <optional>
 
 #include "app/qt/QtPictures.h"
 
@@ -135,6 +141,9 @@ public:
     W->setText(DisplayText(caption));
     if (IsAutoSize) {
       FitSize();
+    }
+    if (Platform.OnLabelCaptionSet) {
+      Platform.OnLabelCaptionSet(W, caption);
     }
   }
   std::string Caption() const override { return LabelCaption; }
@@ -342,6 +351,8 @@ public:
     W->setAcceptRichText(false);
     W->setUndoRedoEnabled(false);
     W->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A quest dropped on the story is meant for the window, not the text.
+    W->setAcceptDrops(false);
     SetText(u"");
   }
   void SetText(const std::u16string& text) override {
@@ -458,10 +469,32 @@ public:
     setObjectName(QStringLiteral("Form6"));
     setWindowIcon(WindowIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setAcceptDrops(true);
   }
   bool IsClosed = false;
 
 protected:
+  // One quest map file at a time, as the open dialog chooses one.
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (!DroppedQuest(event->mimeData()).isEmpty()) {
+      event->acceptProposedAction();
+    }
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    if (!DroppedQuest(event->mimeData()).isEmpty()) {
+      event->acceptProposedAction();
+    }
+  }
+  void dropEvent(QDropEvent* event) override {
+    const QString file = DroppedQuest(event->mimeData());
+    if (file.isEmpty() || IsClosed || !Platform.OnFileDropped) {
+      return;
+    }
+    event->acceptProposedAction();
+    const std::string name = FromQString(file);
+    Platform.Deliver([this, name] { Platform.OnFileDropped(name); });
+  }
+
   // OnClose runs while the window still counts as open, as in the headless
   // backend; a Close from inside it changes nothing more.
   void closeEvent(QCloseEvent* event) override {
@@ -475,9 +508,88 @@ protected:
   }
 
 private:
+  static QString DroppedQuest(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
+      return QString();
+    }
+    const QUrl url = data->urls().first();
+    const QString file = url.toLocalFile();
+    if (!url.isLocalFile() || !file.endsWith(QStringLiteral(".qm"), Qt::CaseInsensitive)) {
+      return QString();
+    }
+    return file;
+  }
+
   TQtPlatform& Platform;
   TWindow& Window;
   bool Closing = false;
+};
+
+// The window's keys, whichever of its controls has the focus: a key the
+// game knows goes to the window's key event and no further (so Space never
+// presses a focused button, nor Up scrolls the story); other keys and keys
+// meant for a dialog or a menu go their usual way.
+class TQtKeyFilter : public QObject {
+public:
+  TQtKeyFilter(TQtPlatform& platform) : Platform(platform) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+      return false;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != Platform.MainWidget() || QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr) {
+      return false;
+    }
+    const std::optional<TKey> key = GameKey(*static_cast<QKeyEvent*>(event));
+    TWindow& window = Platform.Window();
+    if (!key || !window.OnKey || window.Closed()) {
+      return false;
+    }
+    Platform.Deliver([&window, key] { window.OnKey(*key); });
+    return true;
+  }
+
+private:
+  static std::optional<TKey> GameKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier) {
+      switch (event.key()) {
+      case Qt::Key_O:
+        return TKey::CtrlO;
+      case Qt::Key_N:
+        return TKey::CtrlN;
+      default:
+        return std::nullopt;
+      }
+    }
+    if (modifiers != Qt::NoModifier) {
+      return std::nullopt;
+    }
+    const int key = event.key();
+    if (key >= Qt::Key_1 && key <= Qt::Key_8) {
+      return static_cast<TKey>(static_cast<int>(TKey::Digit1) + (key - Qt::Key_1));
+    }
+    switch (key) {
+    case Qt::Key_Up:
+      return TKey::Up;
+    case Qt::Key_Down:
+      return TKey::Down;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return TKey::Enter;
+    case Qt::Key_Space:
+      return TKey::Space;
+    case Qt::Key_Backspace:
+      return TKey::Backspace;
+    default:
+      return std::nullopt;
+    }
+  }
+
+  TQtPlatform& Platform;
 };
 
 class TQtWindow : public TQtControl<TWindow, TQtMainWidget> {
@@ -490,6 +602,9 @@ public:
   void SetCaption(const std::string& caption) override {
     WindowCaption = caption;
     W->setWindowTitle(ToQString(caption));
+    if (Platform.OnCaptionSet) {
+      Platform.OnCaptionSet(caption);
+    }
   }
   std::string Caption() const override { return WindowCaption; }
   void SetClientSize(int width, int height) override { W->setFixedSize(width, height); }
@@ -514,9 +629,14 @@ private:
   std::string WindowCaption;
 };
 
-TQtPlatform::TQtPlatform() : MainWindow(std::make_unique<TQtWindow>(*this)) {}
+TQtPlatform::TQtPlatform()
+    : MainWindow(std::make_unique<TQtWindow>(*this)),
+      KeyFilter(std::make_unique<TQtKeyFilter>(*this)) {
+  QCoreApplication::instance()->installEventFilter(KeyFilter.get());
+}
 
 TQtPlatform::~TQtPlatform() {
+  QCoreApplication::instance()->removeEventFilter(KeyFilter.get());
   Controls.clear();
   MainWindow.reset();
 }
@@ -527,6 +647,14 @@ TWindow& TQtPlatform::Window() {
 
 QWidget* TQtPlatform::MainWidget() const {
   return MainWindow->W;
+}
+
+QWidget* TQtPlatform::WidgetOf(const TControl* control) const {
+  if (control == MainWindow.get()) {
+    return MainWindow->W;
+  }
+  auto found = Widgets.find(control);
+  return found != Widgets.end() ? found->second : nullptr;
 }
 
 QWidget* TQtPlatform::ParentWidget(TControl* parent) const {
@@ -618,6 +746,16 @@ bool TQtPlatform::InputQuery(const std::string& caption, const std::string& prom
   }
   value = FromQString(dialog.textValue());
   return true;
+}
+
+bool TQtPlatform::AskYesNo(const std::string& title, const std::string& text) {
+  QMessageBox box(QMessageBox::Question, ToQString(title), ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No, MainWindow->W);
+  box.setObjectName(QStringLiteral("QuestionBox"));
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void TQtPlatform::ProcessMessages() {

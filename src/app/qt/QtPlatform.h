@@ -3,6 +3,7 @@
 // widget, dialogs are Qt's own, and the message pump is Qt's event loop.
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ public:
   void ShowError(const std::string& title, const std::string& text) override;
   bool InputQuery(const std::string& caption, const std::string& prompt,
                   std::string& value) override;
+  bool AskYesNo(const std::string& title, const std::string& text) override;
   void ProcessMessages() override;
   int Run() override;
 
@@ -45,6 +47,16 @@ public:
 
   // The real window, for tests and screenshots.
   QWidget* MainWidget() const;
+  // The widget that shows a control; nullptr for one of another platform.
+  QWidget* WidgetOf(const TControl* control) const;
+
+  // Hooks of the desktop player, each run through Deliver.
+  // A quest map file dropped onto the window.
+  std::function<void(const std::string& fileName)> OnFileDropped;
+  // The window's caption was set (also to the text it had).
+  std::function<void(const std::string& caption)> OnCaptionSet;
+  // A label's caption was set: the label's widget and its new caption.
+  std::function<void(QWidget* label, const std::string& caption)> OnLabelCaptionSet;
 
 private:
   QWidget* ParentWidget(TControl* parent) const;
@@ -54,4 +66,5 @@ private:
   std::vector<std::unique_ptr<TControl>> Controls;
   std::map<const TControl*, QWidget*> Widgets;
   std::optional<std::string> PresetFile;
+  std::unique_ptr<class TQtKeyFilter> KeyFilter;
 };

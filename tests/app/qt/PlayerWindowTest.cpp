@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "PlayerFixture.h"
 #include "QtDriver.h"
 #include "app/qt/Player.h"
 #include "play/PlayForm.h"
@@ -18,95 +19,6 @@
 #include "support/MessageText.h"
 
 namespace {
-
-void LoadTestMessages() {
-  LoadMessageTextsFrom(std::string(ROZEZ_BIN_DIR) + "/messages_cfg.txt");
-}
-
-// A door and a window: the door's result text makes the next text wait for
-// "Далее"; the window is shown but closed (its gate on parameter 1 fails).
-std::string SaveDoorQuest() {
-  TQuestBuilder quest;
-  quest.Game().QuestDescription.Text = u"Здравствуй, <Ranger>!";
-  quest.Game().Ranger.Text = u"Путник";
-  quest.Parameter(1, 0, 1, 1, u"Ключей: <>");
-  quest.Start(1, u"Вы у двери. Ключей: [p1].");
-  quest.Location(2, u"За дверью темно.");
-  quest.Success(3, u"Свобода.");
-  quest.Path(1, 2, u"Открыть дверь", u"Дверь скрипит.").PassLimit = 0;
-  TPath& window = quest.Path(1, 3, u"Вылезти в окно");
-  window.AlwaysShow = 1;
-  window.Deltas[1].GateMin = 2;
-  quest.Path(2, 1, u"Назад").PassLimit = 0;
-  return quest.Save("door.qm");
-}
-
-class PlayerWindow : public ::testing::Test {
-protected:
-  PlayerWindow() {
-    // "path.cfg" is written to the working directory: one of our own.
-    Folder = std::filesystem::temp_directory_path() /
-             ("rozez-window-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Folder);
-    Previous = std::filesystem::current_path();
-    std::filesystem::current_path(Folder);
-    Player = std::make_unique<TPlayer>(LoadTestMessages);
-  }
-  ~PlayerWindow() override {
-    Player.reset();
-    std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Folder);
-  }
-
-  template <class T> T* Widget(const char* name) const {
-    T* widget = Player->Platform.MainWidget()->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  QLabel* Answer(int k) const { return Widget<QLabel>(("Label" + std::to_string(k)).c_str()); }
-  QString Story() const { return Widget<QTextEdit>("SDTRichEdit")->toPlainText(); }
-  QColor StoryColourAt(int position) const {
-    QTextCursor cursor(Widget<QTextEdit>("SDTRichEdit")->document());
-    cursor.setPosition(position + 1);
-    return cursor.charFormat().foreground().color();
-  }
-
-  // The load command with the file chosen in the real dialog.
-  void Load(const std::string& file) {
-    OnNextModal([file](QWidget* modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      ASSERT_NE(dialog, nullptr);
-      dialog->selectFile(QString::fromStdString(file));
-      static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the choice
-    });
-    ClickWidget(Widget<QPushButton>("CancelButton"));
-  }
-
-  // Answers the name box, then reads and closes the quest description.
-  void AnswerNameAndDescription(const QString& name) {
-    OnNextModal([this, name](QWidget* modal) {
-      auto* dialog = qobject_cast<QInputDialog*>(modal);
-      ASSERT_NE(dialog, nullptr);
-      dialog->setTextValue(name);
-      dialog->accept();
-      OnNextModal([this](QWidget* box) {
-        Description = qobject_cast<QMessageBox*>(box)->text();
-        qobject_cast<QDialog*>(box)->accept();
-      });
-    });
-  }
-
-  void Start(const QString& name) {
-    AnswerNameAndDescription(name);
-    ClickWidget(Widget<QPushButton>("Button1"));
-  }
-
-  std::filesystem::path Folder;
-  std::filesystem::path Previous;
-  std::unique_ptr<TPlayer> Player;
-  QString Description;
-};
 
 TEST_F(PlayerWindow, StartsWithOnlyTheLoadCommand) {
   EXPECT_EQ(Story(), "Сначала загрузите квест.");

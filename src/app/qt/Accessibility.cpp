@@ -1,0 +1,62 @@
+#include "app/qt/Accessibility.h"
+
+#include <QWidget>
+
+#include "app/qt/QtPlatform.h"
+#include "play/PlayForm.h"
+
+namespace {
+
+void Describe(QWidget* widget, const QString& name, const QString& description) {
+  if (widget != nullptr) {
+    widget->setAccessibleName(name);
+    widget->setAccessibleDescription(description);
+  }
+}
+
+// "- Открыть дверь" on label 3 reads "Ответ 3: Открыть дверь".
+void DescribeAnswer(QWidget* label, int number, const std::string& caption) {
+  QString text = ToQString(caption);
+  if (text.startsWith(QStringLiteral("- "))) {
+    text.remove(0, 2);
+  }
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  Describe(label, QStringLiteral("Ответ %1: %2").arg(number).arg(text),
+           QStringLiteral("Выбор ответа: щелчок или клавиша %1").arg(number));
+}
+
+} // namespace
+
+void DescribeForScreenReaders(TQtPlatform& Platform, TForm6& Form) {
+  Describe(Platform.WidgetOf(Form.SDTRichEdit), QStringLiteral("История"),
+           QStringLiteral("Текст квеста: что происходит сейчас"));
+  Describe(Platform.WidgetOf(Form.ParLabel1), QStringLiteral("Параметры"), QString());
+  Describe(Platform.WidgetOf(Form.AnswersGroupBox), QStringLiteral("Ответы"),
+           QStringLiteral("Клавиши 1–8 выбирают ответ, стрелки и Enter тоже"));
+  Describe(Platform.WidgetOf(Form.CancelButton), QStringLiteral("Загрузить квест"),
+           QStringLiteral("Ctrl+O"));
+  Describe(Platform.WidgetOf(Form.Button1), QStringLiteral("Начать игру"),
+           QStringLiteral("Ctrl+N"));
+  Describe(Platform.WidgetOf(Form.SpeedButton1), QStringLiteral("Вернуться назад"),
+           QStringLiteral("Backspace"));
+  for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+    DescribeAnswer(Platform.WidgetOf(Form.AnswerLabels[k]), k, Form.AnswerLabels[k]->Caption());
+  }
+
+  QWidget* panel = Platform.WidgetOf(Form.ParLabel1);
+  std::array<QWidget*, TForm6::MaxAnswers + 1> answers{};
+  for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+    answers[k] = Platform.WidgetOf(Form.AnswerLabels[k]);
+  }
+  Platform.OnLabelCaptionSet = [panel, answers](QWidget* label, const std::string& caption) {
+    if (label == panel) {
+      label->setAccessibleDescription(ToQString(caption));
+      return;
+    }
+    for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+      if (label == answers[k]) {
+        DescribeAnswer(label, k, caption);
+      }
+    }
+  };
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Names and descriptions for screen readers: the story box, the parameter
+// panel, the answers (kept up to date as they change) and the picture
+// buttons, which have no caption of their own.
+class TForm6;
+class TQtPlatform;
+
+void DescribeForScreenReaders(TQtPlatform& Platform, TForm6& Form);

@@ -1,0 +1,81 @@
+#include "app/qt/RecentQuestsMenu.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QToolButton>
+
+#include "app/qt/QtPlatform.h"
+
+namespace {
+
+const QString RecentKey = QStringLiteral("recentQuests");
+
+QSettings PlayerSettings() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("rozez-adored"),
+                   QStringLiteral("rozez-adored"));
+}
+
+} // namespace
+
+TRecentQuestsMenu::TRecentQuestsMenu(QWidget* Window, std::function<void(const std::string&)> Open)
+    : QObject(Window), Open(std::move(Open)) {
+  // In the gap between the load and the start buttons, as tall as they are.
+  ListButton = new QToolButton(Window);
+  ListButton->setObjectName(QStringLiteral("RecentQuestsButton"));
+  ListButton->setGeometry(87, 5, 19, 33);
+  ListButton->setArrowType(Qt::DownArrow);
+  ListButton->setToolTip(QStringLiteral("Недавние квесты"));
+  ListButton->setAccessibleName(QStringLiteral("Недавние квесты"));
+  ListButton->setPopupMode(QToolButton::InstantPopup);
+  ListButton->setFocusPolicy(Qt::NoFocus);
+  ListMenu = new QMenu(ListButton);
+  ListMenu->setObjectName(QStringLiteral("RecentQuestsMenu"));
+  ListButton->setMenu(ListMenu);
+  // A file may have gone since the list was last shown.
+  connect(ListMenu, &QMenu::aboutToShow, this, &TRecentQuestsMenu::Refresh);
+
+  QSettings settings = PlayerSettings();
+  std::vector<std::string> stored;
+  for (const QString& name : settings.value(RecentKey).toStringList()) {
+    stored.push_back(FromQString(name));
+  }
+  Recent.Assign(stored);
+  Refresh();
+}
+
+TRecentQuestsMenu::~TRecentQuestsMenu() = default;
+
+void TRecentQuestsMenu::QuestOpened(const std::string& FileName) {
+  Recent.Add(FromQString(QFileInfo(ToQString(FileName)).absoluteFilePath()));
+  Store();
+  Refresh();
+}
+
+std::vector<std::string> TRecentQuestsMenu::Files() {
+  return Recent.Files();
+}
+
+void TRecentQuestsMenu::Refresh() {
+  ListMenu->clear();
+  const std::vector<std::string>& files = Recent.Files();
+  int number = 1;
+  for (const std::string& file : files) {
+    const QString name = ToQString(file);
+    QAction* action =
+        ListMenu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(QFileInfo(name).fileName()));
+    action->setToolTip(name);
+    action->setData(name);
+    connect(action, &QAction::triggered, this, [this, file] { Open(file); });
+  }
+  ListButton->setVisible(!files.empty());
+}
+
+void TRecentQuestsMenu::Store() {
+  QStringList names;
+  for (const std::string& file : Recent.Files()) {
+    names << ToQString(file);
+  }
+  QSettings settings = PlayerSettings();
+  settings.setValue(RecentKey, names);
+}
