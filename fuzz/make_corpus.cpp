@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quest/GameContent.h"
@@ -120,6 +121,34 @@ void BuildSampleQuest(TGame& game) {
   back.AlwaysShow = 1;
 }
 
+// Quests at the limits of play, each built on an empty quest.
+void BuildEndlessAutomaticPaths(TGame& game) {
+  SetParameter(game, 1, u"Steps", 0, 1000000, 0);
+  AddLocation(game, 1, u"").IsStart = 1;
+  AddLocation(game, 2, u"");
+  AddPath(game, 1, 2, u"").Deltas[1].Amount = 1;
+  AddPath(game, 2, 1, u"").DayCost = 1;
+}
+
+void BuildCriticalFailure(TGame& game) {
+  SetParameter(game, 1, u"Air", 0, 3, 1);
+  game.Parameters[1].StartRange.Clear();
+  game.Parameters[1].StartRange.AddInterval(3, 3);
+  TLocation& start = AddLocation(game, 1, u"Breathe <>");
+  start.IsStart = 1;
+  TLocation& room = AddLocation(game, 2, u"Less air");
+  room.Deltas[1].Amount = -1;
+  AddPath(game, 1, 2, u"In").Deltas[1].CriticalText.Text = u"Out of air";
+  AddPath(game, 2, 2, u"Again");
+  AddPath(game, 2, 99, u"Nowhere");
+}
+
+void BuildTwoStarts(TGame& game) {
+  AddLocation(game, 1, u"one").IsStart = 1;
+  AddLocation(game, 2, u"two").IsStart = 1;
+  AddPath(game, 1, 2, u"Go");
+}
+
 void WriteFile(const std::filesystem::path& name, const std::vector<uint8_t>& bytes) {
   std::ofstream out(name, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -141,6 +170,20 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out / "quest_reader");
     std::filesystem::create_directories(out / "play");
+    for (const auto& [name, build] :
+         {std::pair{"endless", &BuildEndlessAutomaticPaths},
+          std::pair{"critical", &BuildCriticalFailure}, std::pair{"twostarts", &BuildTwoStarts}}) {
+      auto quest = std::make_unique<TGame>();
+      build(*quest);
+      for (const int32_t version : {OldestQuestVersion, NewestQuestVersion}) {
+        std::vector<uint8_t> input = WriteQuest(*quest, version);
+        WriteFile(out / "quest_reader" / (name + std::to_string(version % 100) + ".qm"), input);
+        for (const uint8_t action : {0, 0, 0, 9, 0, 8, 0, 0}) {
+          input.push_back(action);
+        }
+        WriteFile(out / "play" / (name + std::to_string(version % 100) + ".bin"), input);
+      }
+    }
     auto game = std::make_unique<TGame>();
     BuildSampleQuest(*game);
     for (int32_t version = OldestQuestVersion; version <= NewestQuestVersion; ++version) {

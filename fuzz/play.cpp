@@ -42,7 +42,14 @@ public:
     }
     const uint8_t action = Actions[Next++];
     const int label = 1 + (action >> 4) % TForm6::MaxAnswers;
-    switch (action % 16) {
+    int kind = action % 16;
+    // A start may run a chain of 2400 automatic paths; a few commands per
+    // input keep the time of an input that of a few user turns, so that a
+    // slow input means a slow turn.
+    if (kind >= 8 && kind <= 13 && kind != 11 && ++Commands > MaxCommands) {
+      kind = 14;
+    }
+    switch (kind) {
     case 8:
       Platform.Click(Form.Button1);
       break;
@@ -78,6 +85,8 @@ private:
   const uint8_t* Actions;
   size_t Count;
   size_t Next = 0;
+  static constexpr int MaxCommands = 4;
+  int Commands = 0;
 };
 
 void CheckMessages(const THeadlessPlatform& platform) {
