@@ -11,6 +11,10 @@ void TForm6::ClearAnswers() {
 }
 
 void TForm6::AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled) {
+  AddAnswerCaption(PathIndex, "- " + WideToAnsi(Text), Enabled);
+}
+
+void TForm6::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled) {
   if (AnswerCount >= MaxAnswers) {
     return;
   }
@@ -20,7 +24,7 @@ void TForm6::AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabl
   ++AnswerCount;
   AnswerPath[AnswerCount] = PathIndex;
   TLabel* added = AnswerLabels[AnswerCount];
-  added->SetCaption("- " + WideToAnsi(Text));
+  added->SetCaption(Caption);
   added->SetEnabled(Enabled);
 
   // The answers share the box evenly, each centred in its own slot.
@@ -39,21 +43,25 @@ void TForm6::AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabl
 
 void TForm6::ProcessCheckAnswer() {
   if (SelectedAnswer != HighlightedAnswer) {
-    for (int32_t k = 1; k <= MaxAnswers; ++k) {
-      TFont font = AnswerLabels[k]->Font();
-      font.Color = clBlack;
-      font.Underline = false;
-      font.Bold = false;
-      AnswerLabels[k]->SetFont(font);
-    }
-    if (SelectedAnswer >= 1 && SelectedAnswer <= MaxAnswers) {
-      TFont font = AnswerLabels[SelectedAnswer]->Font();
-      font.Color = clNavy;
-      font.Underline = true;
-      AnswerLabels[SelectedAnswer]->SetFont(font);
-    }
+    DrawHighlight(SelectedAnswer);
   }
   HighlightedAnswer = SelectedAnswer;
+}
+
+void TForm6::DrawHighlight(int32_t Answer) {
+  for (int32_t k = 1; k <= MaxAnswers; ++k) {
+    TFont font = AnswerLabels[k]->Font();
+    font.Color = clBlack;
+    font.Underline = false;
+    font.Bold = false;
+    AnswerLabels[k]->SetFont(font);
+  }
+  if (Answer >= 1 && Answer <= MaxAnswers) {
+    TFont font = AnswerLabels[Answer]->Font();
+    font.Color = clNavy;
+    font.Underline = true;
+    AnswerLabels[Answer]->SetFont(font);
+  }
 }
 
 void TForm6::AnswerLabelClick(int32_t K) {

@@ -257,6 +257,11 @@ bool THeadlessPlatform::InputQuery(const std::string& caption, const std::string
   return true;
 }
 
+bool THeadlessPlatform::AskYesNo(const std::string& title, const std::string& text) {
+  Questions.push_back({title, text});
+  return OnAskYesNo ? OnAskYesNo(Questions.back()) : YesNoAnswer;
+}
+
 void THeadlessPlatform::ProcessMessages() {
   ++PumpCalls;
   if (MainWindow.Closed()) {

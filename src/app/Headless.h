@@ -228,6 +228,9 @@ public:
   void ShowError(const std::string& title, const std::string& text) override;
   bool InputQuery(const std::string& caption, const std::string& prompt,
                   std::string& value) override;
+  // Recorded in Questions; answered by OnAskYesNo when set, else by
+  // YesNoAnswer.
+  bool AskYesNo(const std::string& title, const std::string& text) override;
   // Asks the driver's pump (see SetPump). Without a pump, or when it answers
   // false, the user has gone: the window is closed, so no wait can hang.
   void ProcessMessages() override;
@@ -238,6 +241,9 @@ public:
   std::optional<std::string> OpenDialogAnswer;
   // What every name box answers; nullopt cancels it.
   std::optional<std::string> InputAnswer;
+  // What every yes/no question answers (no, unless a script says yes).
+  bool YesNoAnswer = false;
+  std::function<bool(const THeadlessMessage&)> OnAskYesNo;
   // Called by ProcessMessages: perform the user's next action (through the
   // driver calls below) and return true, or return false when there is none.
   void SetPump(std::function<bool()> pump) { Pump = std::move(pump); }
@@ -247,6 +253,7 @@ public:
   // What happened.
   std::vector<THeadlessMessage> Messages;
   std::vector<THeadlessInputQuery> InputQueries;
+  std::vector<THeadlessMessage> Questions;
   std::vector<THeadlessDialogRun> OpenDialogsRun; // as they were when executed
   int PumpCalls = 0;
 

@@ -4,7 +4,9 @@
 #include "app/PathConfig.h"
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
+#include "play/SaveFile.h"
 #include "quest/GameContent.h"
+#include "quest/QuestStream.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
 
@@ -52,7 +54,9 @@ void TForm6::CreateControls() {
   SpeedButton1->SetHint("Вернуться назад");
   SpeedButton1->SetFlat(true);
   SpeedButton1->SetVisible(false);
-  SpeedButton1->OnClick = [this] { MakeUndoButtonClick(); };
+  // The "<" button takes a step back; the hidden "Шаг назад" keeps the
+  // handler that does nothing.
+  SpeedButton1->OnClick = [this] { StepBackClick(); };
 
   MakeUndoButton = Platform.CreateButton(nullptr, "MakeUndoButton");
   MakeUndoButton->SetBounds({565, 3, 146, 23});
@@ -123,24 +127,29 @@ void TForm6::FormCreate() {
 }
 
 void TForm6::FormShow() {
-  SDTRichEdit->SetText(LoadQuestFirst);
+  SetStoryText(LoadQuestFirst);
   ParLabel1->SetCaption("");
   ClearAnswers();
   Days = 0;
 }
 
 void TForm6::FormClose() {
+  AutosaveOnClose();
   if (InContinueWait) {
     AbandonTurn = true;
   }
 }
 
 bool TForm6::DeferWhileWaiting(void (TForm6::*Command)()) {
+  return DeferWhileWaiting([this, Command] { (this->*Command)(); });
+}
+
+bool TForm6::DeferWhileWaiting(std::function<void()> Command) {
   if (!InContinueWait) {
     return false;
   }
   AbandonTurn = true;
-  Platform.Post([this, Command] { (this->*Command)(); });
+  Platform.Post(std::move(Command));
   return true;
 }
 
@@ -179,11 +188,12 @@ void TForm6::CancelButtonClick() {
 
   if (FindStartLocation()) {
     Platform.Window().SetCaption(std::string(WindowTitle) + " -  < " + name + " >");
-    SDTRichEdit->SetText(QuestLoaded);
+    SetStoryText(QuestLoaded);
     Button1->SetVisible(true);
+    OfferAutosave();
   } else {
     Button1->SetVisible(false);
-    SDTRichEdit->SetText(LoadQuestFirst);
+    SetStoryText(LoadQuestFirst);
   }
 }
 
@@ -191,9 +201,20 @@ void TForm6::CancelButtonClick() {
 // once it has loaded whole, so a broken file leaves the game in play, the
 // quest to restart from and everything on screen as they were.
 void TForm6::LoadQuestFile(const std::string& FileName) {
+  std::vector<uint8_t> bytes = ReadWholeFile(FileName);
+  const uint64_t fingerprint = Fingerprint(bytes);
+  TQuestReader reader(FileName, std::move(bytes));
   auto loaded = std::make_unique<TGame>();
-  loaded->LoadFromFile(FileName);
+  loaded->LoadFromReader(reader);
   Game = std::move(loaded);
+  // The game in play belonged to the quest just replaced.
+  QuestFingerprint = fingerprint;
+  GameOfLoadedQuest = false;
+  GameOver = false;
+  AutosaveFailureShown = false;
+  ForgetSteps();
+  StoryLogEntries.clear();
+  StoryLogChanged();
   PlayIndexValid = false;
   PanelCacheValid = false;
   LoadedGame->CopyFrom(*Game);
@@ -224,4 +245,5 @@ void TForm6::Button1Click() {
   FindStartLocation();
   StartGame();
   StatusPanel->SetVisible(false);
+  AutosaveAfterTurn();
 }

@@ -255,6 +255,9 @@ public:
   // A modal text-input box; false when cancelled (value is then unchanged).
   virtual bool InputQuery(const std::string& caption, const std::string& prompt,
                           std::string& value) = 0;
+  // A modal question with the buttons yes and no, titled title; true for
+  // yes. Closing the box counts as no.
+  virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
 
   // Handles the events waiting for the window; see "The continue wait".
   virtual void ProcessMessages() = 0;

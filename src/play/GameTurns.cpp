@@ -64,6 +64,7 @@ bool TForm6::FindStartLocation() {
 }
 
 void TForm6::StartGame() {
+  ForgetSteps();
   HighlightedAnswer = 0;
   CurPath = 0;
   ParVisible.fill(true);
@@ -85,6 +86,7 @@ void TForm6::StartGame() {
   MakeUndoButton->SetEnabled(false);
   HistoryTop = -1;
   HistLocation[0] = -100;
+  HistoryRowsUsed = 0;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     ParVisible[i] = Game->Parameters[i].Active != 0 && Game->Parameters[i].Hidden == 0;
   }
@@ -100,6 +102,10 @@ void TForm6::StartGame() {
     return;
   }
   GameState = StateJustStarted;
+  GameOfLoadedQuest = true;
+  GameOver = false;
+  StoryLogEntries.clear();
+  StoryLogChanged();
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     const TParameter& parameter = Game->Parameters[i];
     ParValues[i] = parameter.StartRange.Count > 0
@@ -112,7 +118,7 @@ void TForm6::StartGame() {
   ColorSpanCount = 0;
   NeedContinue = false;
   SDTText.clear();
-  SDTRichEdit->SetText(u"");
+  SetStoryText(u"");
   StatusPanel->SetVisible(false);
   StatusPanel->Repaint();
   WeAreInTheLocation();
@@ -176,6 +182,7 @@ bool TForm6::ArriveAtLocation(int32_t Depth) {
   ProcessParametersWithDelta(ParValues, location.Deltas);
   ProcessParVisualOpions(location.Deltas);
   if (location.TextAsFallback == 0) {
+    RecordLocationText(L);
     location.ChooseText(ParValues.data() + 1);
     SDTcall(FixStringValueParameters(TrimText(location.CurrentText.Text), true), false);
   }
@@ -208,6 +215,7 @@ bool TForm6::ArriveAtLocation(int32_t Depth) {
   const bool resultTextEmpty =
       CurPath <= 0 || TrimText(Game->Paths[CurPath]->ResultText.Text).empty();
   if (location.TextAsFallback != 0 && resultTextEmpty) {
+    RecordLocationText(L);
     location.ChooseText(ParValues.data() + 1);
     SDTcall(FixStringValueParameters(TrimText(location.CurrentText.Text), true), false);
   }
@@ -229,10 +237,21 @@ bool TForm6::TakePath() {
     // 0 behind the continue and closing answers; -1 for a slot not filled.
     return false;
   }
+  if (ScreenBeforeAnswer) {
+    // The answer takes a path: its screen becomes a step to go back to, and
+    // everything this turn changes from here on is recorded in it.
+    StepBackStack.push_back({std::move(*ScreenBeforeAnswer), {}, {}, {}});
+    ScreenBeforeAnswer.reset();
+    OpenRecord = &StepBackStack.back();
+    TextRecorded.assign(TextRecorded.size(), false);
+    HistoryRecorded.assign(HistoryRecorded.size(), false);
+    UpdateStepBackButton();
+  }
   const TPath& path = *Game->Paths[P];
   LastLocIndex = LocationIndexOf(CurLocation);
   LastPathIndex = P;
   if (LastLocIndex > 0) {
+    RecordPassCount(P);
     PathPassCount(LastLocIndex, P) -= 1;
   }
   Days = AddDays(Days, path.DayCost);
@@ -305,13 +324,15 @@ void TForm6::ShowSuccess() {
 
 void TForm6::FailMessage() {
   ClearAnswers();
-  SDTRichEdit->SetText(u"Квест провален. Можете попробовать сыграть снова.");
+  SetStoryText(u"Квест провален. Можете попробовать сыграть снова.");
   ParLabel1->SetCaption("");
+  GameOver = true;
+  AppendStoryLog(StoryBox);
 }
 
 void TForm6::SuccessMessage() {
   ClearAnswers();
-  SDTRichEdit->SetText(u"Вы успешно прошли квест. Если очень понравилось, можете сыграть снова.");
+  SetStoryText(u"Вы успешно прошли квест. Если очень понравилось, можете сыграть снова.");
   ParLabel1->SetCaption("");
   std::u16string text = SDTRichEdit->Text();
   text += u"\r\nКвест длился дней: " + AnsiToWide(std::to_string(Days));
@@ -319,5 +340,7 @@ void TForm6::SuccessMessage() {
     text += u"\r\nРекомендуется понизить длительность ";
     text += u"до 10 дней или меньше.";
   }
-  SDTRichEdit->SetText(text);
+  SetStoryText(text);
+  GameOver = true;
+  AppendStoryLog(StoryBox);
 }

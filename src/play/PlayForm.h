@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "app/Platform.h"
+#include "play/GameSnapshot.h"
 #include "quest/ParameterDeltaClass.h"
 #include "quest/ValueListClass.h"
 
 class TGame;
 
-// Parameter values of a game: element k is parameter k (1..48); element 0
-// is unused, so that the indices read as the rules count them.
-using TParValues = std::array<int32_t, 49>;
+// Parameter values of a game (TParValues, play/GameSnapshot.h): element k is
+// parameter k (1..48); element 0 is unused, so that the indices read as the
+// rules count them.
 using TParDeltas = std::array<TParameterDelta, 49>;
 
 // One answer that ShowPathes considers.
@@ -132,7 +133,24 @@ public:
   int32_t LastLocIndex = 0;
   int32_t LastPathIndex = 0;
   void MakeDo();
+  // The handler of the hidden MakeUndoButton: takes no step back.
   void MakeUndoButtonClick();
+
+  // --- Step back (SpeedButton1 "<")
+  // Before every answer that takes a path the game as it stands is kept, and
+  // the turn records the old contents of everything it changes in the large
+  // tables (pass counts, location texts, history rows). A step back puts all
+  // of it back: the screen before the answer, with the automatic paths taken
+  // after it undone too. Any number of steps, back to the start of the game;
+  // the generator is not rewound. Load and start forget the steps.
+  bool CanStepBack() const;
+  size_t StepBackDepth() const { return StepBackStack.size(); }
+  // Does nothing when no step back is possible. During a continue wait the
+  // waiting turn is abandoned first (as load and start do), then the step
+  // back to the screen before its answer runs.
+  void StepBack();
+  // SpeedButton1's click; enabled exactly when CanStepBack.
+  void StepBackClick() { StepBack(); }
 
   // --- Parameter panel
   std::array<bool, 49> ParVisible{};
@@ -195,6 +213,62 @@ public:
   TLabel* Label9 = nullptr;
   std::unique_ptr<TOpenDialog> OpenDialog1;
 
+  // --- Save, restore, autosave (SaveGame.cpp)
+  // A save file holds the whole game (the state and screen above, the pass
+  // counts, location texts, history, story log and the generator's state)
+  // and a fingerprint of the quest file's bytes. It is written beside and
+  // renamed into place, so a crash never leaves half a file.
+  //
+  // Fingerprint of the quest file loaded last (0: none loaded).
+  uint64_t QuestFingerprint = 0;
+  // True from a start or a restore until the next load: Game holds a game
+  // of the loaded quest.
+  bool GameActive() const { return GameOfLoadedQuest; }
+  // True while the game has answers to click (a save is worth continuing).
+  bool GameInProgress() const;
+  // Raises Exception with the reason (no game, cannot write) and leaves the
+  // game as it is. During a continue wait the game is saved as it stood
+  // before the waiting turn's answer.
+  void SaveGame(const std::string& FileName);
+  // Checks the whole file first (format, version, checksum, the quest's
+  // fingerprint: "wrong quest", every count and index against the quest)
+  // and raises Exception without touching anything when it fails; then the
+  // game becomes the saved one and plays on exactly as it would have,
+  // random draws included. Steps back are forgotten. During a continue wait
+  // the turn is abandoned first; the restore then runs (errors are shown).
+  void RestoreGame(const std::string& FileName);
+  // The same, as window commands: errors are shown in a message box; true
+  // when it worked (a restore deferred by a wait counts as done).
+  bool SaveGameCommand(const std::string& FileName);
+  bool RestoreGameCommand(const std::string& FileName);
+
+  // Autosave: when on, the game is saved after every completed turn (an
+  // answer, a start, a step back) and when the window closes, to
+  // AutosavePath (QuestFingerprint); a finished game removes its file.
+  // Loading a quest with an autosave asks (Platform.AskYesNo) whether to
+  // continue it; "no" leaves the quest loaded for a fresh start. Off by
+  // default, so that scripted play and tests write nothing.
+  bool AutosaveEnabled = false;
+  // Under $XDG_DATA_HOME/rozez-adored/autosave (or ~/.local/share/...);
+  // empty when neither is known.
+  static std::string AutosavePath(uint64_t Fingerprint);
+  bool HasAutosave() const;
+
+  // --- Story log (StoryLog.cpp)
+  // Every text the story box showed during the game, in order: result and
+  // location texts, critical messages, the final texts; a text that leaves
+  // the box as it was is not repeated. A step back removes the texts of the
+  // steps it undoes; start and load begin a new log.
+  const std::vector<TStoryText>& StoryLog() const { return StoryLogEntries; }
+  // The log as plain text: the texts in order, a blank line between them,
+  // "\n" line breaks.
+  std::string StoryLogText() const;
+  // Written as UTF-8, beside and renamed; raises EInOutError naming the
+  // file when it cannot be written.
+  void SaveStoryLog(const std::string& FileName) const;
+  // Called whenever the log changes (a live log view redraws then).
+  std::function<void()> OnStoryLogChanged;
+
   // Called each time a continue wait begins, before it waits (scripted play
   // records the screen then).
   std::function<void()> OnContinueWait;
@@ -206,6 +280,7 @@ private:
   // A command that arrives while a turn waits for "Далее" abandons that
   // turn and runs after it has unwound; true when it was deferred so.
   bool DeferWhileWaiting(void (TForm6::*Command)());
+  bool DeferWhileWaiting(std::function<void()> Command);
   void FormClose();
   void LoadQuestFile(const std::string& FileName);
 
@@ -244,5 +319,48 @@ private:
 
   bool InContinueWait = false;
   bool AbandonTurn = false;
+
+  // Step back and whole-game state (StepBack.cpp).
+  TGameScreen CaptureScreen() const;
+  TSavedGame CaptureGame() const;
+  void RevertStep(TSavedGame& Saved, const TStepBackRecord& Record) const;
+  void ApplyGame(const TSavedGame& Saved, bool WithStoryLog);
+  void UpdateStepBackButton();
+  void ForgetSteps();
+  // Undo logging of the turn in progress (no-ops when no record is open).
+  void RecordPassCount(int32_t PathIndex);
+  void RecordLocationText(int32_t LocationIndex);
+  void RecordHistoryRow(int32_t Row);
+  int32_t FromIndexOf(int32_t PathIndex) const;
+  TPendingKind PendingKind() const;
+  void SetPendingKind(TPendingKind Kind);
+  std::vector<TStepBackRecord> StepBackStack;
+  TStepBackRecord* OpenRecord = nullptr; // the answer's record while its turn runs
+  bool OpenRecordThisTurn = false;
+  std::vector<bool> TextRecorded;    // per location, for the open record
+  std::vector<bool> HistoryRecorded; // per row, for the open record
+  std::unique_ptr<TGameScreen> ScreenBeforeAnswer;
+  int32_t HistoryRowsUsed = -1;
+  bool GameOfLoadedQuest = false;
+  bool GameOver = false;
+
+  // The story box as the engine last filled it.
+  TStoryText StoryBox;
+  bool StoryColoured = false;
+  void SetStoryText(const std::u16string& Text);
+  void ShowStory(const TStoryText& Story, bool Coloured);
+  void AppendStoryLog(const TStoryText& Entry);
+  void StoryLogChanged();
+  std::vector<TStoryText> StoryLogEntries;
+
+  // Answer labels as given, laid out as AddAnswer lays them out.
+  void AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled);
+  void DrawHighlight(int32_t Answer);
+
+  // Autosave (SaveGame.cpp).
+  void AutosaveAfterTurn();
+  void AutosaveOnClose();
+  void OfferAutosave();
+  bool AutosaveFailureShown = false;
   std::function<void(const std::string&)> PreviousQuestMessageBox;
 };

@@ -38,12 +38,34 @@ int32_t TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
 }
 
 void TForm6::ProcessAction() {
+  // An answer that may take a path: the screen as it stands now is what a
+  // step back returns to; TakePath files it once the path is taken.
+  const bool answer = PendingAction == &TForm6::MakeGoPath && GameOfLoadedQuest;
+  if (answer) {
+    ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
+  }
+  // However the turn ends (also abandoned), its record is closed with it.
+  struct TTurnScope {
+    TForm6& Form;
+    bool Answer;
+    ~TTurnScope() {
+      if (Answer) {
+        Form.ScreenBeforeAnswer.reset();
+        Form.OpenRecord = nullptr;
+      }
+    }
+  } scope{*this, answer};
+
   if (GameState == StateJustStarted) {
     GameState = StateWalking;
   }
   NeedContinue = false;
   if (PendingAction != nullptr) {
     (this->*PendingAction)();
+  }
+  // The nested answer of a continue wait ends no turn.
+  if (!InContinueWait) {
+    AutosaveAfterTurn();
   }
 }
 

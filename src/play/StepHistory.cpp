@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "play/PlayForm.h"
 
 void TForm6::MakeDo() {
@@ -7,7 +9,9 @@ void TForm6::MakeDo() {
     return;
   }
   SpeedButton1->SetVisible(true);
+  RecordHistoryRow(HistoryTop + 1);
   ++HistoryTop;
+  HistoryRowsUsed = std::max(HistoryRowsUsed, HistoryTop);
   HistParValues[HistoryTop] = ParValues;
   HistParVisible[HistoryTop] = ParVisible;
   HistPath[HistoryTop] = LastPathIndex;
@@ -17,6 +21,6 @@ void TForm6::MakeDo() {
   MakeUndoButton->SetEnabled(HistoryTop > 0);
 }
 
-// The back controls are shown but take no step back: the rows carry what a
-// restore would need, and nothing restores from them.
+// The hidden button's handler stays empty: the step back of SpeedButton1
+// (StepBack.cpp) restores far more than these rows could.
 void TForm6::MakeUndoButtonClick() {}

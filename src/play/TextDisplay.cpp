@@ -191,6 +191,11 @@ void TForm6::MakeSDT(const std::u16string& Text) {
 }
 
 void TForm6::ExecSDT() {
+  // The log takes each text that changes what the box shows.
+  const bool newText = !SDTText.empty() && SDTText != TrimText(SDTRichEdit->Text());
+  StoryBox.Text = SDTText;
+  StoryBox.Blue.clear();
+  StoryColoured = true;
   SDTRichEdit->SetText(SDTText);
   SDTRichEdit->SelectAll();
   SDTRichEdit->SetSelectionColor(clBlack);
@@ -198,8 +203,12 @@ void TForm6::ExecSDT() {
   for (int32_t k = 0; k < ColorSpanCount && k < static_cast<int32_t>(ColorSpans.size()); ++k) {
     SDTRichEdit->Select(ColorSpans[k].first - 1, ColorSpans[k].second);
     SDTRichEdit->SetSelectionColor(clBlue);
+    StoryBox.Blue.push_back(ColorSpans[k]);
   }
   SDTRichEdit->ClearSelection();
   SDTRichEdit->SetTypingColor(clBlack);
   ColorSpanCount = 0;
+  if (newText) {
+    AppendStoryLog(StoryBox);
+  }
 }

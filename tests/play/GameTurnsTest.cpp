@@ -298,7 +298,7 @@ TEST(GameTurns, TextAsFallbackShowsTheLocationTextOnlyWithoutAResultText) {
   }
 }
 
-TEST(GameTurns, FirstStepMakesTheBackButtonVisibleAndItDoesNothing) {
+TEST(GameTurns, FirstStepMakesTheBackButtonVisibleWhileTheUndoButtonStaysHidden) {
   TPlayHarness h;
   h.Load(SmallQuest());
   h.Start();
@@ -306,11 +306,12 @@ TEST(GameTurns, FirstStepMakesTheBackButtonVisibleAndItDoesNothing) {
   h.Click(1);
   EXPECT_TRUE(h.Form->SpeedButton1->Visible());
   EXPECT_FALSE(h.Form->MakeUndoButton->Visible());
-  const TParValues values = h.Form->ParValues;
-  EXPECT_TRUE(h.Platform.Click(h.Form->SpeedButton1));
+  // "<" steps back; the hidden button's handler still does nothing.
+  h.Form->MakeUndoButtonClick();
   EXPECT_EQ(h.Form->CurLocation, 2);
-  EXPECT_EQ(h.Form->ParValues, values);
-  EXPECT_EQ(h.TextUtf8(), "Развилка");
+  EXPECT_TRUE(h.Platform.Click(h.Form->SpeedButton1));
+  EXPECT_EQ(h.Form->CurLocation, 1);
+  EXPECT_EQ(h.TextUtf8(), "Начало");
 }
 
 TEST(GameTurns, HistoryStartsOverAfterRow498) {

@@ -1,0 +1,115 @@
+#pragma once
+// The state of a game as plain data: what step back returns to, what a save
+// file holds and what a restore applies. Only what a game changes is here;
+// the quest itself stays in the window's LoadedGame.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+using TParValues = std::array<int32_t, 49>;
+using TParSwitches = std::array<bool, 49>;
+
+// What the window's pending action is, in a form that can be written down.
+enum class TPendingKind : int32_t {
+  None = 0,
+  MakeGoPath = 1,
+  SuccessMessage = 2,
+  FailMessage = 3,
+  Proceed = 4
+};
+
+// One text of the story box. Blue holds the blue spans as they were
+// coloured: 1-based start in UTF-16 units, length; empty spans included.
+struct TStoryText {
+  std::u16string Text;
+  std::vector<std::pair<int32_t, int32_t>> Blue;
+  bool operator==(const TStoryText&) const = default;
+};
+
+// One visible answer label: the path behind it, its caption (with the
+// leading hyphen and blank) and whether it can be clicked.
+struct TShownAnswer {
+  int32_t PathIndex = 0;
+  std::string Caption;
+  bool Enabled = true;
+  bool operator==(const TShownAnswer&) const = default;
+};
+
+// One row of the step history.
+struct THistoryRow {
+  TParValues Values{};
+  TParSwitches Visible{};
+  int32_t Location = 0;
+  int32_t LocIndex = 0;
+  int32_t Path = 0;
+  int32_t Days = 0;
+  bool operator==(const THistoryRow&) const = default;
+};
+
+// The small part of a game: its scalar members and what the screen shows.
+struct TGameScreen {
+  int32_t GameState = 0;
+  int32_t CurLocation = 0;
+  int32_t CurPath = 0;
+  int32_t AutoPath = 0;
+  int32_t Days = 0;
+  int32_t CriticalPar = 0;
+  int32_t LastLocIndex = 0;
+  int32_t LastPathIndex = 0;
+  int32_t HistoryTop = -1;
+  int32_t HistoryRowsUsed = -1; // highest history row written in this game
+  TPendingKind Pending = TPendingKind::None;
+  TParValues ParValues{};
+  TParValues PathBefore{};
+  TParSwitches ParVisible{};
+  std::u16string CriticalText;
+  std::u16string SDTText;
+  bool NeedContinue = false;
+  bool Proceeded = false;
+  bool UndoButtonEnabled = false;
+  bool GameOver = false;
+  // The story box; Coloured: it was filled through the coloured display
+  // (so its text was coloured black first and its spans blue).
+  TStoryText Story;
+  bool StoryColoured = false;
+  std::string Panel;
+  std::vector<TShownAnswer> Answers;    // labels 1..AnswerCount
+  std::array<int32_t, 51> AnswerPath{}; // 1..50
+  int32_t SelectedAnswer = -1;
+  int32_t HighlightedAnswer = 0;
+  size_t StoryLogSize = 0;
+};
+
+// A whole game: the screen plus the large tables, as a save file holds it.
+struct TSavedGame {
+  uint32_t RandomState = 0;
+  std::u16string Ranger;
+  std::u16string QuestDescription;
+  TGameScreen Screen;
+  // Per location 1..LocationCount (element 0 unused).
+  std::vector<int32_t> NextText;
+  std::vector<std::u16string> CurrentText;
+  // Remaining passes of path j (1..PathCount) out of its own location; the
+  // only cell of its column that a game ever sets (element 0 unused).
+  std::vector<int32_t> Passes;
+  // Rows 0..Screen.HistoryRowsUsed.
+  std::vector<THistoryRow> HistoryRows;
+  std::vector<TStoryText> StoryLog;
+};
+
+// What one answer changed in the large tables, recorded before each change
+// so that a step back can put the old contents back, newest first.
+struct TStepBackRecord {
+  TGameScreen Screen; // the game as it stood when the answer was clicked
+  std::vector<std::pair<int32_t, int32_t>> Passes; // path, passes before
+  struct TLocationText {
+    int32_t Location = 0; // index
+    int32_t NextText = 1;
+    std::u16string CurrentText;
+  };
+  std::vector<TLocationText> Texts;                         // first change of each location only
+  std::vector<std::pair<int32_t, THistoryRow>> HistoryRows; // row, contents before
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The save file of a game and the quest fingerprint that keys it.
+//
+// Layout (little-endian): the 8 bytes "RZADSAVE", the format version
+// (int32), the quest fingerprint (8 bytes), the payload's length (int32) and
+// its FNV-1a checksum (8 bytes), then the payload: the fields of TSavedGame
+// in the order EncodeSavedGame writes them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "play/GameSnapshot.h"
+#include "support/Exception.h"
+
+constexpr int32_t SaveFormatVersion = 1;
+
+// A save file that cannot be used: names the file and what is wrong.
+class ESaveFileError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// 64-bit FNV-1a of the bytes: the quest's fingerprint, the payload's checksum.
+uint64_t Fingerprint(const std::vector<uint8_t>& Bytes);
+// As 16 lower-case hex digits (the autosave file's name).
+std::string FingerprintText(uint64_t Fingerprint);
+
+// The whole file as bytes; raises EInOutError naming it when it cannot be
+// opened or read.
+std::vector<uint8_t> ReadWholeFile(const std::string& FileName);
+// Replaces the file whole or not at all (written beside it, then renamed);
+// raises EInOutError naming the file when it cannot be written.
+void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes);
+
+std::vector<uint8_t> EncodeSavedGame(const TSavedGame& Game, uint64_t QuestFingerprint);
+
+// The limits the quest sets on what a save may hold.
+struct TSaveLimits {
+  int32_t LocationCount = 0;
+  int32_t PathCount = 0;
+  uint64_t QuestFingerprint = 0;
+};
+
+// Reads and checks a save: its signature, version, checksum, that it was
+// made for this quest ("wrong quest"), and every count and index against
+// the limits. Raises ESaveFileError naming FileName and the fault.
+TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_t>& Bytes,
+                           const TSaveLimits& Limits);

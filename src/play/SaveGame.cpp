@@ -1,0 +1,162 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "formula/SharedRandom.h"
+#include "play/PlayForm.h"
+#include "play/SaveFile.h"
+#include "quest/GameContent.h"
+
+namespace {
+
+const char* const WindowTitle = "Rozez Adored";
+const char* const ContinueQuestion =
+    "Эта игра не закончена. Продолжить её?\n(«Нет» — начать заново.)";
+
+} // namespace
+
+bool TForm6::GameInProgress() const {
+  return GameOfLoadedQuest && !GameOver && (AnswerCount > 0 || InContinueWait);
+}
+
+void TForm6::SaveGame(const std::string& FileName) {
+  if (!GameOfLoadedQuest || QuestFingerprint == 0) {
+    throw Exception("There is no game to save: start a game first");
+  }
+  if (InContinueWait && OpenRecord == nullptr) {
+    // The start of a game is waiting: there is no earlier screen to save.
+    throw Exception("The game is still starting: choose \"Далее\" first");
+  }
+  WriteFileAtomically(FileName, EncodeSavedGame(CaptureGame(), QuestFingerprint));
+}
+
+void TForm6::RestoreGame(const std::string& FileName) {
+  if (DeferWhileWaiting([this, FileName] { RestoreGameCommand(FileName); })) {
+    return;
+  }
+  if (QuestFingerprint == 0 || !Button1->Visible()) {
+    throw Exception("Cannot restore " + FileName + ": load its quest first");
+  }
+  TSaveLimits limits;
+  limits.LocationCount = std::min(LoadedGame->LocationCount, MaxLocations);
+  limits.PathCount = std::min(LoadedGame->PathCount, MaxPaths);
+  limits.QuestFingerprint = QuestFingerprint;
+  // Everything is read and checked before the first change.
+  const TSavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);
+
+  Game->CopyFrom(*LoadedGame);
+  BuildPlayIndex();
+  PanelCacheValid = false;
+  ForgetSteps();
+  GameOfLoadedQuest = true;
+  ApplyGame(saved, true);
+  CurrentRandom().SetState(saved.RandomState);
+  if (saved.Screen.HistoryRowsUsed >= 1) {
+    SpeedButton1->SetVisible(true);
+  }
+  UpdateStepBackButton();
+}
+
+bool TForm6::SaveGameCommand(const std::string& FileName) {
+  try {
+    SaveGame(FileName);
+    return true;
+  } catch (const Exception& failure) {
+    Platform.ShowMessage(failure.Message());
+    return false;
+  }
+}
+
+bool TForm6::RestoreGameCommand(const std::string& FileName) {
+  try {
+    RestoreGame(FileName);
+    return true;
+  } catch (const Exception& failure) {
+    Platform.ShowMessage(failure.Message());
+    return false;
+  }
+}
+
+std::string TForm6::AutosavePath(uint64_t Fingerprint) {
+  namespace fs = std::filesystem;
+  fs::path base;
+  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+      return "";
+    }
+    base = fs::path(home) / ".local" / "share";
+  }
+  return (base / "rozez-adored" / "autosave" / (FingerprintText(Fingerprint) + ".save")).string();
+}
+
+bool TForm6::HasAutosave() const {
+  if (QuestFingerprint == 0) {
+    return false;
+  }
+  const std::string file = AutosavePath(QuestFingerprint);
+  std::error_code error;
+  return !file.empty() && std::filesystem::is_regular_file(file, error);
+}
+
+void TForm6::AutosaveAfterTurn() {
+  if (!AutosaveEnabled || !GameOfLoadedQuest || QuestFingerprint == 0 || InContinueWait) {
+    return;
+  }
+  const std::string file = AutosavePath(QuestFingerprint);
+  if (file.empty()) {
+    return;
+  }
+  try {
+    if (GameOver) {
+      // Nothing is left to continue.
+      std::error_code error;
+      std::filesystem::remove(file, error);
+      return;
+    }
+    if (AnswerCount <= 0) {
+      return; // a game left without answers is not worth continuing
+    }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
+  } catch (const std::exception& failure) {
+    // Once per quest: the player should know, but not on every answer.
+    if (!AutosaveFailureShown) {
+      AutosaveFailureShown = true;
+      Platform.ShowMessage(std::string("Cannot autosave the game: ") + failure.what());
+    }
+  }
+}
+
+void TForm6::AutosaveOnClose() {
+  if (!AutosaveEnabled || !GameInProgress() || (InContinueWait && OpenRecord == nullptr)) {
+    return;
+  }
+  // During a wait the game is saved as it stood before the waiting turn.
+  const std::string file = AutosavePath(QuestFingerprint);
+  if (file.empty()) {
+    return;
+  }
+  try {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
+  } catch (const std::exception& failure) {
+    Platform.ShowMessage(std::string("Cannot autosave the game: ") + failure.what());
+  }
+}
+
+void TForm6::OfferAutosave() {
+  if (!AutosaveEnabled || !HasAutosave()) {
+    return;
+  }
+  if (Platform.AskYesNo(WindowTitle, ContinueQuestion)) {
+    RestoreGameCommand(AutosavePath(QuestFingerprint));
+  }
+}

@@ -1,0 +1,271 @@
+#include <algorithm>
+
+#include "formula/SharedRandom.h"
+#include "play/PlayForm.h"
+#include "quest/GameContent.h"
+
+TPendingKind TForm6::PendingKind() const {
+  if (PendingAction == &TForm6::MakeGoPath) {
+    return TPendingKind::MakeGoPath;
+  }
+  if (PendingAction == &TForm6::SuccessMessage) {
+    return TPendingKind::SuccessMessage;
+  }
+  if (PendingAction == &TForm6::FailMessage) {
+    return TPendingKind::FailMessage;
+  }
+  if (PendingAction == &TForm6::Proceed) {
+    return TPendingKind::Proceed;
+  }
+  return TPendingKind::None;
+}
+
+void TForm6::SetPendingKind(TPendingKind Kind) {
+  switch (Kind) {
+  case TPendingKind::MakeGoPath:
+    PendingAction = &TForm6::MakeGoPath;
+    break;
+  case TPendingKind::SuccessMessage:
+    PendingAction = &TForm6::SuccessMessage;
+    break;
+  case TPendingKind::FailMessage:
+    PendingAction = &TForm6::FailMessage;
+    break;
+  case TPendingKind::Proceed:
+    PendingAction = &TForm6::Proceed;
+    break;
+  case TPendingKind::None:
+    PendingAction = nullptr;
+    break;
+  }
+}
+
+TGameScreen TForm6::CaptureScreen() const {
+  TGameScreen S;
+  S.GameState = GameState;
+  S.CurLocation = CurLocation;
+  S.CurPath = CurPath;
+  S.AutoPath = AutoPath;
+  S.Days = Days;
+  S.CriticalPar = CriticalPar;
+  S.LastLocIndex = LastLocIndex;
+  S.LastPathIndex = LastPathIndex;
+  S.HistoryTop = HistoryTop;
+  S.HistoryRowsUsed = HistoryRowsUsed;
+  S.Pending = PendingKind();
+  S.ParValues = ParValues;
+  S.PathBefore = PathBefore;
+  S.ParVisible = ParVisible;
+  S.CriticalText = CriticalText;
+  S.SDTText = SDTText;
+  S.NeedContinue = NeedContinue;
+  S.Proceeded = Proceeded;
+  S.UndoButtonEnabled = MakeUndoButton->Enabled();
+  S.GameOver = GameOver;
+  S.Story = StoryBox;
+  S.StoryColoured = StoryColoured;
+  S.Panel = ParLabel1->Caption();
+  for (int32_t k = 1; k <= AnswerCount && k <= MaxAnswers; ++k) {
+    S.Answers.push_back({AnswerPath[k], AnswerLabels[k]->Caption(), AnswerLabels[k]->Enabled()});
+  }
+  S.AnswerPath = AnswerPath;
+  S.SelectedAnswer = SelectedAnswer;
+  S.HighlightedAnswer = HighlightedAnswer;
+  S.StoryLogSize = StoryLogEntries.size();
+  return S;
+}
+
+int32_t TForm6::FromIndexOf(int32_t PathIndex) const {
+  auto found = LocationIndexByNumber.find(Game->Paths[PathIndex]->FromLocation);
+  return found == LocationIndexByNumber.end() ? 0 : found->second;
+}
+
+TSavedGame TForm6::CaptureGame() const {
+  TSavedGame G;
+  G.RandomState = CurrentRandom().GetState();
+  G.Ranger = Game->Ranger.Text;
+  G.QuestDescription = Game->QuestDescription.Text;
+  G.Screen = CaptureScreen();
+  const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
+  G.NextText.assign(static_cast<size_t>(locationCount) + 1, 1);
+  G.CurrentText.assign(static_cast<size_t>(locationCount) + 1, std::u16string());
+  for (int32_t i = 1; i <= locationCount; ++i) {
+    G.NextText[i] = Game->Locations[i]->NextText;
+    G.CurrentText[i] = Game->Locations[i]->CurrentText.Text;
+  }
+  const int32_t pathCount = std::min(Game->PathCount, MaxPaths);
+  G.Passes.assign(static_cast<size_t>(pathCount) + 1, 0);
+  for (int32_t j = 1; j <= pathCount; ++j) {
+    const int32_t from = FromIndexOf(j);
+    G.Passes[j] = from > 0 ? PathPassCount(from, j) : 0;
+  }
+  for (int32_t r = 0; r <= HistoryRowsUsed; ++r) {
+    G.HistoryRows.push_back({HistParValues[r], HistParVisible[r], HistLocation[r], HistLocIndex[r],
+                             HistPath[r], HistDays[r]});
+  }
+  G.StoryLog = StoryLogEntries;
+  // A turn waiting for "Далее" is half done: the game is taken as it stood
+  // before that turn's answer.
+  if (InContinueWait && OpenRecord != nullptr) {
+    RevertStep(G, *OpenRecord);
+  }
+  return G;
+}
+
+void TForm6::RevertStep(TSavedGame& G, const TStepBackRecord& Record) const {
+  G.Screen = Record.Screen;
+  for (auto it = Record.Passes.rbegin(); it != Record.Passes.rend(); ++it) {
+    G.Passes[it->first] = it->second;
+  }
+  for (const TStepBackRecord::TLocationText& text : Record.Texts) {
+    G.NextText[text.Location] = text.NextText;
+    G.CurrentText[text.Location] = text.CurrentText;
+  }
+  for (auto it = Record.HistoryRows.rbegin(); it != Record.HistoryRows.rend(); ++it) {
+    G.HistoryRows[it->first] = it->second;
+  }
+  G.HistoryRows.resize(static_cast<size_t>(Record.Screen.HistoryRowsUsed + 1));
+  G.StoryLog.resize(std::min(G.StoryLog.size(), Record.Screen.StoryLogSize));
+}
+
+void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
+  const TGameScreen& S = G.Screen;
+  Game->Ranger.Text = G.Ranger;
+  Game->QuestDescription.Text = G.QuestDescription;
+  const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
+  for (int32_t i = 1; i <= locationCount && i < static_cast<int32_t>(G.NextText.size()); ++i) {
+    Game->Locations[i]->NextText = G.NextText[i];
+    Game->Locations[i]->CurrentText.Text = G.CurrentText[i];
+  }
+  std::fill(PassCounts.begin(), PassCounts.end(), 0);
+  for (int32_t j = 1; j < static_cast<int32_t>(G.Passes.size()); ++j) {
+    const int32_t from = FromIndexOf(j);
+    if (from > 0) {
+      PathPassCount(from, j) = G.Passes[j];
+    }
+  }
+  for (int32_t r = 0; r < static_cast<int32_t>(G.HistoryRows.size()); ++r) {
+    const THistoryRow& row = G.HistoryRows[r];
+    HistParValues[r] = row.Values;
+    HistParVisible[r] = row.Visible;
+    HistLocation[r] = row.Location;
+    HistLocIndex[r] = row.LocIndex;
+    HistPath[r] = row.Path;
+    HistDays[r] = row.Days;
+  }
+
+  GameState = S.GameState;
+  CurLocation = S.CurLocation;
+  CurPath = S.CurPath;
+  AutoPath = S.AutoPath;
+  Days = S.Days;
+  CriticalPar = S.CriticalPar;
+  LastLocIndex = S.LastLocIndex;
+  LastPathIndex = S.LastPathIndex;
+  HistoryTop = S.HistoryTop;
+  HistoryRowsUsed = S.HistoryRowsUsed;
+  SetPendingKind(S.Pending);
+  ParValues = S.ParValues;
+  PathBefore = S.PathBefore;
+  ParVisible = S.ParVisible;
+  CriticalText = S.CriticalText;
+  SDTText = S.SDTText;
+  ColorSpanCount = 0;
+  NeedContinue = S.NeedContinue;
+  Proceeded = S.Proceeded;
+  GameOver = S.GameOver;
+  MakeUndoButton->SetEnabled(S.UndoButtonEnabled);
+  PanelCacheValid = false;
+
+  if (WithStoryLog) {
+    StoryLogEntries = G.StoryLog;
+  } else {
+    StoryLogEntries.resize(std::min(StoryLogEntries.size(), S.StoryLogSize));
+  }
+  StoryLogChanged();
+
+  ShowStory(S.Story, S.StoryColoured);
+  ParLabel1->SetCaption(S.Panel);
+  StatusPanel->SetVisible(false);
+  ClearAnswers();
+  for (const TShownAnswer& answer : S.Answers) {
+    AddAnswerCaption(answer.PathIndex, answer.Caption, answer.Enabled);
+  }
+  AnswerPath = S.AnswerPath;
+  DrawHighlight(S.HighlightedAnswer);
+  SelectedAnswer = S.SelectedAnswer;
+  HighlightedAnswer = S.HighlightedAnswer;
+}
+
+bool TForm6::CanStepBack() const {
+  return GameOfLoadedQuest && !StepBackStack.empty();
+}
+
+void TForm6::StepBack() {
+  if (!CanStepBack()) {
+    return;
+  }
+  if (DeferWhileWaiting(&TForm6::StepBack)) {
+    return;
+  }
+  TSavedGame game = CaptureGame();
+  RevertStep(game, StepBackStack.back());
+  StepBackStack.pop_back();
+  ApplyGame(game, false);
+  UpdateStepBackButton();
+  AutosaveAfterTurn();
+}
+
+void TForm6::UpdateStepBackButton() {
+  SpeedButton1->SetEnabled(CanStepBack());
+}
+
+void TForm6::ForgetSteps() {
+  StepBackStack.clear();
+  OpenRecord = nullptr;
+  ScreenBeforeAnswer.reset();
+  UpdateStepBackButton();
+}
+
+void TForm6::RecordPassCount(int32_t PathIndex) {
+  if (OpenRecord == nullptr) {
+    return;
+  }
+  const int32_t from = FromIndexOf(PathIndex);
+  if (from > 0) {
+    OpenRecord->Passes.emplace_back(PathIndex, PathPassCount(from, PathIndex));
+  }
+}
+
+void TForm6::RecordLocationText(int32_t LocationIndex) {
+  if (OpenRecord == nullptr || LocationIndex <= 0) {
+    return;
+  }
+  if (TextRecorded.size() <= static_cast<size_t>(LocationIndex)) {
+    TextRecorded.resize(static_cast<size_t>(LocationIndex) + 1, false);
+  }
+  if (TextRecorded[LocationIndex]) {
+    return; // the first contents of this turn are the ones to go back to
+  }
+  TextRecorded[LocationIndex] = true;
+  const TLocation& location = *Game->Locations[LocationIndex];
+  OpenRecord->Texts.push_back({LocationIndex, location.NextText, location.CurrentText.Text});
+}
+
+void TForm6::RecordHistoryRow(int32_t Row) {
+  // A row above the highest one written in this game holds nothing of it;
+  // only rows written before need their old contents kept.
+  if (OpenRecord == nullptr || Row > HistoryRowsUsed) {
+    return;
+  }
+  if (HistoryRecorded.size() <= static_cast<size_t>(Row)) {
+    HistoryRecorded.resize(static_cast<size_t>(Row) + 1, false);
+  }
+  if (HistoryRecorded[Row]) {
+    return;
+  }
+  HistoryRecorded[Row] = true;
+  OpenRecord->HistoryRows.emplace_back(Row, THistoryRow{HistParValues[Row], HistParVisible[Row],
+                                                        HistLocation[Row], HistLocIndex[Row],
+                                                        HistPath[Row], HistDays[Row]});
+}
