@@ -48,10 +48,10 @@ std::string Percent(double Share) {
 }
 
 std::string CountLine(const std::string& Label, int64_t Count, const TSimulationReport& Report) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%-14s %8lld  %s", Label.c_str(), static_cast<long long>(Count),
+  char text[64];
+  std::snprintf(text, sizeof text, "%9lld %s  ", static_cast<long long>(Count),
                 Percent(Report.Share(Count)).c_str());
-  return text;
+  return text + Label;
 }
 
 std::string ParameterName(const TGame& Quest, int32_t N) {
@@ -103,7 +103,7 @@ void PrintText(const std::string& QuestFile, const TGame& Quest, const TSimulati
   for (const auto& [n, count] : R.SuccessesByParameter) {
     critical[n] += count;
   }
-  std::cout << "Critical parameters:\n";
+  std::cout << "Critical parameters (games each ended):\n";
   for (int32_t n = 1; n <= TGame::ParameterCount; ++n) {
     const TParameter& p = Quest.Parameters[n];
     if (p.Active == 0 || p.CriticalKind < 1 || p.CriticalKind > 3) {
@@ -111,24 +111,30 @@ void PrintText(const std::string& QuestFile, const TGame& Quest, const TSimulati
     }
     const auto found = critical.find(n);
     const int64_t count = found == critical.end() ? 0 : found->second;
-    std::cout << CountLine("  parameter " + std::to_string(n), count, R) << "  "
-              << (p.CriticalKind == 2 ? "success" : "failure") << " games ended\n";
+    std::cout << CountLine("  " + ParameterName(Quest, n) +
+                               (p.CriticalKind == 2 ? ", success" : ", failure"),
+                           count, R)
+              << '\n';
   }
 
   std::vector<int32_t> neverLocations;
-  std::cout << "Locations (games reaching it, visits):\n";
+  std::cout << "Locations (games that reached each):\n";
   for (size_t i = 1; i < R.LocationNumbers.size(); ++i) {
-    std::cout << CountLine("  " + std::to_string(R.LocationNumbers[i]), R.LocationGames[i], R)
-              << "  " << R.LocationVisits[i] << '\n';
+    std::cout << CountLine("  location " + std::to_string(R.LocationNumbers[i]) + ": " +
+                               std::to_string(R.LocationVisits[i]) + " visits",
+                           R.LocationGames[i], R)
+              << '\n';
     if (R.LocationGames[i] == 0) {
       neverLocations.push_back(R.LocationNumbers[i]);
     }
   }
   std::vector<int32_t> neverPaths;
-  std::cout << "Paths (games taking it, takes):\n";
+  std::cout << "Paths (games that took each):\n";
   for (size_t j = 1; j < R.PathNumbers.size(); ++j) {
-    std::cout << CountLine("  " + std::to_string(R.PathNumbers[j]), R.PathGames[j], R) << "  "
-              << R.PathTakes[j] << '\n';
+    std::cout << CountLine("  path " + std::to_string(R.PathNumbers[j]) + ": taken " +
+                               std::to_string(R.PathTakes[j]) + " times",
+                           R.PathGames[j], R)
+              << '\n';
     if (R.PathGames[j] == 0) {
       neverPaths.push_back(R.PathNumbers[j]);
     }

@@ -685,6 +685,9 @@ private:
           bands.emplace_back(view.From, view.To);
         }
       }
+      if (p.ShowAtZero == 0) {
+        bands.emplace_back(0, 0); // the panel leaves the parameter out at 0
+      }
       std::sort(bands.begin(), bands.end());
       std::vector<std::string> gaps;
       int64_t next = p.Min; // the lowest value not yet covered
