@@ -193,6 +193,10 @@ TEST(QuestCheck, NoFindingsAtTheEdges) {
   p.ViewStrings[1].To = 6;
   p.ViewStrings[2].From = 4;
   p.ViewStrings[2].To = 20;
+  // Left off the panel at 0, so 0 needs no view string.
+  TParameter& hiddenAtZero = quest.Parameter(2, 0, 5, 1);
+  hiddenAtZero.ShowAtZero = 0;
+  hiddenAtZero.ViewStrings[1].From = 1;
   EXPECT_THAT(Found(quest), ::testing::IsEmpty());
 }
 
