@@ -112,6 +112,8 @@ public:
       performed = Platform.Click(Form.AnswerLabels[token[0] - '0']);
     } else if (token == "start") {
       performed = Platform.Click(Form.Button1);
+    } else if (token == "back") {
+      performed = Form.CanStepBack() && Platform.Click(Form.SpeedButton1);
     }
     if (!performed) {
       TJson ignored;

@@ -41,7 +41,7 @@ void TForm6::ProcessAction() {
   // An answer that may take a path: the screen as it stands now is what a
   // step back returns to; TakePath files it once the path is taken.
   const bool answer = PendingAction == &TForm6::MakeGoPath && GameOfLoadedQuest;
-  if (answer) {
+  if (answer && !ScreenBeforeAnswer) {
     ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
   }
   // However the turn ends (also abandoned), its record is closed with it.

@@ -1,5 +1,6 @@
 #include "play/SaveFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -323,7 +324,8 @@ std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerpr
   WriteWide(F, G.Ranger);
   WriteWide(F, G.QuestDescription);
   WriteScreen(F, G.Screen);
-  const int32_t locations = G.NextText.empty() ? 0 : static_cast<int32_t>(G.NextText.size()) - 1;
+  const size_t locationSlots = std::min(G.NextText.size(), G.CurrentText.size());
+  const int32_t locations = locationSlots == 0 ? 0 : static_cast<int32_t>(locationSlots) - 1;
   F.WriteInt32(locations);
   for (int32_t i = 1; i <= locations; ++i) {
     F.WriteInt32(G.NextText[i]);

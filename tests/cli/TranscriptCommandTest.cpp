@@ -174,3 +174,39 @@ TEST(TranscriptCommand, StartUpFailureIsOneApplicationErrorWithStatusOne) {
   EXPECT_THAT(object["text"].get<std::string>(),
               ::testing::StartsWith("TBlockParVx.Block_Get. name="));
 }
+
+TEST(TranscriptCommand, BackReturnsToTheScreenBeforeTheLastAnswer) {
+  TQuestBuilder q;
+  q.Game().QuestDescription.Text = u"Описание";
+  q.Start(1, u"Старт");
+  q.Location(2, u"Середина");
+  q.Success(3, u"Финиш");
+  q.Path(1, 2, u"Вперёд", u"Шаг");
+  q.Path(2, 3, u"Дальше");
+  SaveQuestToFile(q.Game(), (RunFolder() / "back.qm").string());
+  // back with nothing to undo; an answer with its wait, back; an answer,
+  // back during its wait; the game to its end, back.
+  const TRun run =
+      Transcript({"back.qm", "--seed", "5", "--answers", "back,1,1,back,1,back,1,1,1,1,back"});
+  std::vector<std::string> events;
+  for (const std::string& line : run.Lines) {
+    const auto object = nlohmann::json::parse(line);
+    std::string event = object["ev"];
+    if (event == "screen") {
+      event += ":" + object["text"].get<std::string>();
+    } else if (event == "ignored") {
+      event += ":" + object["token"].get<std::string>();
+    }
+    events.push_back(event);
+  }
+  const std::string done = "screen:Вы успешно прошли квест. Если очень понравилось, можете "
+                           "сыграть снова.\r\nКвест длился дней: 0";
+  ASSERT_THAT(events, ::testing::ElementsAre("msg", "screen:Старт", "ignored:back", "screen:Шаг",
+                                             "screen:Середина", "screen:Старт", "screen:Шаг",
+                                             "screen:Старт", "screen:Шаг", "screen:Середина",
+                                             "screen:Финиш", done, "screen:Середина", "end"));
+  // Each step back shows the very screen it returns to.
+  EXPECT_EQ(run.Lines[5], run.Lines[1]);
+  EXPECT_EQ(run.Lines[7], run.Lines[1]);
+  EXPECT_EQ(run.Lines[12], run.Lines[9]);
+}

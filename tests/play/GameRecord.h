@@ -1,0 +1,56 @@
+#pragma once
+// Everything a game has that step back and restore must bring back, written
+// out as text, so that two states compare with a readable difference.
+#include <sstream>
+#include <string>
+
+#include "play/PlayHarness.h"
+#include "quest/GameContent.h"
+
+inline std::string GameRecord(const TPlayHarness& h) {
+  const TForm6& f = *h.Form;
+  std::ostringstream out;
+  out << "text: " << h.TextUtf8() << "\nblue:";
+  for (const auto& [start, length] : h.Blue()) {
+    out << " [" << start << "," << length << "]";
+  }
+  out << "\npanel: " << h.Panel() << "\nanswers:";
+  for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+    const TLabel* label = f.AnswerLabels[k];
+    if (label->Visible()) {
+      out << " {" << label->Caption() << (label->Enabled() ? "" : " (off)") << " -> "
+          << f.AnswerPath[k] << " top " << label->Bounds().Top << "}";
+    }
+  }
+  out << "\nstate " << f.GameState << " loc " << f.CurLocation << " path " << f.CurPath << " auto "
+      << f.AutoPath << " days " << f.Days << " need " << f.NeedContinue << " selected "
+      << f.SelectedAnswer << " highlighted " << f.HighlightedAnswer << " critical " << f.CriticalPar
+      << " " << WideToAnsi(f.CriticalText) << "\npending "
+      << (f.PendingAction == &TForm6::MakeGoPath       ? "go"
+          : f.PendingAction == &TForm6::SuccessMessage ? "success"
+          : f.PendingAction == &TForm6::FailMessage    ? "fail"
+                                                       : "other")
+      << "\nvalues:";
+  for (int i = 1; i <= TForm6::ParameterCount; ++i) {
+    out << " " << f.ParValues[i] << (f.ParVisible[i] ? "" : "h");
+  }
+  const TGame& game = *f.Game;
+  out << "\nlocations:";
+  for (int i = 1; i <= game.LocationCount; ++i) {
+    out << " " << game.Locations[i]->NextText << "/"
+        << WideToAnsi(game.Locations[i]->CurrentText.Text);
+  }
+  out << "\npasses:";
+  for (int j = 1; j <= game.PathCount; ++j) {
+    const int from = game.FindLocationIndex(game.Paths[j]->FromLocation);
+    out << " " << (from > 0 ? f.PathPassCount(from, j) : 0);
+  }
+  out << "\nhistory " << f.HistoryTop << ":";
+  for (int r = 0; r <= f.HistoryTop; ++r) {
+    out << " " << f.HistLocation[r] << "/" << f.HistPath[r] << "/" << f.HistDays[r] << "/"
+        << f.HistParValues[r][1];
+  }
+  out << "\nundo enabled " << f.MakeUndoButton->Enabled() << "\nlog " << f.StoryLog().size()
+      << "\n";
+  return out.str();
+}

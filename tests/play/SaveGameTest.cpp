@@ -1,0 +1,344 @@
+// Save files and autosave: a restored game plays on exactly as the saved one
+// would have; a save of another quest or a damaged save changes nothing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "formula/SharedRandom.h"
+#include "play/GameRecord.h"
+#include "play/SaveFile.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Random choices everywhere: a start range, two answers with the same text,
+// a text chosen by chance, so that a restore must bring the generator back.
+TQuestBuilder ChanceQuest() {
+  TQuestBuilder q;
+  q.Parameter(1, 0, 1000, 0, u"Монеты: <>").StartRange.AddInterval(10, 90);
+  q.Start(1, u"Площадь, монет [p1]");
+  TLocation& market = q.Location(2, u"Рынок");
+  market.Texts[2].Text = u"Рынок шумит";
+  market.TextByFormula = 1;
+  market.TextFormula.Text = u"[1..2]";
+  q.Location(3, u"Порт");
+  q.Success(4, u"Корабль уходит");
+  for (int to : {2, 3}) {
+    TPath& path = q.Path(1, to, u"Пойти куда глаза глядят", u"Вы потратили монету");
+    path.PassLimit = 0;
+    path.Deltas[1].Amount = -1;
+  }
+  q.Path(2, 1, u"На площадь").PassLimit = 0;
+  q.Path(3, 1, u"На площадь").PassLimit = 0;
+  q.Path(3, 4, u"Отплыть");
+  OpenAllGates(q);
+  return q;
+}
+
+std::string TempFile(const std::string& Name) {
+  return TPlayHarness::TempPath(Name);
+}
+
+// Clicks answers (every third click the second one, when there is one) and
+// writes down each screen.
+std::vector<std::string> Play(TPlayHarness& h, int Clicks) {
+  std::vector<std::string> screens;
+  for (int k = 0; k < Clicks && !h.Answers().empty(); ++k) {
+    h.Click(k % 3 == 2 && h.Answers().size() > 1 ? 2 : 1);
+    screens.push_back(GameRecord(h));
+  }
+  return screens;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& Name) {
+  return ReadWholeFile(Name);
+}
+
+void WriteBytes(const std::string& Name, const std::vector<uint8_t>& Bytes) {
+  std::ofstream out(Name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(Bytes.data()),
+            static_cast<std::streamsize>(Bytes.size()));
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class TScopedEnv {
+public:
+  TScopedEnv(const char* Name, const std::optional<std::string>& Value) : Name(Name) {
+    if (const char* old = std::getenv(Name)) {
+      Old = old;
+    }
+    Set(Value);
+  }
+  ~TScopedEnv() { Set(Old); }
+
+private:
+  void Set(const std::optional<std::string>& Value) {
+    if (Value) {
+      setenv(Name, Value->c_str(), 1);
+    } else {
+      unsetenv(Name);
+    }
+  }
+  const char* Name;
+  std::optional<std::string> Old;
+};
+
+} // namespace
+
+TEST(SaveGame, RestoredGamePlaysOnExactlyAsTheSavedOne) {
+  const std::string save = TempFile("round.save");
+  TPlayHarness h(77);
+  h.Load(ChanceQuest());
+  h.Start("Ольга");
+  Play(h, 5);
+  h.Form->SaveGame(save);
+  const std::string saved = GameRecord(h);
+  const std::vector<TStoryText> savedLog = h.Form->StoryLog();
+  const std::vector<std::string> original = Play(h, 12);
+
+  // In the same window, after the game went on.
+  ASSERT_TRUE(h.Form->RestoreGameCommand(save));
+  EXPECT_EQ(GameRecord(h), saved);
+  EXPECT_EQ(Play(h, 12), original);
+
+  // In a new window with another seed, as after a restart of the program.
+  TPlayHarness other(12345);
+  other.Load(ChanceQuest(), "copy.qm");
+  ASSERT_TRUE(other.Form->RestoreGameCommand(save));
+  EXPECT_EQ(GameRecord(other), saved);
+  EXPECT_EQ(WideToAnsi(other.Form->Game->Ranger.Text), "Ольга");
+  EXPECT_EQ(other.Form->StoryLog(), savedLog);
+  EXPECT_EQ(Play(other, 12), original);
+}
+
+TEST(SaveGame, SaveOfAnotherQuestIsRefusedAsTheWrongQuest) {
+  const std::string save = TempFile("wrong.save");
+  TPlayHarness h;
+  h.Load(ChanceQuest());
+  h.Start();
+  h.Form->SaveGame(save);
+
+  TQuestBuilder other = ChanceQuest();
+  other.Game().Locations[3]->Texts[1].Text = u"Другой порт";
+  TPlayHarness g;
+  g.Load(other, "other.qm");
+  g.Start();
+  g.Click(1);
+  const std::string before = GameRecord(g);
+  g.Platform.Messages.clear();
+  EXPECT_FALSE(g.Form->RestoreGameCommand(save));
+  ASSERT_EQ(g.MessageTexts().size(), 1u);
+  EXPECT_THAT(g.MessageTexts()[0], HasSubstr("wrong quest"));
+  EXPECT_EQ(GameRecord(g), before);
+}
+
+TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
+  const std::string good = TempFile("good.save");
+  TPlayHarness h;
+  h.Load(ChanceQuest());
+  h.Start();
+  h.Click(1);
+  h.Form->SaveGame(good);
+  const std::vector<uint8_t> bytes = FileBytes(good);
+  h.Click(1);
+  const std::string before = GameRecord(h);
+  const uint32_t random = CurrentRandom().GetState();
+
+  // A payload whose checksum holds but whose content does not fit the quest.
+  const auto rewritten = [&](const std::function<void(TSavedGame&)>& Change) {
+    TSaveLimits limits{h.Form->LoadedGame->LocationCount, h.Form->LoadedGame->PathCount,
+                       h.Form->QuestFingerprint};
+    TSavedGame game = DecodeSavedGame(good, bytes, limits);
+    Change(game);
+    return EncodeSavedGame(game, h.Form->QuestFingerprint);
+  };
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    const char* Expected;
+  };
+  std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + bytes.size() / 2);
+  std::vector<uint8_t> flipped = bytes;
+  flipped[bytes.size() - 3] ^= 0x40;
+  std::vector<uint8_t> version = bytes;
+  version[8] = 9;
+  const Case cases[] = {
+      {"empty", {}, "is not a saved game"},
+      {"garbage", std::vector<uint8_t>(300, 0x5A), "is not a saved game"},
+      {"truncated", truncated, "the game should take"},
+      {"short header", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12), "header ends"},
+      {"flipped byte", flipped, "checksum mismatch"},
+      {"version", version, "has version 9"},
+      {"game state", rewritten([](TSavedGame& g) { g.Screen.GameState = 3; }), "game state 3"},
+      {"path index", rewritten([](TSavedGame& g) { g.Screen.CurPath = 99; }), "current path 99"},
+      {"answers", rewritten([](TSavedGame& g) { g.Screen.Answers.resize(9); }), "answer count 9"},
+      {"locations", rewritten([](TSavedGame& g) {
+         g.NextText.push_back(1);
+         g.CurrentText.emplace_back();
+       }),
+       "location count"},
+      {"next text", rewritten([](TSavedGame& g) { g.NextText[1] = 11; }), "next text 11"},
+      {"blue span", rewritten([](TSavedGame& g) {
+         g.Screen.Story.Blue = {{1, 5000}};
+       }),
+       "blue span length"},
+      {"trailing",
+       [&] {
+         std::vector<uint8_t> b = rewritten([](TSavedGame&) {});
+         b.push_back(0);
+         return b;
+       }(),
+       "the game should take"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = TempFile(std::string("bad-") + c.Name + ".save");
+    WriteBytes(file, c.Bytes);
+    h.Platform.Messages.clear();
+    EXPECT_FALSE(h.Form->RestoreGameCommand(file)) << c.Name;
+    ASSERT_EQ(h.MessageTexts().size(), 1u) << c.Name;
+    EXPECT_THAT(h.MessageTexts()[0], HasSubstr(c.Expected)) << c.Name;
+    EXPECT_THAT(h.MessageTexts()[0], HasSubstr(file)) << c.Name;
+    EXPECT_EQ(GameRecord(h), before) << c.Name;
+    EXPECT_EQ(CurrentRandom().GetState(), random) << c.Name;
+  }
+  h.Platform.Messages.clear();
+  EXPECT_FALSE(h.Form->RestoreGameCommand(TempFile("missing.save")));
+  EXPECT_THAT(h.MessageTexts(), ::testing::ElementsAre(HasSubstr("Cannot open file")));
+  EXPECT_EQ(GameRecord(h), before);
+}
+
+TEST(SaveGame, DuringAWaitTheGameIsSavedAsBeforeTheAnswerAndARestoreAbandonsTheTurn) {
+  const std::string save = TempFile("wait.save");
+  TPlayHarness h;
+  h.Load(ChanceQuest());
+  h.Start();
+  const std::string start = GameRecord(h);
+  // The result text waits for "Далее": save there.
+  h.WaitActions.push_back([&h, &save] { h.Form->SaveGame(save); });
+  h.Click(1);
+  ASSERT_TRUE(h.Form->RestoreGameCommand(save));
+  EXPECT_EQ(GameRecord(h), start);
+
+  // A restore while a turn waits gives that turn up first.
+  h.WaitActions.push_back([&h, &save] { h.Form->RestoreGameCommand(save); });
+  h.Click(1);
+  EXPECT_FALSE(h.Form->WaitingForContinue());
+  EXPECT_EQ(GameRecord(h), start);
+}
+
+TEST(SaveGame, NothingToSaveOrRestoreOnto) {
+  TPlayHarness h;
+  EXPECT_THROW(h.Form->SaveGame(TempFile("none.save")), Exception);
+  h.Load(ChanceQuest());
+  EXPECT_THROW(h.Form->SaveGame(TempFile("none.save")), Exception);
+  EXPECT_FALSE(fs::exists(TempFile("none.save")));
+}
+
+TEST(Autosave, PathFollowsTheDataFolderOfTheUser) {
+  const uint64_t fingerprint = 0x0123456789abcdefull;
+  {
+    TScopedEnv data("XDG_DATA_HOME", "/tmp/rozez-data");
+    EXPECT_EQ(TForm6::AutosavePath(fingerprint),
+              "/tmp/rozez-data/rozez-adored/autosave/0123456789abcdef.save");
+  }
+  TScopedEnv home("HOME", "/home/anna");
+  for (const std::optional<std::string>& unusable :
+       {std::optional<std::string>(), std::optional<std::string>(""),
+        std::optional<std::string>("relative/data")}) {
+    TScopedEnv data("XDG_DATA_HOME", unusable);
+    EXPECT_EQ(TForm6::AutosavePath(fingerprint),
+              "/home/anna/.local/share/rozez-adored/autosave/0123456789abcdef.save");
+  }
+}
+
+TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
+  const fs::path data = TempFile("xdg");
+  fs::remove_all(data);
+  TScopedEnv env("XDG_DATA_HOME", data.string());
+  const TQuestBuilder quest = ChanceQuest();
+  const std::string file = quest.Save("autosaved.qm");
+
+  std::string last;
+  {
+    TPlayHarness h;
+    h.LoadFile(file);
+    EXPECT_FALSE(h.Form->HasAutosave());
+    h.Form->AutosaveEnabled = true;
+    h.Start();
+    EXPECT_TRUE(h.Form->HasAutosave());
+    h.Click(1);
+    last = GameRecord(h);
+    EXPECT_TRUE(fs::exists(TForm6::AutosavePath(h.Form->QuestFingerprint)));
+  }
+  // Yes: the game goes on where it was.
+  {
+    TPlayHarness h(999);
+    h.Form->AutosaveEnabled = true;
+    h.Platform.YesNoAnswer = true;
+    h.LoadFile(file);
+    ASSERT_EQ(h.Platform.Questions.size(), 1u);
+    EXPECT_EQ(GameRecord(h), last);
+  }
+  // No: the quest is loaded for a fresh start, the save is kept.
+  {
+    TPlayHarness h;
+    h.Form->AutosaveEnabled = true;
+    h.LoadFile(file);
+    ASSERT_EQ(h.Platform.Questions.size(), 1u);
+    EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
+    EXPECT_TRUE(h.Form->HasAutosave());
+  }
+  // Off (scripted play): no question.
+  {
+    TPlayHarness h;
+    h.LoadFile(file);
+    EXPECT_TRUE(h.Platform.Questions.empty());
+  }
+}
+
+TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
+  const fs::path data = TempFile("xdg-close");
+  fs::remove_all(data);
+  TScopedEnv env("XDG_DATA_HOME", data.string());
+  TQuestBuilder q;
+  q.Start(1, u"Начало");
+  q.Success(2, u"Конец");
+  q.Path(1, 2, u"Закончить");
+  TPlayHarness h;
+  h.Load(q, "short.qm");
+  h.Start();
+  const std::string file = TForm6::AutosavePath(h.Form->QuestFingerprint);
+  EXPECT_FALSE(fs::exists(file));
+  h.Form->AutosaveEnabled = true;
+  h.Platform.CloseByUser();
+  EXPECT_TRUE(fs::exists(file));
+
+  TPlayHarness g;
+  g.Form->AutosaveEnabled = true;
+  g.Load(q, "short.qm");
+  g.Start();
+  g.Click(1);
+  EXPECT_TRUE(fs::exists(file));
+  g.Click(1); // the final text
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(Autosave, ScriptedPlayWritesNothing) {
+  const fs::path data = TempFile("xdg-off");
+  fs::remove_all(data);
+  TScopedEnv env("XDG_DATA_HOME", data.string());
+  TPlayHarness h;
+  h.Load(ChanceQuest());
+  h.Start();
+  h.Click(1);
+  h.Platform.CloseByUser();
+  EXPECT_FALSE(fs::exists(data));
+}
