@@ -238,8 +238,8 @@ int RunSimulate(const std::vector<std::string>& Args) {
         }
         options.Seed = static_cast<uint64_t>(number);
       } else if (arg == "--runs") {
-        if (!ParseCount(value, 1, 100000000, number)) {
-          return Usage("--runs takes 1 to 100000000, not '" + value + "'");
+        if (!ParseCount(value, 1, 10000000, number)) {
+          return Usage("--runs takes 1 to 10000000, not '" + value + "'");
         }
         options.Runs = number;
         haveRuns = true;
