@@ -232,6 +232,7 @@ void TForm6::Button1Click() {
   }
   Days = 0;
   Game->CopyFrom(*LoadedGame);
+  GameOfLoadedQuest = false; // until StartGame has set the new game up
   PlayIndexValid = false;
   PanelCacheValid = false;
   if (!name.empty()) {
