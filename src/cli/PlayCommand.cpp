@@ -273,12 +273,24 @@ int RunPlay(const std::vector<std::string>& args) {
   };
   platform.SetPump([&play] { return play.Pump(); });
   form->OnContinueWait = [&play] { play.WaitShown = false; };
+  // A game left unfinished is offered again the next time.
+  form->AutosaveEnabled = true;
+  platform.OnAskYesNo = [&play](const THeadlessMessage& question) {
+    play.PrintMessage(question.Text);
+    std::string line;
+    return play.ReadLine("[д/н] ", line) && (line == "д" || line == "да" || line == "y");
+  };
   platform.Window().Show();
 
   platform.OpenDialogAnswer = *quest;
   platform.Click(form->CancelButton);
   if (!platform.CanReceiveInput(form->Button1)) {
     return 0; // the quest did not load; its error was printed
+  }
+  if (form->GameActive()) {
+    std::cout << "\n" << Help << "\n";
+    play.Run(); // the autosaved game goes on
+    return 0;
   }
   if (!name) {
     std::string typed;

@@ -24,8 +24,10 @@ TRun RunInFolder(const std::string& Program, const std::string& Input) {
   std::filesystem::create_directories(folder);
   const std::filesystem::path input = folder / "input.txt";
   std::ofstream(input, std::ios::binary) << Input;
-  const std::string command =
-      "cd '" + folder.string() + "' && " + Program + " < '" + input.string() + "' 2>&1";
+  // Autosaves go to the run's folder too, so no run sees another's game.
+  const std::string command = "cd '" + folder.string() + "' && XDG_DATA_HOME='" +
+                              (folder / "data").string() + "' " + Program + " < '" +
+                              input.string() + "' 2>&1";
   TRun run;
   FILE* pipe = popen(command.c_str(), "r");
   char buffer[4096];
@@ -119,3 +121,23 @@ TEST(PlayCommand, BadCommandLineGivesTwo) {
 }
 
 } // namespace
+
+TEST(PlayCommand, AnUnfinishedGameIsOfferedAgainNextTime) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("rozez-play-data-" + std::to_string(getpid()));
+  std::filesystem::remove_all(data);
+  const std::string program = "XDG_DATA_HOME='" + data.string() + "' " + PlayCommandLine + Demo;
+  RunInFolder(program, Moves({1}));
+  const std::string tavern = "В таверне «Кривой якорь»";
+  const std::string description = "Шторм идёт на Серый мыс";
+
+  const TRun resumed = RunInFolder(program, "д\n");
+  EXPECT_NE(resumed.Output.find("Эта игра не закончена. Продолжить её?"), std::string::npos);
+  EXPECT_NE(resumed.Output.find(tavern), std::string::npos);
+  EXPECT_EQ(resumed.Output.find(description), std::string::npos);
+
+  const TRun fresh = RunInFolder(program, "н\n");
+  EXPECT_NE(fresh.Output.find(description), std::string::npos);
+  EXPECT_EQ(fresh.Output.find(tavern), std::string::npos);
+  std::filesystem::remove_all(data);
+}
