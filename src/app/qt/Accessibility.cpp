@@ -1,5 +1,6 @@
 #include "app/qt/Accessibility.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include "app/qt/QtPlatform.h"
@@ -50,7 +51,8 @@ void DescribeForScreenReaders(TQtPlatform& Platform, TForm6& Form) {
   }
   Platform.OnLabelCaptionSet = [panel, answers](QWidget* label, const std::string& caption) {
     if (label == panel) {
-      label->setAccessibleDescription(ToQString(caption));
+      // Read as the panel shows it: one line per parameter.
+      label->setAccessibleDescription(static_cast<QLabel*>(label)->text());
       return;
     }
     for (int k = 1; k <= TForm6::MaxAnswers; ++k) {

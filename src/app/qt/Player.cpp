@@ -7,7 +7,9 @@
 
 #include "app/Keyboard.h"
 #include "app/qt/Accessibility.h"
+#include "app/qt/GameMenu.h"
 #include "app/qt/RecentQuestsMenu.h"
+#include "app/qt/StoryLogWindow.h"
 #include "play/PlayForm.h"
 
 namespace {
@@ -26,11 +28,19 @@ TPlayer::TPlayer(const std::function<void()>& LoadMessages) {
       Platform.MainWidget(), [this](const std::string& file) { OpenAsIfChosen(file); });
   Platform.OnCaptionSet = [this](const std::string& caption) { CaptionSet(caption); };
   Platform.OnFileDropped = [this](const std::string& file) { OpenAsIfChosen(file); };
+  StoryLog = std::make_unique<TStoryLogWindow>(Platform, *Form);
+  GameMenu = std::make_unique<TGameMenu>(Platform, *Form, *StoryLog);
+  Form->OnStoryLogChanged = [this] { StoryLog->LogChanged(); };
+  // A player on the desktop keeps the game across runs; scripted play does not.
+  Form->AutosaveEnabled = true;
   DescribeForScreenReaders(Platform, *Form);
   Platform.Window().Show();
 }
 
 TPlayer::~TPlayer() {
+  if (Form) {
+    Form->OnStoryLogChanged = nullptr;
+  }
   Platform.OnCaptionSet = nullptr;
   Platform.OnFileDropped = nullptr;
   Platform.OnLabelCaptionSet = nullptr;

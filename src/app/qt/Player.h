@@ -2,8 +2,9 @@
 // Start-up of the desktop player, apart from main() so that the GUI tests
 // run the same sequence: message texts, the window, a quest named on the
 // command line. The desktop's own conveniences (keys, recent quests, files
-// dropped on the window, names for screen readers) are set up here, on top
-// of the window, and never change what a game does.
+// dropped on the window, the game menu and the story log, autosave, names
+// for screen readers) are set up here, on top of the window, and never
+// change what a game does.
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@
 class TForm6;
 class TKeyboard;
 class TRecentQuestsMenu;
+class TStoryLogWindow;
+class TGameMenu;
 
 class TPlayer {
 public:
@@ -32,6 +35,8 @@ public:
   std::unique_ptr<TForm6> Form;
   std::unique_ptr<TKeyboard> Keys;
   std::unique_ptr<TRecentQuestsMenu> Recent;
+  std::unique_ptr<TStoryLogWindow> StoryLog;
+  std::unique_ptr<TGameMenu> GameMenu;
 
 private:
   void CaptionSet(const std::string& Caption);

@@ -11,12 +11,12 @@ namespace {
 
 const QString RecentKey = QStringLiteral("recentQuests");
 
+} // namespace
+
 QSettings PlayerSettings() {
   return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("rozez-adored"),
                    QStringLiteral("rozez-adored"));
 }
-
-} // namespace
 
 TRecentQuestsMenu::TRecentQuestsMenu(QWidget* Window, std::function<void(const std::string&)> Open)
     : QObject(Window), Open(std::move(Open)) {

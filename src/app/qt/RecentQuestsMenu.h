@@ -3,14 +3,19 @@
 // opens the list, and a quest chosen there loads as if chosen in the open
 // dialog. The list is kept in the user's settings between runs.
 #include <QObject>
+#include <QSettings>
 #include <functional>
 #include <string>
 
 #include "app/RecentQuests.h"
 
 class QMenu;
+class QSettings;
 class QToolButton;
 class QWidget;
+
+// The player's settings (under the user's configuration folder).
+QSettings PlayerSettings();
 
 class TRecentQuestsMenu : public QObject {
 public:

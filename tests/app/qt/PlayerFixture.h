@@ -14,6 +14,7 @@
 
 #include "QtDriver.h"
 #include "app/qt/Player.h"
+#include "app/qt/RecentQuestsMenu.h"
 #include "play/PlayForm.h"
 #include "quest/QuestBuilder.h"
 #include "support/MessageText.h"
@@ -50,6 +51,9 @@ protected:
     std::filesystem::create_directories(Folder);
     Previous = std::filesystem::current_path();
     std::filesystem::current_path(Folder);
+    // Nothing remembered from another test: recent quests, autosaved games.
+    PlayerSettings().clear();
+    std::filesystem::remove_all(std::filesystem::path(TForm6::AutosavePath(1)).parent_path());
     Player = std::make_unique<TPlayer>(LoadTestMessages);
   }
   ~PlayerWindow() override {

@@ -1,0 +1,36 @@
+#pragma once
+// The game menu in the button band: save the game to a file, restore one,
+// open the story log. Each command goes through the window's own save and
+// restore, which check the file first and refuse a save of another quest.
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QToolButton;
+class TForm6;
+class TQtPlatform;
+class TStoryLogWindow;
+
+class TGameMenu : public QObject {
+public:
+  TGameMenu(TQtPlatform& Platform, TForm6& Form, TStoryLogWindow& StoryLog);
+
+  QToolButton* Button = nullptr;
+  QMenu* Menu = nullptr;
+  QAction* SaveAction = nullptr;
+  QAction* RestoreAction = nullptr;
+  QAction* StoryLogAction = nullptr;
+
+private:
+  void createActions();
+  void UpdateActions();
+  void SaveGame();
+  void RestoreGame();
+  // A save-game file chosen in a dialog of the given kind; empty: cancelled.
+  QString ChooseSaveFile(bool ForWriting);
+
+  TQtPlatform& Platform;
+  TForm6& Form;
+  TStoryLogWindow& StoryLog;
+};

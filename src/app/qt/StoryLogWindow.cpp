@@ -1,0 +1,146 @@
+#include "app/qt/StoryLogWindow.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/qt/QtPlatform.h"
+#include "play/PlayForm.h"
+
+TStoryLogWindow::TStoryLogWindow(TQtPlatform& Platform, TForm6& Form)
+    : QWidget(Platform.MainWidget(), Qt::Window), Platform(Platform), Form(Form) {
+  setObjectName(QStringLiteral("StoryLogWindow"));
+  setWindowTitle(QStringLiteral("Журнал — Rozez Adored"));
+  resize(420, 540);
+  createWidgets();
+}
+
+void TStoryLogWindow::createWidgets() {
+  View = new QTextEdit(this);
+  View->setObjectName(QStringLiteral("StoryLogView"));
+  View->setReadOnly(true);
+  View->setAcceptRichText(false);
+  View->setUndoRedoEnabled(false);
+  View->setAccessibleName(QStringLiteral("Журнал истории"));
+  View->setAccessibleDescription(QStringLiteral("Все тексты игры по порядку"));
+  SaveButton = new QPushButton(QStringLiteral("Сохранить как текст…"), this);
+  SaveButton->setObjectName(QStringLiteral("SaveStoryLogButton"));
+  connect(SaveButton, &QPushButton::clicked, this, &TStoryLogWindow::ChooseFileAndSave);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SaveButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(View);
+  layout->addLayout(buttons);
+}
+
+void TStoryLogWindow::Open() {
+  if (!Placed) {
+    // To the right of the game, so both can be seen at once.
+    const QRect game = Platform.MainWidget()->frameGeometry();
+    move(game.topRight() + QPoint(8, 0));
+    Placed = true;
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void TStoryLogWindow::LogChanged() {
+  if (isVisible()) {
+    Redraw();
+  }
+}
+
+void TStoryLogWindow::showEvent(QShowEvent* event) {
+  Redraw();
+  QWidget::showEvent(event);
+}
+
+// As the game goes on the log only grows, so new texts are appended; a step
+// back, a restore or a new game changes what was there, and the view is
+// drawn afresh.
+void TStoryLogWindow::Redraw() {
+  const std::vector<TStoryText>& log = Form.StoryLog();
+  const bool grows =
+      log.size() >= Shown.size() && std::equal(Shown.begin(), Shown.end(), log.begin());
+  if (!grows) {
+    View->clear();
+    Shown.clear();
+  }
+  for (size_t i = Shown.size(); i < log.size(); ++i) {
+    Append(log[i]);
+    Shown.push_back(log[i]);
+  }
+}
+
+// One text, a blank line after the one before, its blue spans blue. Spans
+// count UTF-16 units of the text, where "\r\n" is two units but one break.
+void TStoryLogWindow::Append(const TStoryText& Entry) {
+  const std::u16string& text = Entry.Text;
+  std::vector<int> position(text.size() + 1, 0);
+  QString shown;
+  int at = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    position[i] = at;
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+      continue;
+    }
+    shown.append(text[i] == u'\r' ? QChar(u'\n') : QChar(text[i]));
+    ++at;
+  }
+  position[text.size()] = at;
+
+  QTextCursor cursor(View->document());
+  cursor.movePosition(QTextCursor::End);
+  if (!Shown.empty()) {
+    cursor.insertText(QStringLiteral("\n\n"), QTextCharFormat());
+  }
+  const int base = cursor.position();
+  cursor.insertText(shown, QTextCharFormat());
+  QTextCharFormat blue;
+  blue.setForeground(QColor(0, 0, 255));
+  const int size = static_cast<int>(text.size());
+  for (const auto& [start, length] : Entry.Blue) {
+    const int from = std::clamp(start - 1, 0, size);
+    const int to = std::clamp(from + std::max(length, 0), from, size);
+    if (position[from] == position[to]) {
+      continue;
+    }
+    cursor.setPosition(base + position[from]);
+    cursor.setPosition(base + position[to], QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(blue);
+  }
+}
+
+void TStoryLogWindow::ChooseFileAndSave() {
+  QFileDialog dialog(this, QStringLiteral("Сохранить журнал"));
+  dialog.setObjectName(QStringLiteral("SaveStoryLogDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({QStringLiteral("Текст (*.txt)")});
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return;
+  }
+  SaveAsText(dialog.selectedFiles().first());
+}
+
+bool TStoryLogWindow::SaveAsText(const QString& FileName) {
+  QSaveFile file(FileName);
+  const std::string text = Form.StoryLogText();
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.write(text.data(), static_cast<qint64>(text.size())) ==
+                           static_cast<qint64>(text.size()) &&
+                       file.commit();
+  if (!written) {
+    Platform.ShowMessage(FromQString(
+        QStringLiteral("Не удалось сохранить журнал в %1: %2").arg(FileName, file.errorString())));
+  }
+  return written;
+}

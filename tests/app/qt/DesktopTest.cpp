@@ -1,0 +1,220 @@
+// The desktop's conveniences on the real window: keys, files dropped on it,
+// recent quests, names for screen readers.
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include "PlayerFixture.h"
+#include "app/qt/RecentQuestsMenu.h"
+
+namespace {
+
+// Three ways, the middle one shown but closed; the left one's result text
+// makes the next text wait for "Далее".
+std::string SaveCrossroadsQuest(const std::string& name = "crossroads.qm") {
+  TQuestBuilder q;
+  q.Game().QuestDescription.Text = u"Привет, <Ranger>.";
+  q.Parameter(1, 0, 5, 0, u"Сила: <>");
+  q.Start(1, u"Перекрёсток.");
+  q.Location(2, u"Левая дорога.");
+  q.Location(3, u"Правая дорога.");
+  q.Path(1, 2, u"Налево", u"Вы идёте налево.");
+  TPath& middle = q.Path(1, 3, u"Прямо");
+  middle.AlwaysShow = 1;
+  middle.Deltas[1].GateMin = 3;
+  q.Path(1, 3, u"Направо");
+  q.Path(2, 1, u"Назад");
+  q.Path(3, 1, u"Назад");
+  return q.Save(name);
+}
+
+class Desktop : public PlayerWindow {
+protected:
+  QWidget* Window() const { return Player->Platform.MainWidget(); }
+  QTextEdit* StoryBox() const { return Widget<QTextEdit>("SDTRichEdit"); }
+  void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(target, key, modifiers);
+  }
+  void StartCrossroads() {
+    Load(SaveCrossroadsQuest());
+    Start("Лена");
+  }
+
+  // A drag of the given files over the window and, when it is taken, the drop.
+  bool Drop(const QList<QUrl>& urls, QWidget* target = nullptr) {
+    target = target != nullptr ? target : Window();
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+      return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+  }
+
+  QStringList RecentMenuTexts() const {
+    QStringList texts;
+    QMenu* menu = Widget<QMenu>("RecentQuestsMenu");
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+      texts << action->data().toString();
+    }
+    return texts;
+  }
+};
+
+} // namespace
+
+TEST_F(Desktop, ControlOAndControlNLoadAndStartThroughTheirDialogs) {
+  const std::string file = SaveCrossroadsQuest();
+  OnNextModal([file](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Key(StoryBox(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(Story(), "Квест загружен. Можно начинать играть.");
+  // Digits typed in the name box are the name, not answers.
+  OnNextModal([this](QWidget* modal) {
+    auto* dialog = qobject_cast<QInputDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(), "12");
+    OnNextModal([this](QWidget* box) {
+      Description = qobject_cast<QMessageBox*>(box)->text();
+      qobject_cast<QDialog*>(box)->accept();
+    });
+    dialog->accept();
+  });
+  Key(Widget<QPushButton>("CancelButton"), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(Description, "Привет, 12.");
+  EXPECT_EQ(Story(), "Перекрёсток.");
+}
+
+TEST_F(Desktop, ArrowsMoveTheHighlightAndEnterTakesIt) {
+  StartCrossroads();
+  Key(StoryBox(), Qt::Key_Down); // past the closed answer
+  EXPECT_TRUE(Answer(3)->font().underline());
+  EXPECT_FALSE(Answer(1)->font().underline());
+  EXPECT_EQ(Answer(3)->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 128));
+  Key(StoryBox(), Qt::Key_Up);
+  Key(StoryBox(), Qt::Key_Up);
+  EXPECT_TRUE(Answer(3)->font().underline());
+  Key(StoryBox(), Qt::Key_Return);
+  EXPECT_EQ(Story(), "Правая дорога.");
+}
+
+TEST_F(Desktop, DigitsTakeOpenAnswersOnly) {
+  StartCrossroads();
+  Key(StoryBox(), Qt::Key_2); // closed
+  Key(StoryBox(), Qt::Key_7); // none
+  EXPECT_EQ(Story(), "Перекрёсток.");
+  Key(StoryBox(), Qt::Key_3);
+  EXPECT_EQ(Story(), "Правая дорога.");
+}
+
+TEST_F(Desktop, SpaceOnAFocusedButtonTakesTheAnswerNotTheButton) {
+  StartCrossroads();
+  QPushButton* load = Widget<QPushButton>("CancelButton");
+  load->setFocus();
+  // "Далее" waits in a nested loop; Enter takes it from there.
+  QString waiting;
+  Later([this, &waiting] {
+    waiting = Story();
+    Key(StoryBox(), Qt::Key_Enter);
+  });
+  Key(load, Qt::Key_Space); // a load dialog would have blocked here
+  EXPECT_EQ(waiting, "Вы идёте налево.");
+  EXPECT_EQ(Story(), "Левая дорога.");
+}
+
+TEST_F(Desktop, DroppedQuestLoadsAsIfChosen) {
+  const std::string file = SaveCrossroadsQuest("dropped.qm");
+  EXPECT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString(file))}, StoryBox()->viewport()));
+  EXPECT_EQ(Window()->windowTitle(), QString::fromStdString("Rozez Adored -  < " + file + " >"));
+  EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
+  EXPECT_TRUE(std::filesystem::exists(Folder / "path.cfg"));
+}
+
+TEST_F(Desktop, DropsOtherThanOneQuestFileAreRefused) {
+  const QUrl quest = QUrl::fromLocalFile(QString::fromStdString(SaveCrossroadsQuest("two.qm")));
+  const QList<QList<QUrl>> refused = {
+      {QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))},
+      {quest, quest},
+      {QUrl(QStringLiteral("https://example.org/far.qm"))},
+  };
+  for (const QList<QUrl>& urls : refused) {
+    EXPECT_FALSE(Drop(urls)) << urls.first().toString().toStdString();
+  }
+  EXPECT_EQ(Story(), "Сначала загрузите квест.");
+}
+
+TEST_F(Desktop, DroppedBrokenFileIsReportedAndChangesNothing) {
+  StartCrossroads();
+  const std::string broken = (Folder / "broken.qm").string();
+  FILE* out = std::fopen(broken.c_str(), "wb");
+  std::fputs("xx", out);
+  std::fclose(out);
+  QString error;
+  OnNextModal([&](QWidget* modal) {
+    error = qobject_cast<QMessageBox*>(modal)->text();
+    qobject_cast<QDialog*>(modal)->accept();
+  });
+  EXPECT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString(broken))}));
+  EXPECT_TRUE(error.contains("broken.qm"));
+  EXPECT_EQ(Story(), "Перекрёсток.");
+  EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
+}
+
+TEST_F(Desktop, RecentQuestsAreListedKeptAndOpened) {
+  EXPECT_FALSE(Widget<QToolButton>("RecentQuestsButton")->isVisible());
+  const std::string first = SaveCrossroadsQuest("first.qm");
+  const std::string second = SaveCrossroadsQuest("second.qm");
+  Load(first);
+  Load(second);
+  EXPECT_TRUE(Widget<QToolButton>("RecentQuestsButton")->isVisible());
+  EXPECT_EQ(RecentMenuTexts(),
+            QStringList({QString::fromStdString(second), QString::fromStdString(first)}));
+
+  // Kept for the next run; a quest that has gone meanwhile is dropped.
+  Player.reset();
+  std::filesystem::remove(second);
+  Player = std::make_unique<TPlayer>(LoadTestMessages);
+  ASSERT_EQ(RecentMenuTexts(), QStringList({QString::fromStdString(first)}));
+  Widget<QMenu>("RecentQuestsMenu")->actions().first()->trigger();
+  EXPECT_EQ(Window()->windowTitle(), QString::fromStdString("Rozez Adored -  < " + first + " >"));
+  EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
+}
+
+TEST_F(Desktop, QuestThatFailsToLoadIsNotRemembered) {
+  const std::string broken = (Folder / "broken.qm").string();
+  FILE* out = std::fopen(broken.c_str(), "wb");
+  std::fputs("xx", out);
+  std::fclose(out);
+  OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+  Player->OpenAsIfChosen(broken);
+  EXPECT_TRUE(RecentMenuTexts().isEmpty());
+}
+
+TEST_F(Desktop, ScreenReadersGetNamesForTheStoryThePanelAndEveryAnswer) {
+  StartCrossroads();
+  EXPECT_EQ(StoryBox()->accessibleName(), "История");
+  EXPECT_FALSE(StoryBox()->accessibleDescription().isEmpty());
+  QLabel* panel = Widget<QLabel>("ParLabel1");
+  EXPECT_EQ(panel->accessibleName(), "Параметры");
+  EXPECT_EQ(panel->accessibleDescription(), panel->text());
+  EXPECT_EQ(Answer(1)->accessibleName(), "Ответ 1: Налево");
+  EXPECT_EQ(Answer(3)->accessibleName(), "Ответ 3: Направо");
+  EXPECT_TRUE(Answer(3)->accessibleDescription().contains("3"));
+  EXPECT_EQ(Widget<QPushButton>("CancelButton")->accessibleName(), "Загрузить квест");
+  // The names follow the answers as they change.
+  Key(StoryBox(), Qt::Key_3);
+  EXPECT_EQ(Answer(1)->accessibleName(), "Ответ 1: Назад");
+}
