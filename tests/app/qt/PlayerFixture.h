@@ -41,6 +41,25 @@ inline std::string SaveDoorQuest() {
   return quest.Save("door.qm");
 }
 
+// Three ways, the middle one shown but closed; the left one's result text
+// makes the next text wait for "Далее".
+inline std::string SaveCrossroadsQuest(const std::string& name = "crossroads.qm") {
+  TQuestBuilder q;
+  q.Game().QuestDescription.Text = u"Привет, <Ranger>.";
+  q.Parameter(1, 0, 5, 0, u"Сила: <>");
+  q.Start(1, u"Перекрёсток.");
+  q.Location(2, u"Левая дорога.");
+  q.Location(3, u"Правая дорога.");
+  q.Path(1, 2, u"Налево", u"Вы идёте налево.");
+  TPath& middle = q.Path(1, 3, u"Прямо");
+  middle.AlwaysShow = 1;
+  middle.Deltas[1].GateMin = 3;
+  q.Path(1, 3, u"Направо");
+  q.Path(2, 1, u"Назад");
+  q.Path(3, 1, u"Назад");
+  return q.Save(name);
+}
+
 class PlayerWindow : public ::testing::Test {
 protected:
   PlayerWindow() {
@@ -73,6 +92,16 @@ protected:
     QTextCursor cursor(Widget<QTextEdit>("SDTRichEdit")->document());
     cursor.setPosition(position + 1);
     return cursor.charFormat().foreground().color();
+  }
+
+  // The next file dialog chooses file.
+  static void ChooseInNextFileDialog(const std::string& file) {
+    OnNextModal([file](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(QString::fromStdString(file));
+      static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the choice
+    });
   }
 
   // The load command with the file chosen in the real dialog.
