@@ -117,3 +117,25 @@ TEST_F(Keyboard, KeysAreIgnoredOnceTheWindowIsClosed) {
   EXPECT_FALSE(Press(TKey::Digit1));
   EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
 }
+
+TEST_F(Keyboard, BackspaceStepsBackLikeTheBackButton) {
+  StartCrossroads();
+  Press(TKey::Backspace); // nothing to undo yet
+  EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
+  Press(TKey::Digit3);
+  ASSERT_EQ(h.TextUtf8(), "Правая дорога.");
+  Press(TKey::Backspace);
+  EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
+  EXPECT_EQ(h.Answers(), (std::vector<std::string>{"- Налево", "- Прямо", "- Направо"}));
+  EXPECT_TRUE(Navy(1));
+}
+
+TEST_F(Keyboard, BackspaceDuringAWaitReturnsToTheScreenBeforeTheAnswer) {
+  StartCrossroads();
+  h.AutoContinue = false;
+  h.WaitActions.push_back([this] { Press(TKey::Backspace); });
+  Press(TKey::Digit1);
+  EXPECT_FALSE(h.Form->WaitingForContinue());
+  EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
+  EXPECT_EQ(h.Form->AnswerCount, 3);
+}
