@@ -1,6 +1,9 @@
 #pragma once
-// What every fuzz target shares: the message texts the quest model takes its
-// default texts from, and a quiet quest message box.
+// What the fuzz targets share: the message texts the quest model takes its
+// default texts from, a quiet quest message box, a working folder of their
+// own and the split of a formula target's input.
+#include <unistd.h>
+
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -8,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "quest/GameContent.h"
@@ -23,6 +27,22 @@ inline void InitFuzzMessageTexts() {
     std::exit(1);
   }
   QuestMessageBox = [](const std::string&) {};
+}
+
+// A fresh folder in /tmp becomes the working directory for the files a
+// target writes; it is removed when the run ends normally.
+inline std::string EnterFuzzFolder(const char* prefix) {
+  static std::string folder;
+  folder = std::string("/tmp/") + prefix + "-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) {
+    std::perror("fuzz target: working folder");
+    std::exit(1);
+  }
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
+  return folder;
 }
 
 // A broken invariant the target checks: reported as a crash, with the reason.

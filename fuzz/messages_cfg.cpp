@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "support/Exception.h"
 #include "support/MessageText.h"
 #include "support/Vx_BlockPar.h"
@@ -52,11 +53,7 @@ void Describe(const TBlockParVx& tree, std::u16string& out) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/rozez-fuzz-messages-XXXXXX";
-  if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) {
-    std::perror("fuzz_messages_cfg: working folder");
-    std::exit(1);
-  }
+  EnterFuzzFolder("rozez-fuzz-messages");
   WriteIncludeFile("a.txt", "Ranger=Name\nBlock{\n  Money=1\n}\n");
   WriteIncludeFile("b.txt", "Outer=a.txt{\n}\n");
   WriteIncludeFile("loop.txt", "Again=loop.txt{\n}\n");

@@ -106,12 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFuzzMessageTexts();
   // The window remembers the quest's folder in "path.cfg" in the working
   // directory; that stays out of the build.
-  char folder[] = "/tmp/rozez-fuzz-play-XXXXXX";
-  if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) {
-    std::perror("fuzz_play: working folder");
-    std::exit(1);
-  }
-  QuestFile = std::string(folder) + "/quest.qm";
+  QuestFile = EnterFuzzFolder("rozez-fuzz-play") + "/quest.qm";
   return 0;
 }
 
