@@ -342,3 +342,24 @@ TEST(Autosave, ScriptedPlayWritesNothing) {
   h.Platform.CloseByUser();
   EXPECT_FALSE(fs::exists(data));
 }
+
+TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
+  const std::string blocker = TempFile("not-a-folder");
+  WriteBytes(blocker, {1});
+  TScopedEnv env("XDG_DATA_HOME", blocker + "/data");
+  TPlayHarness h;
+  h.Form->AutosaveEnabled = true;
+  h.Load(ChanceQuest());
+  h.Start();
+  h.Click(1);
+  h.Click(1);
+  std::vector<std::string> failures;
+  for (const std::string& text : h.MessageTexts()) {
+    if (text.rfind("Cannot autosave the game: ", 0) == 0) {
+      failures.push_back(text);
+    }
+  }
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_THAT(failures[0], HasSubstr(blocker));
+  EXPECT_FALSE(h.Answers().empty());
+}
