@@ -64,6 +64,9 @@ if [ -f "$mime" ]; then
     if update-mime-database "$prefix/share/mime" >"$prefix/mime.log" 2>&1; then
       grep -q 'application/x-rozez-quest-map' "$prefix/share/mime/magic" ||
         fail "the signature is not in the built magic database"
+      # The newest signature as the file holds it: D3 35 3A 42.
+      od -An -tx1 -v "$prefix/share/mime/magic" | tr -d ' \n' | grep -q 'd3353a42' ||
+        fail "the built magic does not hold the bytes D3 35 3A 42"
       grep -q 'application/x-rozez-quest-map:\*\.qm' "$prefix/share/mime/globs" ||
         fail "the pattern is not in the built globs"
     else
