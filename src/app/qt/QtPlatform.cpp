@@ -753,6 +753,8 @@ bool TQtPlatform::AskYesNo(const std::string& title, const std::string& text) {
                   QMessageBox::Yes | QMessageBox::No, MainWindow->W);
   box.setObjectName(QStringLiteral("QuestionBox"));
   box.setTextFormat(Qt::PlainText);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
