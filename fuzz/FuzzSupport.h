@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/Headless.h"
 #include "quest/GameContent.h"
 #include "support/MessageText.h"
 
@@ -85,4 +86,21 @@ inline TFormulaInput SplitFormulaInput(const uint8_t* data, size_t size) {
         choice == 0 ? static_cast<int32_t>(k) + 1 : Interesting[(choice - 1) % InterestingCount];
   }
   return input;
+}
+
+// Errors of the program itself (a failed look-up, an index out of range)
+// that reached a message box of the window, told by the texts the standard
+// library and the support library give them.
+inline void CheckNoProgramErrorShown(const THeadlessPlatform& platform) {
+  static const char* const marks[] = {
+      "_M_",           "basic_string", "std::",  "bad_function_call", "bad_alloc", "stoi", "stol",
+      "Unknown error", "TBlockParVx",  "TBufVx", "vector::",          "bitset"};
+  for (const THeadlessMessage& message : platform.Messages) {
+    for (const char* mark : marks) {
+      if (message.Text.find(mark) != std::string::npos) {
+        std::fprintf(stderr, "message box: %s\n", message.Text.c_str());
+        FuzzFailure("an error of the program reached the window");
+      }
+    }
+  }
 }

@@ -1,8 +1,8 @@
 // A fuzzed quest loaded and played through the headless controls as a user
 // would play it: the input is a quest file, then a seed byte, then one byte
-// per user action. Whatever the quest holds, the player must neither crash
-// nor hang, and no error of the program itself (a failed look-up, an index
-// out of range) may reach the window.
+// per user action (answers, start, step back, load, close, save, restore). Whatever the quest
+// holds, the player must neither crash nor hang, and no error of the program itself (a failed
+// look-up, an index out of range) may reach the window.
 #include <unistd.h>
 
 #include <cstddef>
@@ -23,12 +23,7 @@
 namespace {
 
 std::string QuestFile;
-
-// Texts by which errors of the program itself show in a message box: the
-// standard library's own messages and those of the support library.
-const char* const ProgramErrorMarks[] = {
-    "_M_",           "basic_string", "std::",  "bad_function_call", "bad_alloc", "stoi", "stol",
-    "Unknown error", "TBlockParVx",  "TBufVx", "vector::",          "bitset"};
+std::string SaveFile;
 
 class TFuzzUser {
 public:
@@ -46,8 +41,8 @@ public:
     // A start may run a chain of 2400 automatic paths; a few commands per
     // input keep the time of an input that of a few user turns, so that a
     // slow input means a slow turn.
-    if (kind >= 8 && kind <= 13 && kind != 11 && ++Commands > MaxCommands) {
-      kind = 14;
+    if (kind >= 8 && kind != 11 && ++Commands > MaxCommands) {
+      kind = 0;
     }
     switch (kind) {
     case 8:
@@ -60,7 +55,7 @@ public:
       Platform.Click(Form.SpeedButton1);
       break;
     case 11:
-      Platform.MouseMove(static_cast<TLabel*>(Form.AnswerLabels[label]));
+      Platform.MouseMove(Form.AnswerLabels[label]);
       break;
     case 12:
       Platform.Click(Form.CancelButton);
@@ -69,11 +64,14 @@ public:
       Platform.CloseByUser();
       break;
     case 14:
+      // Menu commands arrive as events of their own, like clicks.
+      Platform.Deliver([this] { Form.SaveGameCommand(SaveFile); });
+      break;
     case 15:
-      Platform.Click(Form.AnswerLabels[label]);
+      Platform.Deliver([this] { Form.RestoreGameCommand(SaveFile); });
       break;
     default:
-      Platform.Click(Form.AnswerLabels[action % 16 + 1]);
+      Platform.Click(Form.AnswerLabels[kind + 1]);
       break;
     }
     return true;
@@ -89,24 +87,15 @@ private:
   int Commands = 0;
 };
 
-void CheckMessages(const THeadlessPlatform& platform) {
-  for (const THeadlessMessage& message : platform.Messages) {
-    for (const char* mark : ProgramErrorMarks) {
-      if (message.Text.find(mark) != std::string::npos) {
-        std::fprintf(stderr, "message box: %s\n", message.Text.c_str());
-        FuzzFailure("an error of the program reached the window");
-      }
-    }
-  }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFuzzMessageTexts();
   // The window remembers the quest's folder in "path.cfg" in the working
   // directory; that stays out of the build.
-  QuestFile = EnterFuzzFolder("rozez-fuzz-play") + "/quest.qm";
+  const std::string folder = EnterFuzzFolder("rozez-fuzz-play");
+  QuestFile = folder + "/quest.qm";
+  SaveFile = folder + "/game.sav";
   return 0;
 }
 
@@ -124,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     questSize = reader.Offset();
   }
+  // A save of an earlier input must not reach this one.
+  std::remove(SaveFile.c_str());
   TQuestWriterStream file;
   file.WriteBytes(data, questSize);
   file.SaveToFile(QuestFile);
@@ -151,6 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (form->WaitingForContinue()) {
     FuzzFailure("a turn still waits for the continue answer after the events have ended");
   }
-  CheckMessages(platform);
+  CheckNoProgramErrorShown(platform);
   return 0;
 }

@@ -1,0 +1,94 @@
+// Any bytes as the game a save file of the sample quest holds, behind a
+// header that is right for them (signature, version, the quest's
+// fingerprint, length and checksum), so that every input reaches the reader
+// of the game itself. A save the player refuses must leave the window as it
+// was; one it accepts must play on without crashing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "SampleQuests.h"
+#include "app/Headless.h"
+#include "play/PlayForm.h"
+#include "play/SaveFile.h"
+#include "quest/QuestStream.h"
+#include "quest/QuestWriter.h"
+
+namespace {
+
+std::string QuestFile;
+std::string SaveFileName;
+
+void AppendUInt(std::vector<uint8_t>& bytes, uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) {
+    bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  }
+}
+
+std::vector<uint8_t> SaveFileOf(const uint8_t* payload, size_t size, uint64_t questFingerprint) {
+  const std::vector<uint8_t> game(payload, payload + size);
+  std::vector<uint8_t> bytes = {'R', 'Z', 'A', 'D', 'S', 'A', 'V', 'E'};
+  AppendUInt(bytes, SaveFormatVersion, 4);
+  AppendUInt(bytes, questFingerprint, 8);
+  AppendUInt(bytes, size, 4);
+  AppendUInt(bytes, Fingerprint(game), 8);
+  bytes.insert(bytes.end(), game.begin(), game.end());
+  return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitFuzzMessageTexts();
+  const std::string folder = EnterFuzzFolder("rozez-fuzz-save");
+  QuestFile = folder + "/quest.qm";
+  SaveFileName = folder + "/game.sav";
+  auto quest = std::make_unique<TGame>();
+  SampleQuests::BuildSampleQuest(*quest);
+  SaveQuestToFile(*quest, QuestFile);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1u << 24)) {
+    return 0;
+  }
+  THeadlessPlatform platform;
+  auto form = std::make_unique<TForm6>(platform, 1);
+  int clicks = 0;
+  // A restored game that waits for "Далее" gets it; then the user leaves.
+  platform.SetPump([&] { return ++clicks <= 16 && platform.Click(form->AnswerLabels[1]); });
+  platform.Window().Show();
+  platform.OpenDialogAnswer = QuestFile;
+  platform.Click(form->CancelButton);
+  if (form->QuestFingerprint == 0) {
+    FuzzFailure("the sample quest did not load");
+  }
+
+  TQuestWriterStream file;
+  const std::vector<uint8_t> save = SaveFileOf(data, size, form->QuestFingerprint);
+  file.WriteBytes(save.data(), save.size());
+  file.SaveToFile(SaveFileName);
+
+  const std::u16string storyBefore = form->SDTRichEdit->Text();
+  bool restored = false;
+  platform.Deliver([&] { restored = form->RestoreGameCommand(SaveFileName); });
+  if (!restored) {
+    if (form->GameActive() || form->SDTRichEdit->Text() != storyBefore) {
+      FuzzFailure("a refused save changed the window");
+    }
+  } else {
+    for (int32_t k = 1; k <= TForm6::MaxAnswers && !platform.Window().Closed(); ++k) {
+      platform.Click(form->AnswerLabels[k]);
+    }
+    platform.Click(form->SpeedButton1);
+    platform.Click(form->MakeUndoButton);
+    platform.Click(form->AnswerLabels[1]);
+  }
+  CheckNoProgramErrorShown(platform);
+  return 0;
+}
