@@ -363,3 +363,38 @@ TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   EXPECT_THAT(failures[0], HasSubstr(blocker));
   EXPECT_FALSE(h.Answers().empty());
 }
+
+TEST(SaveGame, AnyDamagedByteBehindAValidChecksumIsRefusedOrPlaysSafely) {
+  // Every byte of the game in turn set to 0xFF, the checksum made to fit:
+  // the reader must refuse the file or give a game that restores and plays
+  // without reading outside any table.
+  const std::string save = TempFile("bytes.save");
+  TPlayHarness h;
+  h.Load(ChanceQuest());
+  h.Start();
+  h.Click(1);
+  h.Form->SaveGame(save);
+  const std::vector<uint8_t> bytes = FileBytes(save);
+  constexpr size_t header = 32;
+  int refused = 0;
+  for (size_t at = header; at < bytes.size(); ++at) {
+    std::vector<uint8_t> damaged = bytes;
+    damaged[at] = 0xFF;
+    const uint64_t checksum =
+        Fingerprint(std::vector<uint8_t>(damaged.begin() + header, damaged.end()));
+    for (int k = 0; k < 8; ++k) {
+      damaged[24 + k] = static_cast<uint8_t>(checksum >> (8 * k));
+    }
+    WriteBytes(save, damaged);
+    h.Platform.Messages.clear();
+    if (h.Form->RestoreGameCommand(save)) {
+      h.Click(1);
+      h.Platform.Click(h.Form->SpeedButton1);
+    } else {
+      ++refused;
+      ASSERT_EQ(h.MessageTexts().size(), 1u) << at;
+      EXPECT_THAT(h.MessageTexts()[0], HasSubstr("Corrupt save file")) << at;
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
