@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "quest/GameContent.h"
 #include "quest/QuestCheck.h"
@@ -48,12 +49,8 @@ int RunCheck(const std::vector<std::string>& Args) {
   for (const std::string& arg : Args) {
     if (arg == "--json") {
       json = true;
-    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-      return Usage("unknown option '" + arg + "'");
-    } else if (!quest) {
-      quest = arg;
-    } else {
-      return Usage("more than one quest file");
+    } else if (std::optional<std::string> problem = TakeQuestArgument(arg, quest)) {
+      return Usage(*problem);
     }
   }
   if (!quest) {

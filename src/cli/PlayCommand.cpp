@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/Headless.h"
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "play/PlayForm.h"
 #include "support/CodePage.h"
@@ -240,18 +241,13 @@ int RunPlay(const std::vector<std::string>& args) {
         name = value;
         continue;
       }
-      char* end = nullptr;
-      const unsigned long long parsed = std::strtoull(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || value[0] == '-') {
+      uint64_t parsed = 0;
+      if (!ParseSeed(value, parsed)) {
         return Usage("bad seed '" + value + "'");
       }
       seed = parsed;
-    } else if (arg.rfind("--", 0) == 0) {
-      return Usage("unknown option '" + arg + "'");
-    } else if (!quest) {
-      quest = arg;
-    } else {
-      return Usage("more than one quest file");
+    } else if (std::optional<std::string> problem = TakeQuestArgument(arg, quest)) {
+      return Usage(*problem);
     }
   }
   if (!quest) {

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "play/QuestSimulation.h"
 #include "quest/GameContent.h"
@@ -254,12 +255,8 @@ int RunSimulate(const std::vector<std::string>& Args) {
         }
         options.MaxSteps = static_cast<int32_t>(number);
       }
-    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-      return Usage("unknown option '" + arg + "'");
-    } else if (!quest) {
-      quest = arg;
-    } else {
-      return Usage("more than one quest file");
+    } else if (std::optional<std::string> problem = TakeQuestArgument(arg, quest)) {
+      return Usage(*problem);
     }
   }
   if (!quest) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Headless.h"
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "play/PlayForm.h"
 #include "support/CodePage.h"
@@ -24,24 +25,6 @@ using TJson = nlohmann::ordered_json;
 void WriteLine(const TJson& object) {
   std::cout << object.dump(-1, ' ', false, TJson::error_handler_t::replace) << '\n';
   std::cout.flush();
-}
-
-bool ParseSeed(const std::string& text, uint64_t& seed) {
-  if (text.empty()) {
-    return false;
-  }
-  size_t used = 0;
-  try {
-    if (text[0] == '-') {
-      const long long value = std::stoll(text, &used);
-      seed = static_cast<uint64_t>(value);
-    } else {
-      seed = std::stoull(text, &used);
-    }
-  } catch (const std::exception&) {
-    return false;
-  }
-  return used == text.size();
 }
 
 std::vector<std::string> SplitTokens(const std::string& list) {
@@ -179,12 +162,8 @@ int RunTranscript(const std::vector<std::string>& args) {
       } else {
         answers = value;
       }
-    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-      return Usage("unknown option '" + arg + "'");
-    } else if (!quest) {
-      quest = arg;
-    } else {
-      return Usage("more than one quest file");
+    } else if (std::optional<std::string> problem = TakeQuestArgument(arg, quest)) {
+      return Usage(*problem);
     }
   }
   if (!quest) {

@@ -117,6 +117,8 @@ TEST(PlayCommand, QuestThatDoesNotLoadIsReported) {
 TEST(PlayCommand, BadCommandLineGivesTwo) {
   EXPECT_EQ(Play("", "").Status, 2);
   EXPECT_EQ(Play(Demo + " --seed x", "").Status, 2);
+  // A seed too large for 64 bits is refused, not taken as the largest one.
+  EXPECT_EQ(Play(Demo + " --seed 99999999999999999999999", "").Status, 2);
   EXPECT_EQ(Play(Demo + " --colour", "").Status, 2);
 }
 
