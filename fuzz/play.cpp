@@ -1,7 +1,8 @@
 // A fuzzed quest loaded and played through the headless controls as a user
-// would play it: the input is a quest file, then a seed byte, then one byte
-// per user action (answers, start, step back, load, close, save, restore). Whatever the quest
-// holds, the player must neither crash nor hang, and no error of the program itself (a failed
+// would play it: the input is a quest file, then a seed byte (the seed and
+// the player's name), then one byte per user action (answers, start, step
+// back, load, close, save, restore). Whatever the quest holds, the player
+// must neither crash nor hang, and no error of the program itself (a failed
 // look-up, an index out of range) may reach the window.
 #include <unistd.h>
 
@@ -132,7 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.Window().Show();
 
   platform.OpenDialogAnswer = QuestFile;
-  platform.InputAnswer = "Fuzz";
+  // The name box answers with a name the seed byte picks: names end up in
+  // texts, where they meet the substitution of tags and formulas.
+  static const std::string names[] = {
+      "Fuzz", "", "<Ranger>", "{[p1]/0}", "[p1]<clr>", "\xD0\xAF", std::string(1000, 'N')};
+  platform.InputAnswer = names[seed % (sizeof(names) / sizeof(names[0]))];
   platform.Click(form->CancelButton);
   if (platform.CanReceiveInput(form->Button1)) {
     platform.Click(form->Button1);
