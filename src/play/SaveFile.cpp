@@ -25,10 +25,7 @@ void WriteUInt64(TQuestWriterStream& F, uint64_t Value) {
 
 void WriteWide(TQuestWriterStream& F, const std::u16string& Text) {
   F.WriteInt32(static_cast<int32_t>(Text.size()));
-  for (char16_t unit : Text) {
-    F.WriteByte(static_cast<uint8_t>(unit));
-    F.WriteByte(static_cast<uint8_t>(unit >> 8));
-  }
+  F.WriteWideUnits(Text);
 }
 
 void WriteNarrow(TQuestWriterStream& F, const std::string& Text) {
@@ -125,13 +122,7 @@ public:
   }
   std::u16string Wide(const char* What) {
     const int32_t length = Count(What, INT32_MAX, 2);
-    std::u16string text(static_cast<size_t>(length), u'\0');
-    for (char16_t& unit : text) {
-      const uint8_t low = F.ReadByte();
-      const uint8_t high = F.ReadByte();
-      unit = static_cast<char16_t>(low | high << 8);
-    }
-    return text;
+    return F.ReadWideUnits(static_cast<size_t>(length));
   }
   std::string Narrow(const char* What) {
     const int32_t length = Count(What, INT32_MAX, 1);

@@ -14,7 +14,8 @@ TQuestReader TQuestReader::FromFile(const std::string& fileName) {
   if (!in) {
     throw EInOutError("Cannot open file " + fileName);
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (in.bad()) {
     throw EInOutError("Cannot read file " + fileName);
   }
@@ -35,6 +36,17 @@ void TQuestReader::ReadBytes(void* dest, size_t count) {
     std::memcpy(dest, Bytes.data() + Position, count);
   }
   Position += count;
+}
+
+std::u16string TQuestReader::ReadWideUnits(size_t count) {
+  Require(static_cast<uint64_t>(count) * 2, "text");
+  std::u16string units(count, u'\0');
+  const uint8_t* p = Bytes.data() + Position;
+  for (size_t i = 0; i < count; ++i) {
+    units[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+  }
+  Position += count * 2;
+  return units;
 }
 
 int32_t TQuestReader::ReadInt32() {
@@ -69,7 +81,9 @@ void TQuestWriterStream::WriteInt32(int32_t value) {
   }
 }
 
-void TQuestWriterStream::WriteByte(uint8_t value) { Bytes.push_back(value); }
+void TQuestWriterStream::WriteByte(uint8_t value) {
+  Bytes.push_back(value);
+}
 
 void TQuestWriterStream::WriteDouble(double value) {
   uint64_t bits;
@@ -84,9 +98,17 @@ void TQuestWriterStream::WriteBytes(const void* source, size_t count) {
   Bytes.insert(Bytes.end(), p, p + count);
 }
 
+void TQuestWriterStream::WriteWideUnits(std::u16string_view units) {
+  for (const char16_t unit : units) {
+    Bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    Bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+}
+
 void TQuestWriterStream::SaveToFile(const std::string& fileName) const {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  out.write(reinterpret_cast<const char*>(Bytes.data()),
+            static_cast<std::streamsize>(Bytes.size()));
   out.close();
   if (!out) {
     throw EInOutError("Cannot write file " + fileName);

@@ -3,6 +3,7 @@
 // builds one in memory. Every multi-byte value is little-endian.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TQuestReader {
@@ -16,6 +17,8 @@ public:
   uint8_t ReadByte();
   double ReadDouble();
   void ReadBytes(void* dest, size_t count);
+  // Count UTF-16 code units, each little-endian.
+  std::u16string ReadWideUnits(size_t count);
   // Raises the end-of-file EInOutError unless count bytes remain, so that a
   // count taken from the file can be checked before anything is reserved for it.
   void Require(uint64_t count, const char* what) const;
@@ -36,6 +39,7 @@ public:
   void WriteByte(uint8_t value);
   void WriteDouble(double value);
   void WriteBytes(const void* source, size_t count);
+  void WriteWideUnits(std::u16string_view units);
   const std::vector<uint8_t>& Data() const { return Bytes; }
   // Raises EInOutError naming the file when it cannot be written whole.
   void SaveToFile(const std::string& fileName) const;

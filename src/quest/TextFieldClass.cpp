@@ -7,10 +7,7 @@ const std::u16string LineBreak = u"\r\n";
 
 void WriteChunk(TQuestWriterStream& F, std::u16string_view chunk) {
   F.WriteInt32(static_cast<int32_t>(chunk.size()));
-  for (const char16_t unit : chunk) {
-    F.WriteByte(static_cast<uint8_t>(unit & 0xFF));
-    F.WriteByte(static_cast<uint8_t>(unit >> 8));
-  }
+  F.WriteWideUnits(chunk);
 }
 } // namespace
 
@@ -47,7 +44,6 @@ void TTextField::ReadFromFile(TQuestReader& F) {
   // Every chunk needs at least its length; check before building anything.
   F.Require(static_cast<uint64_t>(chunks) * 4, "text chunk lengths");
   std::u16string text;
-  std::vector<uint8_t> bytes;
   for (int32_t i = 0; i < chunks; ++i) {
     const int32_t length = F.ReadInt32();
     text += LineBreak;
@@ -55,11 +51,7 @@ void TTextField::ReadFromFile(TQuestReader& F) {
       continue;
     }
     F.Require(static_cast<uint64_t>(length) * 2, "text chunk");
-    bytes.resize(static_cast<size_t>(length) * 2);
-    F.ReadBytes(bytes.data(), bytes.size());
-    for (size_t k = 0; k < bytes.size(); k += 2) {
-      text += static_cast<char16_t>(bytes[k] | (bytes[k + 1] << 8));
-    }
+    text += F.ReadWideUnits(static_cast<size_t>(length));
   }
   Text = std::move(text);
 }
