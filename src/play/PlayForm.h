@@ -331,6 +331,7 @@ private:
   void RecordPassCount(int32_t PathIndex);
   void RecordLocationText(int32_t LocationIndex);
   void RecordHistoryRow(int32_t Row);
+  THistoryRow HistoryRow(int32_t Row) const;
   int32_t FromIndexOf(int32_t PathIndex) const;
   TPendingKind PendingKind() const;
   void SetPendingKind(TPendingKind Kind);

@@ -4,39 +4,38 @@
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
 
+namespace {
+
+// The pending actions a saved game can name; no pending action is None.
+struct TPendingActionName {
+  TPendingKind Kind;
+  void (TForm6::*Action)();
+};
+
+const TPendingActionName PendingActionNames[] = {
+    {TPendingKind::MakeGoPath, &TForm6::MakeGoPath},
+    {TPendingKind::SuccessMessage, &TForm6::SuccessMessage},
+    {TPendingKind::FailMessage, &TForm6::FailMessage},
+    {TPendingKind::Proceed, &TForm6::Proceed},
+};
+
+} // namespace
+
 TPendingKind TForm6::PendingKind() const {
-  if (PendingAction == &TForm6::MakeGoPath) {
-    return TPendingKind::MakeGoPath;
-  }
-  if (PendingAction == &TForm6::SuccessMessage) {
-    return TPendingKind::SuccessMessage;
-  }
-  if (PendingAction == &TForm6::FailMessage) {
-    return TPendingKind::FailMessage;
-  }
-  if (PendingAction == &TForm6::Proceed) {
-    return TPendingKind::Proceed;
+  for (const TPendingActionName& name : PendingActionNames) {
+    if (PendingAction == name.Action) {
+      return name.Kind;
+    }
   }
   return TPendingKind::None;
 }
 
 void TForm6::SetPendingKind(TPendingKind Kind) {
-  switch (Kind) {
-  case TPendingKind::MakeGoPath:
-    PendingAction = &TForm6::MakeGoPath;
-    break;
-  case TPendingKind::SuccessMessage:
-    PendingAction = &TForm6::SuccessMessage;
-    break;
-  case TPendingKind::FailMessage:
-    PendingAction = &TForm6::FailMessage;
-    break;
-  case TPendingKind::Proceed:
-    PendingAction = &TForm6::Proceed;
-    break;
-  case TPendingKind::None:
-    PendingAction = nullptr;
-    break;
+  PendingAction = nullptr;
+  for (const TPendingActionName& name : PendingActionNames) {
+    if (Kind == name.Kind) {
+      PendingAction = name.Action;
+    }
   }
 }
 
@@ -75,6 +74,11 @@ TGameScreen TForm6::CaptureScreen() const {
   return S;
 }
 
+THistoryRow TForm6::HistoryRow(int32_t Row) const {
+  return {HistParValues[Row], HistParVisible[Row], HistLocation[Row],
+          HistLocIndex[Row],  HistPath[Row],       HistDays[Row]};
+}
+
 int32_t TForm6::FromIndexOf(int32_t PathIndex) const {
   auto found = LocationIndexByNumber.find(Game->Paths[PathIndex]->FromLocation);
   return found == LocationIndexByNumber.end() ? 0 : found->second;
@@ -100,8 +104,7 @@ TSavedGame TForm6::CaptureGame() const {
     G.Passes[j] = from > 0 ? PathPassCount(from, j) : 0;
   }
   for (int32_t r = 0; r <= HistoryRowsUsed; ++r) {
-    G.HistoryRows.push_back({HistParValues[r], HistParVisible[r], HistLocation[r], HistLocIndex[r],
-                             HistPath[r], HistDays[r]});
+    G.HistoryRows.push_back(HistoryRow(r));
   }
   G.StoryLog = StoryLogEntries;
   // A turn waiting for "Далее" is half done: the game is taken as it stood
@@ -265,7 +268,5 @@ void TForm6::RecordHistoryRow(int32_t Row) {
     return;
   }
   HistoryRecorded[Row] = true;
-  OpenRecord->HistoryRows.emplace_back(Row, THistoryRow{HistParValues[Row], HistParVisible[Row],
-                                                        HistLocation[Row], HistLocIndex[Row],
-                                                        HistPath[Row], HistDays[Row]});
+  OpenRecord->HistoryRows.emplace_back(Row, HistoryRow(Row));
 }
