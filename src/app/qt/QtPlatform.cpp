@@ -46,6 +46,19 @@ QString DisplayText(const std::string& caption) {
   return text;
 }
 
+void ApplyFont(QWidget* widget, const TFont& font) {
+  QFont qfont = widget->font();
+  if (!font.Name.empty()) {
+    qfont.setFamily(ToQString(font.Name));
+  }
+  if (font.Size > 0) {
+    qfont.setPixelSize(font.Size);
+  }
+  qfont.setUnderline(font.Underline);
+  qfont.setBold(font.Bold);
+  widget->setFont(qfont);
+}
+
 // What every wrapped widget shares. The visible and enabled flags are the
 // control's own, whatever its parents' state is.
 template <class Base, class Widget> class TQtControl : public Base {
@@ -149,16 +162,7 @@ public:
   std::string Caption() const override { return LabelCaption; }
   void SetFont(const TFont& font) override {
     LabelFont = font;
-    QFont qfont = W->font();
-    if (!font.Name.empty()) {
-      qfont.setFamily(ToQString(font.Name));
-    }
-    if (font.Size > 0) {
-      qfont.setPixelSize(font.Size);
-    }
-    qfont.setUnderline(font.Underline);
-    qfont.setBold(font.Bold);
-    W->setFont(qfont);
+    ApplyFont(W, font);
     // Only the active colours: a disabled label keeps the greyed text.
     QPalette palette = W->palette();
     palette.setColor(QPalette::Active, QPalette::WindowText, ToQColor(font.Color));
@@ -265,19 +269,6 @@ public:
     W->update();
   }
 };
-
-void ApplyFont(QWidget* widget, const TFont& font) {
-  QFont qfont = widget->font();
-  if (!font.Name.empty()) {
-    qfont.setFamily(ToQString(font.Name));
-  }
-  if (font.Size > 0) {
-    qfont.setPixelSize(font.Size);
-  }
-  qfont.setUnderline(font.Underline);
-  qfont.setBold(font.Bold);
-  widget->setFont(qfont);
-}
 
 class TQtGroupBox : public TQtControl<TPanel, QGroupBox> {
 public:
@@ -475,11 +466,7 @@ public:
 
 protected:
   // One quest map file at a time, as the open dialog chooses one.
-  void dragEnterEvent(QDragEnterEvent* event) override {
-    if (!DroppedQuest(event->mimeData()).isEmpty()) {
-      event->acceptProposedAction();
-    }
-  }
+  void dragEnterEvent(QDragEnterEvent* event) override { dragMoveEvent(event); }
   void dragMoveEvent(QDragMoveEvent* event) override {
     if (!DroppedQuest(event->mimeData()).isEmpty()) {
       event->acceptProposedAction();
