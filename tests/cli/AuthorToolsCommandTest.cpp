@@ -2,38 +2,18 @@
 // statuses, one line per finding, the JSON forms, refused arguments.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#include "cli/QuestToolRun.h"
 #include "quest/QuestBuilder.h"
 
 namespace {
 
-// Runs rozez-quest with the arguments (each one shell word); standard
-// output goes to Output.
+// Runs rozez-quest from the test's folder, where the built quests are.
 int RunQuestTool(const std::vector<std::string>& Arguments, std::string& Output) {
-  const std::string out = (std::filesystem::temp_directory_path() /
-                           ("rozez-author-" + std::to_string(getpid()) + ".txt"))
-                              .string();
-  std::string command = "cd '" ROZEZ_BIN_DIR "' && ./rozez-quest";
-  for (const std::string& argument : Arguments) {
-    command += " '" + argument + "'";
-  }
-  command += " > '" + out + "' 2>/dev/null";
-  const int status = std::system(command.c_str());
-  std::ifstream in(out, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  Output = text.str();
-  std::filesystem::remove(out);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ::RunQuestTool(ROZEZ_BIN_DIR, Arguments, Output);
 }
 
 // One answer behind which the engine draws success 2 or failure 3.

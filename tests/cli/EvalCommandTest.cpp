@@ -4,14 +4,10 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "cli/QuestToolRun.h"
 #include "formula/CalcParseClass.h"
 #include "formula/SharedRandom.h"
 
@@ -30,26 +26,9 @@ protected:
   std::string Output;
 
   // Runs rozez-quest eval with the arguments (each passed as one shell word).
-  int Run(const std::vector<std::string>& Arguments) {
-    const std::string out = (std::filesystem::temp_directory_path() /
-                             ("rozez-eval-" + std::to_string(getpid()) + ".txt"))
-                                .string();
-    std::string command = "cd '" ROZEZ_BIN_DIR "' && ./rozez-quest eval";
-    for (const std::string& argument : Arguments) {
-      std::string quoted = "'";
-      for (const char c : argument) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      }
-      command += " " + quoted + "'";
-    }
-    command += " > '" + out + "' 2>/dev/null";
-    const int status = std::system(command.c_str());
-    std::ifstream in(out, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    Output = text.str();
-    std::filesystem::remove(out);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int Run(std::vector<std::string> Arguments) {
+    Arguments.insert(Arguments.begin(), "eval");
+    return RunQuestTool(ROZEZ_BIN_DIR, Arguments, Output);
   }
 };
 

@@ -3,18 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/QuestToolRun.h"
 #include "quest/QuestBuilder.h"
 
 namespace {
@@ -26,14 +25,6 @@ struct TRun {
   std::vector<std::string> Lines;
 };
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return quoted + "'";
-}
-
 // A folder of this process for the runs: the quest is named by its bare
 // file name there, and "path.cfg" is written there.
 fs::path RunFolder() {
@@ -44,18 +35,12 @@ fs::path RunFolder() {
 }
 
 TRun Transcript(const std::vector<std::string>& args) {
-  const fs::path folder = RunFolder();
-  std::string command = "cd " + Quote(folder.string()) + " && " +
-                        Quote(std::string(ROZEZ_BIN_DIR) + "/rozez-quest") + " transcript";
-  for (const std::string& arg : args) {
-    command += " " + Quote(arg);
-  }
-  const fs::path out = folder / "out.jsonl";
-  command += " > " + Quote(out.string()) + " 2>/dev/null";
+  std::vector<std::string> arguments = args;
+  arguments.insert(arguments.begin(), "transcript");
   TRun run;
-  const int status = std::system(command.c_str());
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(out);
+  std::string output;
+  run.Status = RunQuestTool(RunFolder().string(), arguments, output);
+  std::istringstream in(output);
   for (std::string line; std::getline(in, line);) {
     run.Lines.push_back(line);
   }
