@@ -47,6 +47,23 @@ TRun Transcript(const std::vector<std::string>& args) {
   return run;
 }
 
+// Each line as its event and what tells it apart: "screen:" and "msg:" with
+// the text, "ignored:" with the token.
+std::vector<std::string> Events(const TRun& Run) {
+  std::vector<std::string> events;
+  for (const std::string& line : Run.Lines) {
+    const auto object = nlohmann::json::parse(line);
+    std::string event = object["ev"];
+    if (event == "screen" || event == "msg") {
+      event += ":" + object["text"].get<std::string>();
+    } else if (event == "ignored") {
+      event += ":" + object["token"].get<std::string>();
+    }
+    events.push_back(event);
+  }
+  return events;
+}
+
 std::vector<std::string> ReadLines(const fs::path& file) {
   std::ifstream in(file);
   std::vector<std::string> lines;
@@ -120,19 +137,7 @@ TEST(TranscriptCommand, WaitsTokensAndTheEnd) {
   q.Path(1, 2, u"Вперёд", u"Шаг");
   SaveQuestToFile(q.Game(), (RunFolder() / "small.qm").string());
   const TRun run = Transcript({"small.qm", "--seed", "3", "--answers", "9,x,1,1,1,1"});
-  std::vector<std::string> events;
-  for (const std::string& line : run.Lines) {
-    const auto object = nlohmann::json::parse(line);
-    std::string event = object["ev"];
-    if (event == "screen") {
-      event += ":" + object["text"].get<std::string>();
-    } else if (event == "ignored") {
-      event += ":" + object["token"].get<std::string>();
-    } else if (event == "msg") {
-      event += ":" + object["text"].get<std::string>();
-    }
-    events.push_back(event);
-  }
+  const std::vector<std::string> events = Events(run);
   // The click on "Вперёд" shows its result text and waits; the click that
   // ends the wait gives no screen of its own.
   EXPECT_THAT(events, ::testing::ElementsAre(
@@ -173,23 +178,14 @@ TEST(TranscriptCommand, BackReturnsToTheScreenBeforeTheLastAnswer) {
   // back during its wait; the game to its end, back.
   const TRun run =
       Transcript({"back.qm", "--seed", "5", "--answers", "back,1,1,back,1,back,1,1,1,1,back"});
-  std::vector<std::string> events;
-  for (const std::string& line : run.Lines) {
-    const auto object = nlohmann::json::parse(line);
-    std::string event = object["ev"];
-    if (event == "screen") {
-      event += ":" + object["text"].get<std::string>();
-    } else if (event == "ignored") {
-      event += ":" + object["token"].get<std::string>();
-    }
-    events.push_back(event);
-  }
+  const std::vector<std::string> events = Events(run);
   const std::string done = "screen:Вы успешно прошли квест. Если очень понравилось, можете "
                            "сыграть снова.\r\nКвест длился дней: 0";
-  ASSERT_THAT(events, ::testing::ElementsAre("msg", "screen:Старт", "ignored:back", "screen:Шаг",
-                                             "screen:Середина", "screen:Старт", "screen:Шаг",
-                                             "screen:Старт", "screen:Шаг", "screen:Середина",
-                                             "screen:Финиш", done, "screen:Середина", "end"));
+  ASSERT_THAT(events,
+              ::testing::ElementsAre("msg:Описание", "screen:Старт", "ignored:back", "screen:Шаг",
+                                     "screen:Середина", "screen:Старт", "screen:Шаг",
+                                     "screen:Старт", "screen:Шаг", "screen:Середина",
+                                     "screen:Финиш", done, "screen:Середина", "end"));
   // Each step back shows the very screen it returns to.
   EXPECT_EQ(run.Lines[5], run.Lines[1]);
   EXPECT_EQ(run.Lines[7], run.Lines[1]);
