@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "QtDriver.h"
+#include "app/CrossroadsQuest.h"
 #include "app/qt/Player.h"
 #include "app/qt/RecentQuestsMenu.h"
 #include "play/PlayForm.h"
@@ -41,22 +42,10 @@ inline std::string SaveDoorQuest() {
   return quest.Save("door.qm");
 }
 
-// Three ways, the middle one shown but closed; the left one's result text
-// makes the next text wait for "Далее".
+// The crossroads, greeting the player by name.
 inline std::string SaveCrossroadsQuest(const std::string& name = "crossroads.qm") {
-  TQuestBuilder q;
+  TQuestBuilder q = CrossroadsQuest();
   q.Game().QuestDescription.Text = u"Привет, <Ranger>.";
-  q.Parameter(1, 0, 5, 0, u"Сила: <>");
-  q.Start(1, u"Перекрёсток.");
-  q.Location(2, u"Левая дорога.");
-  q.Location(3, u"Правая дорога.");
-  q.Path(1, 2, u"Налево", u"Вы идёте налево.");
-  TPath& middle = q.Path(1, 3, u"Прямо");
-  middle.AlwaysShow = 1;
-  middle.Deltas[1].GateMin = 3;
-  q.Path(1, 3, u"Направо");
-  q.Path(2, 1, u"Назад");
-  q.Path(3, 1, u"Назад");
   return q.Save(name);
 }
 
