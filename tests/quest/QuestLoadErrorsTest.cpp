@@ -15,6 +15,12 @@ using ::testing::HasSubstr;
 // Two locations and two paths with texts; the three quest texts empty, so
 // that the counts sit 20 and 16 bytes before the end of a file without
 // records.
+void ClearQuestTexts(TGame& Game) {
+  Game.QuestSuccessGovMessage.Clear();
+  Game.QuestDescription.Clear();
+  Game.QuestTargetName.Clear();
+}
+
 TQuestBuilder SmallQuest() {
   TQuestBuilder b;
   b.Parameter(1, 0, 10, 5);
@@ -22,11 +28,15 @@ TQuestBuilder SmallQuest() {
   b.Success(2, u"end");
   b.Path(1, 2, u"go", u"went");
   b.Path(2, 1, u"back");
-  TGame& g = b.Game();
-  g.QuestSuccessGovMessage.Clear();
-  g.QuestDescription.Clear();
-  g.QuestTargetName.Clear();
+  ClearQuestTexts(b.Game());
   return b;
+}
+
+// A quest without records, its three quest texts empty.
+std::vector<uint8_t> EmptyQuestBytes() {
+  TQuestBuilder empty;
+  ClearQuestTexts(empty.Game());
+  return empty.Bytes();
 }
 
 void Patch(std::vector<uint8_t>& Bytes, size_t Offset, int32_t Value) {
@@ -95,12 +105,7 @@ class QuestCounts : public ::testing::TestWithParam<TCountCase> {};
 
 TEST_P(QuestCounts, CountsAreCheckedBeforeAnythingIsSizedFromThem) {
   const TCountCase& c = GetParam();
-  TQuestBuilder empty;
-  TGame& g = empty.Game();
-  g.QuestSuccessGovMessage.Clear();
-  g.QuestDescription.Clear();
-  g.QuestTargetName.Clear();
-  std::vector<uint8_t> bytes = empty.Bytes();
+  std::vector<uint8_t> bytes = EmptyQuestBytes();
   Patch(bytes, bytes.size() - c.FromEnd, c.Value);
   TQuestBuilder target;
   const std::string message = LoadError(bytes, target.Game());
@@ -141,12 +146,7 @@ TEST(QuestLoadErrors, NegativeCountsReadNoRecordsAndKeepTheirValue) {
 }
 
 TEST(QuestLoadErrors, AShortFileDeclaringManyRecordsMakesNoObjectsForThem) {
-  TQuestBuilder empty;
-  TGame& g = empty.Game();
-  g.QuestSuccessGovMessage.Clear();
-  g.QuestDescription.Clear();
-  g.QuestTargetName.Clear();
-  std::vector<uint8_t> bytes = empty.Bytes();
+  std::vector<uint8_t> bytes = EmptyQuestBytes();
   Patch(bytes, bytes.size() - 20, 400);
   TQuestBuilder target;
   EXPECT_THAT(LoadError(bytes, target.Game()), HasSubstr("Read beyond end"));
