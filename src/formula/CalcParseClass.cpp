@@ -186,26 +186,40 @@ std::string FormatNumber(long double value) {
 }
 } // namespace
 
-std::string ReplaceAll(const std::string& Text, const std::string& Pattern,
-                       const std::string& Replacement) {
+namespace {
+// Each search finds the leftmost match at or after the scan position, which
+// is where a character-by-character scan would match next.
+template <class TText>
+TText ReplaceEvery(const TText& Text, const TText& Pattern, const TText& Replacement) {
   if (Text.empty() || Pattern.empty() || Text.size() < Pattern.size()) {
     return Text;
   }
   size_t found = Text.find(Pattern);
-  if (found == std::string::npos) {
+  if (found == TText::npos) {
     return Text;
   }
-  std::string result;
+  TText result;
   result.reserve(Text.size());
   size_t start = 0;
-  while (found != std::string::npos) {
+  while (found != TText::npos) {
     result.append(Text, start, found - start);
     result += Replacement;
     start = found + Pattern.size();
     found = Text.find(Pattern, start);
   }
-  result.append(Text, start, std::string::npos);
+  result.append(Text, start, TText::npos);
   return result;
+}
+} // namespace
+
+std::string ReplaceAll(const std::string& Text, const std::string& Pattern,
+                       const std::string& Replacement) {
+  return ReplaceEvery(Text, Pattern, Replacement);
+}
+
+std::u16string ReplaceAll(const std::u16string& Text, const std::u16string& Pattern,
+                          const std::u16string& Replacement) {
+  return ReplaceEvery(Text, Pattern, Replacement);
 }
 
 TCalcParse::TCalcParse() {

@@ -11,6 +11,8 @@
 // shorter than Pattern or an empty Pattern comes back unchanged.
 std::string ReplaceAll(const std::string& Text, const std::string& Pattern,
                        const std::string& Replacement);
+std::u16string ReplaceAll(const std::u16string& Text, const std::u16string& Pattern,
+                          const std::u16string& Replacement);
 
 class TCalcParse {
 public:

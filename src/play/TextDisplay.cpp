@@ -18,26 +18,7 @@ std::u16string Decimal(int64_t Value) {
 
 std::u16string TForm6::StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
                                        const std::u16string& Replacement) {
-  if (Find.size() > Source.size() || Find.empty() || Source.empty()) {
-    return Source;
-  }
-  // Each search finds the leftmost match at or after the scan position,
-  // which is where the character-by-character scan would match next.
-  size_t match = Source.find(Find);
-  if (match == std::u16string::npos) {
-    return Source;
-  }
-  std::u16string result;
-  result.reserve(Source.size());
-  size_t i = 0;
-  while (match != std::u16string::npos) {
-    result.append(Source, i, match - i);
-    result += Replacement;
-    i = match + Find.size();
-    match = Source.find(Find, i);
-  }
-  result.append(Source, i, std::u16string::npos);
-  return result;
+  return ReplaceAll(Source, Find, Replacement);
 }
 
 bool TForm6::StringStartsFrom(const std::u16string& Text, int32_t Index,
