@@ -185,48 +185,37 @@ THeadlessPlatform::THeadlessPlatform() {
 THeadlessPlatform::~THeadlessPlatform() = default;
 
 template <class T, class... Args>
-T* THeadlessPlatform::Add(const std::string& name, Args&&... args) {
+T* THeadlessPlatform::Add(TControl* parent, const std::string& name, Args&&... args) {
   auto control = std::make_unique<T>(name, std::forward<Args>(args)...);
   T* result = control.get();
   Controls.push_back(std::move(control));
   ByName[name] = result;
+  Parents[result] = parent;
   return result;
 }
 
 TLabel* THeadlessPlatform::CreateLabel(TControl* parent, const std::string& name) {
-  TLabel* label = Add<THeadlessLabel>(name);
-  Parents[label] = parent;
-  return label;
+  return Add<THeadlessLabel>(parent, name);
 }
 
 TButton* THeadlessPlatform::CreateButton(TControl* parent, const std::string& name) {
-  TButton* button = Add<THeadlessButton>(name);
-  Parents[button] = parent;
-  return button;
+  return Add<THeadlessButton>(parent, name);
 }
 
 TShape* THeadlessPlatform::CreateShape(TControl* parent, const std::string& name) {
-  TShape* shape = Add<THeadlessShape>(name);
-  Parents[shape] = parent;
-  return shape;
+  return Add<THeadlessShape>(parent, name);
 }
 
 TPanel* THeadlessPlatform::CreateGroupBox(TControl* parent, const std::string& name) {
-  TPanel* panel = Add<THeadlessPanel>(name, true);
-  Parents[panel] = parent;
-  return panel;
+  return Add<THeadlessPanel>(parent, name, true);
 }
 
 TPanel* THeadlessPlatform::CreatePanel(TControl* parent, const std::string& name) {
-  TPanel* panel = Add<THeadlessPanel>(name, false);
-  Parents[panel] = parent;
-  return panel;
+  return Add<THeadlessPanel>(parent, name, false);
 }
 
 TRichEdit* THeadlessPlatform::CreateRichEdit(TControl* parent, const std::string& name) {
-  TRichEdit* edit = Add<THeadlessRichEdit>(name);
-  Parents[edit] = parent;
-  return edit;
+  return Add<THeadlessRichEdit>(parent, name);
 }
 
 std::unique_ptr<TOpenDialog> THeadlessPlatform::CreateOpenDialog() {

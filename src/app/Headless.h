@@ -280,7 +280,8 @@ public:
 
 private:
   friend class THeadlessOpenDialog;
-  template <class T, class... Args> T* Add(const std::string& name, Args&&... args);
+  template <class T, class... Args>
+  T* Add(TControl* parent, const std::string& name, Args&&... args);
   const TControl* ParentOf(const TControl* control) const;
 
   THeadlessWindow MainWindow;
