@@ -270,23 +270,32 @@ public:
   }
 };
 
-class TQtGroupBox : public TQtControl<TPanel, QGroupBox> {
+// What both kinds of panel keep: the caption and font as set; each kind
+// shows its caption in its own way.
+template <class Widget> class TQtPanelControl : public TQtControl<TPanel, Widget> {
 public:
-  using TQtControl::TQtControl;
+  using TQtControl<TPanel, Widget>::TQtControl;
+  std::string Caption() const override { return PanelCaption; }
+  void SetFont(const TFont& font) override {
+    PanelFont = font;
+    ApplyFont(this->W, font);
+  }
+  TFont Font() const override { return PanelFont; }
+
+protected:
+  std::string PanelCaption;
+
+private:
+  TFont PanelFont;
+};
+
+class TQtGroupBox : public TQtPanelControl<QGroupBox> {
+public:
+  using TQtPanelControl::TQtPanelControl;
   void SetCaption(const std::string& caption) override {
     PanelCaption = caption;
     W->setTitle(ToQString(caption));
   }
-  std::string Caption() const override { return PanelCaption; }
-  void SetFont(const TFont& font) override {
-    PanelFont = font;
-    ApplyFont(W, font);
-  }
-  TFont Font() const override { return PanelFont; }
-
-private:
-  std::string PanelCaption;
-  TFont PanelFont;
 };
 
 // A raised panel with its caption centred.
@@ -309,24 +318,14 @@ protected:
   }
 };
 
-class TQtPanel : public TQtControl<TPanel, TQtPanelWidget> {
+class TQtPanel : public TQtPanelControl<TQtPanelWidget> {
 public:
-  using TQtControl::TQtControl;
+  using TQtPanelControl::TQtPanelControl;
   void SetCaption(const std::string& caption) override {
     PanelCaption = caption;
     W->Caption = DisplayText(caption);
     W->update();
   }
-  std::string Caption() const override { return PanelCaption; }
-  void SetFont(const TFont& font) override {
-    PanelFont = font;
-    ApplyFont(W, font);
-  }
-  TFont Font() const override { return PanelFont; }
-
-private:
-  std::string PanelCaption;
-  TFont PanelFont;
 };
 
 // The story box. The document holds the text with each "\r\n" as one
