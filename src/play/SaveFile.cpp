@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "quest/QuestStream.h"
 
@@ -273,19 +272,6 @@ std::string FingerprintText(uint64_t Value) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Value));
   return text;
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& FileName) {
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) {
-    throw EInOutError("Cannot open file " + FileName);
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    throw EInOutError("Cannot read file " + FileName);
-  }
-  return bytes;
 }
 
 void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "play/GameSnapshot.h"
+#include "quest/QuestStream.h" // ReadWholeFile
 #include "support/Exception.h"
 
 constexpr int32_t SaveFormatVersion = 1;
@@ -25,9 +26,6 @@ uint64_t Fingerprint(const std::vector<uint8_t>& Bytes);
 // As 16 lower-case hex digits (the autosave file's name).
 std::string FingerprintText(uint64_t Fingerprint);
 
-// The whole file as bytes; raises EInOutError naming it when it cannot be
-// opened or read.
-std::vector<uint8_t> ReadWholeFile(const std::string& FileName);
 // Replaces the file whole or not at all (written beside it, then renamed);
 // raises EInOutError naming the file when it cannot be written.
 void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes);

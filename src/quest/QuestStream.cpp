@@ -9,7 +9,7 @@
 TQuestReader::TQuestReader(std::string fileName, std::vector<uint8_t> bytes)
     : Name(std::move(fileName)), Bytes(std::move(bytes)) {}
 
-TQuestReader TQuestReader::FromFile(const std::string& fileName) {
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
     throw EInOutError("Cannot open file " + fileName);
@@ -19,7 +19,11 @@ TQuestReader TQuestReader::FromFile(const std::string& fileName) {
   if (in.bad()) {
     throw EInOutError("Cannot read file " + fileName);
   }
-  return TQuestReader(fileName, std::move(bytes));
+  return bytes;
+}
+
+TQuestReader TQuestReader::FromFile(const std::string& fileName) {
+  return TQuestReader(fileName, ReadWholeFile(fileName));
 }
 
 void TQuestReader::Require(uint64_t count, const char* what) const {

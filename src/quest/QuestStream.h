@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+// The whole file as bytes; raises EInOutError naming it when it cannot be
+// opened or read.
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
+
 class TQuestReader {
 public:
   TQuestReader(std::string fileName, std::vector<uint8_t> bytes);
