@@ -144,10 +144,7 @@ TEST_F(Desktop, DroppedBrokenFileIsReportedAndChangesNothing) {
   std::fputs("xx", out);
   std::fclose(out);
   QString error;
-  OnNextModal([&](QWidget* modal) {
-    error = qobject_cast<QMessageBox*>(modal)->text();
-    qobject_cast<QDialog*>(modal)->accept();
-  });
+  AcceptNextMessageBox(error);
   EXPECT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString(broken))}));
   EXPECT_TRUE(error.contains("broken.qm"));
   EXPECT_EQ(Story(), "Перекрёсток.");

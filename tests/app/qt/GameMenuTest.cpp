@@ -215,10 +215,7 @@ TEST_F(GameMenu, StoryLogIsSavedAsTextAndAFailedSaveIsShown) {
   EXPECT_NE(FileText(text).find("Дверь скрипит."), std::string::npos);
 
   QString shown;
-  OnNextModal([&shown](QWidget* modal) {
-    shown = qobject_cast<QMessageBox*>(modal)->text();
-    qobject_cast<QDialog*>(modal)->accept();
-  });
+  AcceptNextMessageBox(shown);
   EXPECT_FALSE(Player->StoryLog->SaveAsText(QStringLiteral("/nonexistent-folder/log.txt")));
   EXPECT_TRUE(shown.contains("/nonexistent-folder/log.txt"));
 }

@@ -150,10 +150,7 @@ TEST_F(PlayerWindow, BrokenQuestFileIsReportedAndTheWindowGoesOn) {
   std::fputs("not a quest", out);
   std::fclose(out);
   QString error;
-  OnNextModal([&](QWidget* modal) {
-    error = qobject_cast<QMessageBox*>(modal)->text();
-    qobject_cast<QDialog*>(modal)->accept();
-  });
+  AcceptNextMessageBox(error);
   Player->LoadAtStart(file);
   QApplication::processEvents();
   EXPECT_FALSE(error.isEmpty());

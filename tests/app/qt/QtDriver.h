@@ -2,6 +2,7 @@
 // Plays the user against real widgets: answers the modal dialogs the code
 // under test opens, and clicks or hovers widgets as the mouse would.
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -19,6 +20,14 @@ inline void OnNextModal(std::function<void(QWidget*)> action) {
     }
   });
   timer->start();
+}
+
+// Accepts the next message box and keeps its text in Text.
+inline void AcceptNextMessageBox(QString& Text) {
+  OnNextModal([&Text](QWidget* modal) {
+    Text = qobject_cast<QMessageBox*>(modal)->text();
+    qobject_cast<QDialog*>(modal)->accept();
+  });
 }
 
 // Runs action once the event loop (a nested pump included) gets to it.
