@@ -95,12 +95,7 @@ protected:
 
   // The load command with the file chosen in the real dialog.
   void Load(const std::string& file) {
-    OnNextModal([file](QWidget* modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      ASSERT_NE(dialog, nullptr);
-      dialog->selectFile(QString::fromStdString(file));
-      static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the choice
-    });
+    ChooseInNextFileDialog(file);
     ClickWidget(Widget<QPushButton>("CancelButton"));
   }
 
@@ -111,10 +106,7 @@ protected:
       ASSERT_NE(dialog, nullptr);
       dialog->setTextValue(name);
       dialog->accept();
-      OnNextModal([this](QWidget* box) {
-        Description = qobject_cast<QMessageBox*>(box)->text();
-        qobject_cast<QDialog*>(box)->accept();
-      });
+      AcceptNextMessageBox(Description);
     });
   }
 
