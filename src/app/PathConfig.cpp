@@ -20,11 +20,5 @@ void WritePathConfig(const std::string& FileName, const std::u16string& Folder) 
   field.Text = Folder;
   TQuestWriterStream stream;
   field.WriteToFile(stream);
-  const std::string temporary = FileName + ".new";
-  stream.SaveToFile(temporary);
-  if (std::rename(temporary.c_str(), FileName.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(error));
-  }
+  stream.SaveToFile(FileName);
 }

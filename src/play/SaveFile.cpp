@@ -274,27 +274,6 @@ std::string FingerprintText(uint64_t Value) {
   return text;
 }
 
-void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes) {
-  const std::string temporary = FileName + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Bytes.data()),
-              static_cast<std::streamsize>(Bytes.size()));
-    out.flush();
-    if (!out) {
-      const int error = errno;
-      out.close();
-      std::remove(temporary.c_str());
-      throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(error));
-    }
-  }
-  if (std::rename(temporary.c_str(), FileName.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(error));
-  }
-}
-
 std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerprint) {
   TQuestWriterStream F;
   F.WriteInt32(static_cast<int32_t>(G.RandomState));

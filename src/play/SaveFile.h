@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "play/GameSnapshot.h"
-#include "quest/QuestStream.h" // ReadWholeFile
+#include "quest/QuestStream.h" // ReadWholeFile, WriteFileAtomically
 #include "support/Exception.h"
 
 constexpr int32_t SaveFormatVersion = 1;
@@ -25,10 +25,6 @@ public:
 uint64_t Fingerprint(const std::vector<uint8_t>& Bytes);
 // As 16 lower-case hex digits (the autosave file's name).
 std::string FingerprintText(uint64_t Fingerprint);
-
-// Replaces the file whole or not at all (written beside it, then renamed);
-// raises EInOutError naming the file when it cannot be written.
-void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes);
 
 std::vector<uint8_t> EncodeSavedGame(const TSavedGame& Game, uint64_t QuestFingerprint);
 

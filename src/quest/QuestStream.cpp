@@ -1,5 +1,7 @@
 #include "quest/QuestStream.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -110,11 +112,26 @@ void TQuestWriterStream::WriteWideUnits(std::u16string_view units) {
 }
 
 void TQuestWriterStream::SaveToFile(const std::string& fileName) const {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(Bytes.data()),
-            static_cast<std::streamsize>(Bytes.size()));
-  out.close();
-  if (!out) {
-    throw EInOutError("Cannot write file " + fileName);
+  WriteFileAtomically(fileName, Bytes);
+}
+
+void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes) {
+  const std::string temporary = FileName + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(Bytes.data()),
+              static_cast<std::streamsize>(Bytes.size()));
+    out.flush();
+    if (!out) {
+      const int error = errno;
+      out.close();
+      std::remove(temporary.c_str());
+      throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(error));
+    }
+  }
+  if (std::rename(temporary.c_str(), FileName.c_str()) != 0) {
+    const int error = errno;
+    std::remove(temporary.c_str());
+    throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(error));
   }
 }

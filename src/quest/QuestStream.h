@@ -9,6 +9,10 @@
 // The whole file as bytes; raises EInOutError naming it when it cannot be
 // opened or read.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
+// Replaces the file whole or not at all (written beside it, then renamed), so
+// a crash or a full disk never leaves half a file; raises EInOutError naming
+// the file when it cannot be written.
+void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes);
 
 class TQuestReader {
 public:
@@ -45,7 +49,7 @@ public:
   void WriteBytes(const void* source, size_t count);
   void WriteWideUnits(std::u16string_view units);
   const std::vector<uint8_t>& Data() const { return Bytes; }
-  // Raises EInOutError naming the file when it cannot be written whole.
+  // Through WriteFileAtomically.
   void SaveToFile(const std::string& fileName) const;
 
 private:
