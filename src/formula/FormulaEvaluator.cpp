@@ -393,27 +393,18 @@ bool EvaluateText(const std::string& text, TEvalValue& result) {
   return true;
 }
 
+// One parameter after the other, as a whole-text replace each: a value put
+// in for one reference can complete a later one ('[p[p1]2]' with parameter
+// 1 = 3 reads parameter 32).
 std::string SubstituteParameters(const std::string& text, const int32_t* values) {
-  std::string result;
-  result.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text.compare(i, 2, "[p") == 0) {
-      size_t j = i + 2;
-      while (j < text.size() && j < i + 4 && text[j] >= '0' && text[j] <= '9') {
-        ++j;
-      }
-      if (j < text.size() && text[j] == ']' && j > i + 2 && text[i + 2] != '0') {
-        const int n = std::stoi(text.substr(i + 2, j - i - 2));
-        if (n <= TCalcParse::ParameterCount) {
-          const int32_t v = values[n - 1];
-          result += v < 0 ? "(0" + std::to_string(v) + ")" : std::to_string(v);
-          i = j + 1;
-          continue;
-        }
-      }
+  std::string result = text;
+  for (int n = 1; n <= TCalcParse::ParameterCount; ++n) {
+    if (result.find("[p") == std::string::npos) {
+      break;
     }
-    result += text[i++];
+    const int32_t v = values[n - 1];
+    result = ReplaceAll(result, "[p" + std::to_string(n) + "]",
+                        v < 0 ? "(0" + std::to_string(v) + ")" : std::to_string(v));
   }
   return result;
 }

@@ -159,6 +159,12 @@ TEST(EvaluateFormula, EncodedFormulas) {
       {"[p2]-[p3]", Value(11)},
       // Adjacent references become one number once their values are in.
       {"[p1] [p2]", Value(34)},
+      // References are filled in one number after the other, so a value can
+      // complete a later reference: with parameter 1 = 3 this reads parameter 32.
+      {"[p[p1]2]", Value(0)},
+      {"[p[p1]]+1", Value(-6)},
+      // A negative value makes no reference.
+      {"[p[p3]]", Failed},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Encoded(c.formula), c.expected) << "formula '" << c.formula << "'";
