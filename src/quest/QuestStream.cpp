@@ -16,8 +16,16 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
   if (!in) {
     throw EInOutError("Cannot open file " + fileName);
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+  // A folder opens like a file and fails only on the first read, which the
+  // stream library reports by an exception of its own.
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure& failure) {
+    const std::error_code code = failure.code();
+    throw EInOutError("Cannot read file " + fileName +
+                      (code ? ": " + code.message() : std::string()));
+  }
   if (in.bad()) {
     throw EInOutError("Cannot read file " + fileName);
   }

@@ -36,3 +36,18 @@ TEST(QuestStream, AFileThatCannotBeWrittenIsReportedByName) {
     EXPECT_NE(error.Message().find(name), std::string::npos) << error.Message();
   }
 }
+
+TEST(QuestStream, AFileThatCannotBeReadIsReportedByName) {
+  const fs::path folder = fs::temp_directory_path() / "rozez-quest-stream-folder";
+  fs::create_directories(folder);
+  for (const std::string& name :
+       {std::string("/nonexistent-folder-of-rozez/quest.qm"), folder.string()}) {
+    try {
+      ReadWholeFile(name);
+      ADD_FAILURE() << "no error for " << name;
+    } catch (const EInOutError& error) {
+      EXPECT_NE(error.Message().find(name), std::string::npos) << error.Message();
+    }
+  }
+  fs::remove_all(folder);
+}
