@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "formula/SharedRandom.h"
 #include "play/PlayHarness.h"
 
 using ::testing::ElementsAre;
@@ -253,4 +254,51 @@ TEST(ParameterChanges, AParameterThatStaysAtItsEndDoesNotTriggerAgain) {
   h.Start();
   h.Click(1);
   EXPECT_EQ(h.TextUtf8(), "Середина");
+}
+
+// Every changed active parameter of a location asks for a way out before its
+// kind is looked at, and each asking stops at the first open path: the draws
+// of the conditions show how often the paths were tried.
+TEST(ParameterChanges, WayOutIsSoughtForEachChangedParameterUpToTheFirstOpenPath) {
+  struct Case {
+    bool ChangeFirst; // parameter 1 is of no critical kind
+    bool WaysClosed;
+    int Draws;
+    bool Fails;
+  };
+  for (const Case& c :
+       {Case{true, false, 4, false}, Case{false, false, 2, false}, Case{true, true, 8, true}}) {
+    TQuestBuilder q = TwoStepQuest(10);
+    q.Path(2, 3, u"Обход");
+    OpenAllGates(q);
+    TParameter& life = q.Game().Parameters[2];
+    life.CriticalKind = 1;
+    life.CriticalAtMin = 0;
+    for (int32_t j = 2; j <= 3; ++j) {
+      q.Game().Paths[j]->Condition.Text = u"[1..10]>0"; // two draws a try, always true
+      if (c.WaysClosed) {
+        q.Game().Paths[j]->Deltas[2].GateMax = 99;
+      }
+    }
+    TPlayHarness h;
+    h.Load(q);
+    h.Start();
+    const TParValues before = h.Form->ParValues;
+    TParValues cur = before;
+    cur[1] += c.ChangeFirst ? 1 : 0;
+    cur[2] = 100;
+    const uint32_t state = CurrentRandom().GetState();
+    const bool fails =
+        h.Form->IsGameLocationParameterFail(h.Form->Game->FindLocationIndex(2), cur, before);
+    TRandomGenerator replica;
+    replica.SetState(state);
+    int draws = 0;
+    while (replica.GetState() != CurrentRandom().GetState() && draws < 20) {
+      replica.Random(1);
+      ++draws;
+    }
+    EXPECT_EQ(draws, c.Draws) << c.ChangeFirst << c.WaysClosed;
+    EXPECT_EQ(fails, c.Fails) << c.ChangeFirst << c.WaysClosed;
+    EXPECT_EQ(h.Form->CriticalPar, c.Fails ? 2 : 0);
+  }
 }
