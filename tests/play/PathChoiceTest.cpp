@@ -273,3 +273,31 @@ TEST(PathChoice, WeightsBelowZeroAndEmptyDrawsFollowTheArithmetic) {
     }
   }
 }
+
+// The probe and the display draw for themselves: the display never reuses
+// the probe's picks, so each arrival draws twice per group that needs a draw.
+TEST(PathChoice, ProbeAndDisplayEachDrawForEveryGroup) {
+  struct Case {
+    double Twins, Lone; // probabilities of a pair sharing a text, of a path alone
+    int Draws;
+  };
+  for (const Case& c : {Case{1.0, 1.0, 2}, Case{1.0, 0.5, 4}, Case{0.0, 1.0, 2}}) {
+    TQuestBuilder q;
+    q.Start(1, u"Старт");
+    q.Location(2, u"Дальше");
+    q.Path(1, 2, u"Вдвоём").Probability = c.Twins;
+    q.Path(1, 2, u"Вдвоём").Probability = c.Twins;
+    q.Path(1, 2, u"Один").Probability = c.Lone; // at 1.0 no draw at all
+    TPlayHarness h(9);
+    h.Load(q);
+    TRandomGenerator replica;
+    replica.SetState(CurrentRandom().GetState());
+    h.Start();
+    int draws = 0;
+    while (replica.GetState() != CurrentRandom().GetState() && draws < 20) {
+      replica.Random(1);
+      ++draws;
+    }
+    EXPECT_EQ(draws, c.Draws) << c.Twins << " " << c.Lone;
+  }
+}
