@@ -247,6 +247,26 @@ TEST_F(ChooseText, ByFormulaFallsBackToARandomText) {
   }
 }
 
+TEST_F(ChooseText, RandomFallbackShowsTheSlotOfTheFirstDrawThatHitsAText) {
+  // Slot k holds "k" for even k only, so each draw's slot is visible.
+  for (int k = 2; k <= 10; k += 2) {
+    Loc.Texts[k].Text = AnsiToWide(std::to_string(k));
+  }
+  Loc.TextByFormula = 1;
+  Loc.TextFormula.Text = u"0";
+  for (uint32_t seed : {1u, 2u, 77u}) {
+    CurrentRandom().Seed(seed);
+    TRandomGenerator expected;
+    expected.Seed(seed);
+    int64_t slot = 0;
+    do {
+      slot = expected.Random(10) + 1;
+    } while (slot % 2 != 0);
+    EXPECT_EQ(Choose(), AnsiToWide(std::to_string(slot))) << "seed " << seed;
+    EXPECT_EQ(CurrentRandom().GetState(), expected.GetState());
+  }
+}
+
 TEST_F(ChooseText, RandomFallbackGivesUpAfterTwentyOneDraws) {
   Loc.TextByFormula = 1;
   CurrentRandom().Seed(5);
