@@ -1,6 +1,7 @@
 // The parameter panel: which parameters are listed and how.
 #include <gtest/gtest.h>
 
+#include "formula/SharedRandom.h"
 #include "play/PlayHarness.h"
 
 namespace {
@@ -46,4 +47,41 @@ TEST(ParameterPanel, ViewChangeHidesAndShowsAgain) {
   EXPECT_EQ(h.Panel(), "");
   h.Click(1);
   EXPECT_EQ(h.Panel(), "Здоровье 5 из 10\r\n");
+}
+
+// View strings go through the same substitution as story texts, without
+// colour; a formula in them is evaluated afresh, with its draws, at every
+// rebuild, however often the values stay the same.
+TEST(ParameterPanel, ViewStringsAreSubstitutedAndFormulasRedrawnEveryTime) {
+  struct Case {
+    std::u16string View;
+    std::string Panel; // when it draws nothing
+    int Draws;         // over two rebuilds with the same values
+  };
+  const Case cases[] = {
+      {u"<clr>Сила<clrEnd> <> = {[p1]*2}, <ToStar>", "Сила 3 = 6, Вега\r\n", 0},
+      {u"Удача {[1..5]}", "", 4},
+  };
+  for (const Case& c : cases) {
+    TQuestBuilder q;
+    q.Parameter(1, 0, 10, 3, c.View);
+    q.Start(1, u"Старт");
+    q.Game().ToStar.Text = u"Вега";
+    TPlayHarness h;
+    h.Load(q);
+    h.Start();
+    if (c.Draws == 0) {
+      EXPECT_EQ(h.Panel(), c.Panel);
+    }
+    TRandomGenerator replica;
+    replica.SetState(CurrentRandom().GetState());
+    h.Form->ProcessShowParameters();
+    h.Form->ProcessShowParameters();
+    int draws = 0;
+    while (replica.GetState() != CurrentRandom().GetState() && draws < 20) {
+      replica.Random(1);
+      ++draws;
+    }
+    EXPECT_EQ(draws, c.Draws) << WideToAnsi(c.View);
+  }
 }
