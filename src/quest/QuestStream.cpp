@@ -17,10 +17,20 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
     throw EInOutError("Cannot open file " + fileName);
   }
   // A folder opens like a file and fails only on the first read, which the
-  // stream library reports by an exception of its own.
+  // stream library may report by an exception of its own. The size is
+  // bounded so that an endless device chosen by mistake cannot take all
+  // memory; no quest comes near it.
+  constexpr size_t MaxFileSize = size_t(256) << 20;
   std::vector<uint8_t> bytes;
   try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+      if (bytes.size() > MaxFileSize) {
+        throw EInOutError("Cannot read file " + fileName + ": larger than " +
+                          std::to_string(MaxFileSize) + " bytes");
+      }
+    }
   } catch (const std::ios_base::failure& failure) {
     const std::error_code code = failure.code();
     throw EInOutError("Cannot read file " + fileName +
