@@ -1,46 +1,11 @@
 #include "quest/QuestStream.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "support/Exception.h"
 
 TQuestReader::TQuestReader(std::string fileName, std::vector<uint8_t> bytes)
     : Name(std::move(fileName)), Bytes(std::move(bytes)) {}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    throw EInOutError("Cannot open file " + fileName);
-  }
-  // A folder opens like a file and fails only on the first read, which the
-  // stream library may report by an exception of its own. The size is
-  // bounded so that an endless device chosen by mistake cannot take all
-  // memory; no quest comes near it.
-  constexpr size_t MaxFileSize = size_t(256) << 20;
-  std::vector<uint8_t> bytes;
-  try {
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-      bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-      if (bytes.size() > MaxFileSize) {
-        throw EInOutError("Cannot read file " + fileName + ": larger than " +
-                          std::to_string(MaxFileSize) + " bytes");
-      }
-    }
-  } catch (const std::ios_base::failure& failure) {
-    const std::error_code code = failure.code();
-    throw EInOutError("Cannot read file " + fileName +
-                      (code ? ": " + code.message() : std::string()));
-  }
-  if (in.bad()) {
-    throw EInOutError("Cannot read file " + fileName);
-  }
-  return bytes;
-}
 
 TQuestReader TQuestReader::FromFile(const std::string& fileName) {
   return TQuestReader(fileName, ReadWholeFile(fileName));
@@ -131,25 +96,4 @@ void TQuestWriterStream::WriteWideUnits(std::u16string_view units) {
 
 void TQuestWriterStream::SaveToFile(const std::string& fileName) const {
   WriteFileAtomically(fileName, Bytes);
-}
-
-void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes) {
-  const std::string temporary = FileName + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Bytes.data()),
-              static_cast<std::streamsize>(Bytes.size()));
-    out.flush();
-    if (!out) {
-      const int error = errno;
-      out.close();
-      std::remove(temporary.c_str());
-      throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(error));
-    }
-  }
-  if (std::rename(temporary.c_str(), FileName.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(error));
-  }
 }

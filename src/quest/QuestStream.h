@@ -6,13 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// The whole file as bytes; raises EInOutError naming it when it cannot be
-// opened or read.
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
-// Replaces the file whole or not at all (written beside it, then renamed), so
-// a crash or a full disk never leaves half a file; raises EInOutError naming
-// the file when it cannot be written.
-void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes);
+#include "support/FileSystem.h" // ReadWholeFile, WriteFileAtomically
 
 class TQuestReader {
 public:
