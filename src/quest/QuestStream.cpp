@@ -28,14 +28,21 @@ void TQuestReader::ReadBytes(void* dest, size_t count) {
 }
 
 std::u16string TQuestReader::ReadWideUnits(size_t count) {
+  std::u16string units;
+  AppendWideUnits(units, count);
+  return units;
+}
+
+void TQuestReader::AppendWideUnits(std::u16string& Out, size_t count) {
   Require(static_cast<uint64_t>(count) * 2, "text");
-  std::u16string units(count, u'\0');
+  const size_t start = Out.size();
+  Out.resize(start + count);
   const uint8_t* p = Bytes.data() + Position;
+  char16_t* out = Out.data() + start;
   for (size_t i = 0; i < count; ++i) {
-    units[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+    out[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
   }
   Position += count * 2;
-  return units;
 }
 
 int32_t TQuestReader::ReadInt32() {

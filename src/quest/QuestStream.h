@@ -21,6 +21,8 @@ public:
   void ReadBytes(void* dest, size_t count);
   // Count UTF-16 code units, each little-endian.
   std::u16string ReadWideUnits(size_t count);
+  // The same, appended to Out: a long text is not built twice.
+  void AppendWideUnits(std::u16string& Out, size_t count);
   // Raises the end-of-file EInOutError unless count bytes remain, so that a
   // count taken from the file can be checked before anything is reserved for it.
   void Require(uint64_t count, const char* what) const;
