@@ -135,8 +135,12 @@ Json PathToJson(const TPath& P) {
 
 // ---- JSON to model ----
 
+std::string Cut(const std::string& Text, size_t Length);
+
+// Path and What are cut: a key of the input may be as long as the input.
 [[noreturn]] void Fail(const std::string& Path, const std::string& What) {
-  throw Exception("JSON " + (Path.empty() ? std::string("top level") : Path) + ": " + What);
+  throw Exception("JSON " + (Path.empty() ? std::string("top level") : Cut(Path, 120)) + ": " +
+                  Cut(What, 160));
 }
 
 // A JSON pointer: "/Locations/3/Texts/0".
@@ -190,18 +194,22 @@ void AppendExcerpt(const Json& Value, std::string& Out, int Depth) {
   Out += Value.dump();
 }
 
+// Text cut after Length bytes (on a character boundary), with "…" appended.
+std::string Cut(const std::string& Text, size_t Length) {
+  if (Text.size() <= Length) {
+    return Text;
+  }
+  size_t cut = Length;
+  while (cut > 0 && (static_cast<unsigned char>(Text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  return Text.substr(0, cut) + "…";
+}
+
 std::string Excerpt(const Json& Value) {
   std::string out;
   AppendExcerpt(Value, out, 0);
-  if (out.size() <= ExcerptLength) {
-    return out;
-  }
-  // Cut on a character boundary of the UTF-8 text.
-  size_t cut = ExcerptLength;
-  while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) {
-    --cut;
-  }
-  return out.substr(0, cut) + "…";
+  return Cut(out, ExcerptLength);
 }
 
 int64_t ReadInteger(const Json& Value, const std::string& Path, int64_t Low, int64_t High) {
@@ -681,7 +689,8 @@ void QuestFromJsonText(const std::string& Name, std::string_view Text, TGame& Ga
   try {
     json = Json::parse(Text);
   } catch (const nlohmann::json::exception& error) {
-    throw Exception(Name + ": " + error.what());
+    // The parser quotes what it last read, which may be a whole long string.
+    throw Exception(Name + ": " + Cut(error.what(), 160));
   }
   QuestFromJson(json, Game);
 }

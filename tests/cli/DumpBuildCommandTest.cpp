@@ -180,6 +180,10 @@ TEST_F(DumpBuildCommand, HostileJsonIsRefusedWithAShortMessage) {
       {R"({"QuestDescription": [[[[)" + std::string(100, '[') + "]", "nested too deeply"},
       {R"({"Locations": {"1": {"Number": ")" + std::string(300000, 'x') + R"("}}})",
        "JSON /Locations/1/Number: expected an integer, found \"" + std::string(39, 'x') + "…"},
+      // The parser's own message quotes the long string it last read.
+      {R"({"QuestDescription": ")" + std::string(300000, 'r') + "\x0f\"}", "invalid string"},
+      {R"({"Locations": {"1": {")" + std::string(300000, 'k') + R"(": 1}}})",
+       "JSON /Locations/1/" + std::string(107, 'k') + "…: unknown field"},
       {R"({"LocationCount": [)" + std::string(60, '[') + std::string(61, ']') + "}",
        "JSON /LocationCount: expected an integer, found [[[…]]]"},
   };
