@@ -174,7 +174,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Name) {
   OpenedFile file = OpenRegularFile(Name);
   if (!file.Ok()) {
     if (file.NotRegular) {
-      throw EInOutError("Cannot open file " + Name + ": " + Name + " is not a regular file");
+      throw EInOutError(Name + " is not a regular file");
     }
     throw EInOutError("Cannot open file " + Name + ": " + std::strerror(file.Error));
   }

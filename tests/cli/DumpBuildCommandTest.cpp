@@ -3,6 +3,8 @@
 // with the place of the fault.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +201,16 @@ TEST_F(DumpBuildCommand, HostileJsonIsRefusedWithAShortMessage) {
         R"({"Locations": [{"Texts": [)" + std::string(60, '[') + std::string(60, ']') + "]}]}");
   EXPECT_EQ(Run("build '" + File("quest.json") + "' -o '" + File("q.qm") + "'"), 1);
   EXPECT_NE(Errors.find("JSON /Locations/0/Texts/0: expected a string"), std::string::npos);
+}
+
+TEST_F(DumpBuildCommand, AnInputThatIsNotARegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0600), 0);
+  for (const std::string& input : {File("pipe"), std::string("/dev/zero")}) {
+    EXPECT_EQ(Run("build '" + input + "' -o '" + File("q.qm") + "'"), 1);
+    EXPECT_NE(Errors.find(input + " is not a regular file"), std::string::npos) << Errors;
+    EXPECT_EQ(Run("dump '" + input + "'"), 1);
+    EXPECT_NE(Errors.find(input + " is not a regular file"), std::string::npos) << Errors;
+  }
 }
 
 TEST_F(DumpBuildCommand, FailuresAndUsage) {

@@ -79,8 +79,7 @@ TEST(FileSystem, ReadingRefusesWhatIsNotARegularFileAtOnce) {
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   // A FIFO named like the folder file of the window once blocked every load.
   for (const std::string& name : {dir / "pipe", dir / "folder", std::string("/dev/zero")}) {
-    EXPECT_EQ(ReadErrorWithin5s(name),
-              "Cannot open file " + name + ": " + name + " is not a regular file");
+    EXPECT_EQ(ReadErrorWithin5s(name), name + " is not a regular file");
   }
   EXPECT_EQ(ReadErrorWithin5s(dir / "missing"),
             "Cannot open file " + (dir / "missing") + ": No such file or directory");
