@@ -70,11 +70,13 @@ double TQuestReader::ReadDouble() {
   return value;
 }
 
+// Each value goes in as one block of little-endian bytes: a quest file is
+// mostly integers, and a byte at a time made writing one slower than reading it.
 void TQuestWriterStream::WriteInt32(int32_t value) {
   const uint32_t u = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) {
-    Bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
-  }
+  const uint8_t bytes[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
+                            static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
+  Bytes.insert(Bytes.end(), bytes, bytes + 4);
 }
 
 void TQuestWriterStream::WriteByte(uint8_t value) {
@@ -84,9 +86,11 @@ void TQuestWriterStream::WriteByte(uint8_t value) {
 void TQuestWriterStream::WriteDouble(double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
+  uint8_t bytes[8];
   for (int i = 0; i < 8; ++i) {
-    Bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
   }
+  Bytes.insert(Bytes.end(), bytes, bytes + 8);
 }
 
 void TQuestWriterStream::WriteBytes(const void* source, size_t count) {
@@ -95,9 +99,12 @@ void TQuestWriterStream::WriteBytes(const void* source, size_t count) {
 }
 
 void TQuestWriterStream::WriteWideUnits(std::u16string_view units) {
+  const size_t start = Bytes.size();
+  Bytes.resize(start + 2 * units.size());
+  uint8_t* out = Bytes.data() + start;
   for (const char16_t unit : units) {
-    Bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-    Bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    *out++ = static_cast<uint8_t>(unit & 0xFF);
+    *out++ = static_cast<uint8_t>(unit >> 8);
   }
 }
 
