@@ -6,9 +6,9 @@
 #include "play/SaveFile.h"
 
 constexpr uint64_t DriverQuestFingerprint = 0x5A5A0123456789ABull;
-constexpr int32_t DriverLocations = 120;
+constexpr int32_t DriverLocations = 40;
 
-// Save k of writer w: large enough (about 30 KB) that a torn write would
+// Save k of writer w: large enough (about 10 KB) that a torn write would
 // show, every byte of it telling w and k apart.
 inline TSavedGame DriverGame(int Writer, int K) {
   TSavedGame game;

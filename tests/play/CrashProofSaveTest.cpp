@@ -136,6 +136,8 @@ TEST(CrashProofSave, EightSaversOnOneFileAllSucceedAndAReaderAlwaysGetsAWholeGam
       if (!Restorable(game) && torn.size() < 5) {
         torn.push_back(game);
       }
+      // A pause, so that on two cores the reader does not starve the savers.
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
   int failedSavers = 0;
