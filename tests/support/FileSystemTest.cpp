@@ -14,6 +14,7 @@
 
 #include "SupportTestUtil.h"
 #include "support/FileSystem.h"
+#include "support/Vx_Buf.h"
 
 namespace {
 
@@ -85,6 +86,19 @@ TEST(FileSystem, ReadingRefusesWhatIsNotARegularFileAtOnce) {
             "Cannot open file " + (dir / "missing") + ": No such file or directory");
   EXPECT_EQ(ReadWholeFile(dir.Write("f", std::string("a\0b", 3))), Bytes(std::string("a\0b", 3)));
   EXPECT_TRUE(ReadWholeFile(dir.Write("empty", "")).empty());
+}
+
+TEST(FileSystem, AFileBeyondTheBoundIsRefusedBeforeItIsRead) {
+  TempDir dir;
+  // Sparse: the size is there, the blocks are not.
+  const std::string large = dir / "large";
+  fs::resize_file(dir.Write("large", ""), MaxInputFileSize + 1);
+  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(large); }),
+            "Cannot read file " + large + ": larger than 268435456 bytes");
+  TBufVx buf;
+  EXPECT_EQ(ErrorOf([&] { buf.LoadFromFile(large.c_str()); }),
+            "TBufVx.LoadFromFile. FileName=" + large + " size=268435457 limit=268435456");
+  EXPECT_EQ(buf.Len, 0);
 }
 
 TEST(FileSystem, AWriteReplacesTheFileKeepingItsPermissionsAndLeavesNoTemporary) {
