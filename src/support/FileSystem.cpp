@@ -223,13 +223,13 @@ void WriteFileAtomically(const std::string& Name, const std::vector<uint8_t>& By
   const std::string folder = FolderOf(Name);
   RemoveStaleTemporaries(folder, BaseOf(Name));
 
-  // The new file keeps the permissions of the one it replaces; a new one
-  // gets the usual ones less the umask.
+  // The new file keeps the permissions of the one it replaces (never a
+  // set-user or set-group bit); a new one gets the usual ones less the umask.
   mode_t mode = 0666;
   bool keepMode = false;
   struct stat target;
   if (::stat(Name.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
-    mode = target.st_mode & 07777;
+    mode = target.st_mode & 0777;
     keepMode = true;
   }
 
