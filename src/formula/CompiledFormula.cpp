@@ -1,7 +1,6 @@
 #include "formula/CompiledFormula.h"
 
 #include "formula/CalcParseClass.h"
-#include "formula/SharedRandom.h"
 
 CompiledFormula CompiledFormula::Prepare(const std::string& Text, int N) {
   TCalcParse parse;
@@ -25,16 +24,9 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
     result.HasError = true;
     return result;
   }
-  // The reference evaluator draws from the thread's generator: lend it the
-  // caller's state for the evaluation.
-  TRandomGenerator& shared = CurrentRandom();
-  const uint32_t saved = shared.GetState();
-  shared.SetState(Random.GetState());
   TCalcParse parse;
   parse.PreparedText = Prepared;
-  parse.EvaluateFormula(Values);
-  Random.SetState(shared.GetState());
-  shared.SetState(saved);
+  parse.EvaluateFormula(Values, Random);
   result.Value = parse.ResultValue;
   result.EvalFailed = parse.EvalFailed;
   result.HasError = parse.HasError;

@@ -13,6 +13,12 @@ public:
   using Exception::Exception;
 };
 
+// X truncated toward zero into Result; false, Result untouched, when X is
+// no number, infinite or outside the signed 64-bit range.
+bool TryTruncToInt64(long double x, int64_t& result);
+// X rounded to the nearest integer, halves to the even neighbour; false as
+// for TryTruncToInt64.
+bool TryRoundToInt64(long double x, int64_t& result);
 // X truncated toward zero; EMathError when X is no number, infinite or
 // outside the signed 64-bit range.
 int64_t TruncToInt64(long double x);
