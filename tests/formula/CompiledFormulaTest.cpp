@@ -286,6 +286,8 @@ TEST(CompiledFormula, AgreesOnHandPickedFormulas) {
       "[p1] mod 3 + 1",
       "[p4] in [1..5;8;10..12]",
       "[1..3] and [7..9]",
+      "[1..5]+[2..3]",
+      "[1..5]*[2..3] > [p1]",
       "[1..3] or 5",
       "5 or [1..3]",
       "[p1] and [p2] or [p3]",
