@@ -1,6 +1,5 @@
 #include "formula/MathError.h"
 
-#include <cmath>
 #include <string>
 
 namespace {
@@ -11,7 +10,6 @@ bool FitsInt64(long double whole) {
   return whole >= -TwoPow63 && whole < TwoPow63;
 }
 
-// The fraction of an 80-bit value is exact, so the tie test is exact too.
 long double RoundHalfEven(long double x) {
   long double whole = std::floor(x);
   const long double fraction = x - whole;
@@ -30,7 +28,8 @@ long double RoundHalfEven(long double x) {
 }
 } // namespace
 
-bool TryTruncToInt64(long double x, int64_t& result) {
+namespace math_detail {
+bool TryTruncLarge(long double x, int64_t& result) {
   if (!std::isfinite(x)) {
     return false;
   }
@@ -42,7 +41,7 @@ bool TryTruncToInt64(long double x, int64_t& result) {
   return true;
 }
 
-bool TryRoundToInt64(long double x, int64_t& result) {
+bool TryRoundLarge(long double x, int64_t& result) {
   if (!std::isfinite(x)) {
     return false;
   }
@@ -53,6 +52,7 @@ bool TryRoundToInt64(long double x, int64_t& result) {
   result = static_cast<int64_t>(whole);
   return true;
 }
+} // namespace math_detail
 
 int64_t TruncToInt64(long double x) {
   int64_t result = 0;
