@@ -17,17 +17,34 @@ constexpr size_t MaxCompiledLength = 2048;
 constexpr int MaxCompileDepth = 200;
 constexpr uint64_t MaxWorkIntervals = 1 << 16;
 
+// Whole numbers whose bound is known to stay below this are computed in
+// 64-bit integers: every such value and every sum, difference, product,
+// quotient and remainder of two of them is exact in 80-bit floating point as
+// well, so both ways give the same number.
+constexpr uint64_t MaxWholeBound = uint64_t(1) << 62;
+
+// The kind of an operand, known when compiling: a whole number, any number
+// (80-bit), or a range.
+enum Kind : uint8_t { WholeKind, RealKind, RangeKind };
+
 enum StepCode : uint8_t {
-  PushNumber,    // Numbers[First]
-  PushParameter, // Values[First]
+  PushWhole,     // Wholes[First]
+  PushReal,      // Reals[First]
+  PushParameter, // Values[First], a whole number
   PushRange,     // Intervals[First .. First + Count)
   Fail,          // a piece that is no literal and has no operator, or a literal that cannot be read
-  CombineTwoNumbers,
-  CombineAsNumbers, // a numeric operator with a range operand: each is drawn, left first
-  MakeRange,        // "$"
-  Membership,       // "#"
-  Logical,          // "&" and "|" on two numbers
-  Union,            // "&" and "|" with a range operand
+  // Two whole numbers to one, exactly as the 80-bit operators give it.
+  WholeArithmetic, // "+", "-", "*"
+  WholeDivision,   // "f"
+  WholeRemainder,  // "g"
+  WholeComparison, // the six comparisons and "#"
+  WholeLogical,    // "&", "|"
+  // Any operands, each turned into what the operator needs.
+  Numeric,    // arithmetic and comparisons: ranges drawn, left first
+  MakeRange,  // "$"
+  Membership, // "#"
+  Logical,    // "&" and "|" on two numbers
+  Union,      // "&" and "|" with a range operand
 };
 
 using Interval = CompiledFormula::Interval;
@@ -63,12 +80,12 @@ public:
       return;
     }
     formula.Compiled = true;
-    formula.ResultIsRange = compiled.ResultIsRange;
+    formula.ResultKind = compiled.ResultKind;
     formula.Program = std::move(compiled.Program);
-    formula.Numbers = std::move(compiled.Numbers);
+    formula.Wholes = std::move(compiled.Wholes);
+    formula.Reals = std::move(compiled.Reals);
     formula.Intervals = std::move(compiled.Intervals);
-    formula.NumberDepth = compiled.NumberDepth;
-    formula.RangeDepth = compiled.RangeDepth;
+    formula.Depth = compiled.Depth;
     formula.WorkIntervals = compiled.WorkIntervals;
   }
 
@@ -84,7 +101,7 @@ private:
       return false;
     }
     if (!Ended) {
-      Formula.ResultIsRange = Types.back().IsRange;
+      Formula.ResultKind = Types.back().Of;
     }
     return true;
   }
@@ -94,8 +111,8 @@ private:
     uint32_t Parameter; // 0-based
   };
   struct StaticType {
-    bool IsRange;
-    uint64_t Intervals; // at most, for a range
+    Kind Of;
+    uint64_t Bound; // a whole number's magnitude at most, a range's intervals at most
   };
 
   // Every "[p" must begin a reference the substitution replaces whole
@@ -132,13 +149,13 @@ private:
     }
     while (true) {
       if (first > last) {
-        PushConstant(0);
+        PushConstant(0.0L);
         return true;
       }
       const int32_t atom = AtomAt[first];
       if (atom >= 0 && Atoms[atom].Last == last) {
         Emit({PushParameter, 0, 0, Atoms[atom].Parameter, 0});
-        Push({false, 0});
+        Push({WholeKind, uint64_t(1) << 31});
         return true;
       }
       if (!HasAtom(first, last)) {
@@ -226,7 +243,7 @@ private:
       Formula.Intervals.push_back({value.Range.LowBounds[i], value.Range.HighBounds[i]});
     }
     Emit({PushRange, 0, 0, offset, static_cast<uint32_t>(value.Range.Count)});
-    Push({true, static_cast<uint64_t>(value.Range.Count)});
+    Push({RangeKind, static_cast<uint64_t>(value.Range.Count)});
     return true;
   }
 
@@ -300,54 +317,108 @@ private:
   bool CompileOperator(char op) {
     const StaticType left = Pop();
     const StaticType right = Pop();
-    const auto ranges = static_cast<uint8_t>((left.IsRange ? 1 : 0) | (right.IsRange ? 2 : 0));
+    const auto kinds = static_cast<uint8_t>(left.Of | (right.Of << 2));
+    if (left.Of == WholeKind && right.Of == WholeKind) {
+      const uint64_t a = left.Bound;
+      const uint64_t b = right.Bound;
+      const uint64_t limit = static_cast<uint64_t>(FormulaResultLimit);
+      switch (op) {
+      case '+':
+      case '-':
+        if (a + b < MaxWholeBound) {
+          Emit({WholeArithmetic, op, kinds, 0, 0});
+          Push({WholeKind, a + b});
+          return true;
+        }
+        break;
+      case '*':
+        if (a < MaxWholeBound && b < MaxWholeBound && (a == 0 || b < MaxWholeBound / a)) {
+          Emit({WholeArithmetic, op, kinds, 0, 0});
+          Push({WholeKind, a * b});
+          return true;
+        }
+        break;
+      case 'f':
+        Emit({WholeDivision, op, kinds, 0, 0});
+        Push({WholeKind, std::max(a, limit)});
+        return true;
+      case 'g':
+        Emit({WholeRemainder, op, kinds, 0, 0});
+        Push({WholeKind, std::max(std::min(a, b), limit)});
+        return true;
+      case '/':
+        break;
+      case '&':
+      case '|':
+        Emit({WholeLogical, op, kinds, 0, 0});
+        Push({WholeKind, 1});
+        return true;
+      case '$':
+        break;
+      default: // the comparisons and "#"
+        Emit({WholeComparison, op, kinds, 0, 0});
+        Push({WholeKind, 1});
+        return true;
+      }
+    }
+    const bool leftRange = left.Of == RangeKind;
+    const bool rightRange = right.Of == RangeKind;
     if (IsNumericOperator(op)) {
-      Emit({ranges == 0 ? CombineTwoNumbers : CombineAsNumbers, op, ranges, 0, 0});
-      Push({false, 0});
+      Emit({Numeric, op, kinds, 0, 0});
+      const bool comparison =
+          op != '+' && op != '-' && op != '*' && op != '/' && op != 'f' && op != 'g';
+      Push(comparison ? StaticType{WholeKind, 1} : StaticType{RealKind, 0});
       return true;
     }
     if (op == '#') {
-      Emit({Membership, op, ranges, 0, 0});
-      Push({false, 0});
+      Emit({Membership, op, kinds, 0, 0});
+      Push({WholeKind, 1});
       return true;
     }
     if (op == '$') {
-      Emit({MakeRange, op, ranges, 0, 0});
-      Push({true, 1});
+      Emit({MakeRange, op, kinds, 0, 0});
+      Push({RangeKind, 1});
       return AddWork(1);
     }
-    if (ranges == 0) {
-      Emit({Logical, op, ranges, 0, 0});
-      Push({false, 0});
+    if (!leftRange && !rightRange) {
+      Emit({Logical, op, kinds, 0, 0});
+      Push({WholeKind, 1});
       return true;
     }
-    const uint64_t size =
-        (left.IsRange ? left.Intervals : 1) + (right.IsRange ? right.Intervals : 1);
-    Emit({Union, op, ranges, 0, 0});
-    Push({true, size});
+    const uint64_t size = (leftRange ? left.Bound : 1) + (rightRange ? right.Bound : 1);
+    Emit({Union, op, kinds, 0, 0});
+    Push({RangeKind, size});
     return AddWork(size);
   }
 
+  // A whole number within the bound is kept as one.
   void PushConstant(long double x) {
-    Emit({PushNumber, 0, 0, static_cast<uint32_t>(Formula.Numbers.size()), 0});
-    Formula.Numbers.push_back(x);
-    Push({false, 0});
+    int64_t whole = 0;
+    if (std::fabs(x) < static_cast<long double>(MaxWholeBound) && TryTruncToInt64(x, whole) &&
+        static_cast<long double>(whole) == x) {
+      Emit({PushWhole, 0, 0, static_cast<uint32_t>(Formula.Wholes.size()), 0});
+      Formula.Wholes.push_back(whole);
+      Push({WholeKind, static_cast<uint64_t>(whole < 0 ? -whole : whole)});
+      return;
+    }
+    Emit({PushReal, 0, 0, static_cast<uint32_t>(Formula.Reals.size()), 0});
+    Formula.Reals.push_back(x);
+    Push({RealKind, 0});
   }
 
   void Emit(const Step& step) { Formula.Program.push_back(step); }
 
   void Push(StaticType type) {
     Types.push_back(type);
-    uint32_t& held = type.IsRange ? RangesHeld : NumbersHeld;
-    ++held;
-    uint32_t& deepest = type.IsRange ? Formula.RangeDepth : Formula.NumberDepth;
+    const uint32_t held = ++Held[type.Of];
+    uint32_t& deepest = Formula.Depth[type.Of];
     deepest = std::max(deepest, held);
   }
 
   StaticType Pop() {
     const StaticType type = Types.back();
     Types.pop_back();
-    --(type.IsRange ? RangesHeld : NumbersHeld);
+    --Held[type.Of];
     return type;
   }
 
@@ -363,8 +434,7 @@ private:
   std::vector<Atom> Atoms;
   std::vector<int32_t> AtomAt; // the atom covering each position, or -1
   std::vector<StaticType> Types;
-  uint32_t NumbersHeld = 0;
-  uint32_t RangesHeld = 0;
+  std::array<uint32_t, 3> Held{}; // operands of each kind on the stack
   uint64_t Work = 0;
   bool Ended = false; // a Fail step was written: nothing after it is reached
 };
@@ -381,7 +451,7 @@ long double Draw(const RangeView& range, TRandomGenerator& random) {
       [&range](int32_t i) { return range.Data[i].High; }, random);
 }
 
-// As Contains of a range; false in Failed when X cannot be rounded.
+// As Contains of a range; sets Failed when X cannot be rounded.
 bool Contains(const RangeView& range, long double x, bool& failed) {
   int64_t v = 0;
   if (!TryRoundToInt64(x, v)) {
@@ -412,14 +482,18 @@ int64_t HighBound(const RangeView& range) {
   return high;
 }
 
+int64_t DivisionByZero(int64_t left) {
+  return left >= 0 ? 2000000000 : -2000000000;
+}
+
 // Work space of one evaluation: on the stack for the usual small formula,
 // otherwise kept per thread and grown once to the largest formula seen.
-constexpr uint32_t LocalNumbers = 32;
-constexpr uint32_t LocalRanges = 16;
-constexpr uint32_t LocalIntervals = 64;
+constexpr uint32_t LocalOperands = 16;
+constexpr uint32_t LocalIntervals = 32;
 
 struct ThreadWorkSpace {
-  std::vector<long double> Numbers;
+  std::vector<int64_t> Wholes;
+  std::vector<long double> Reals;
   std::vector<RangeView> Ranges;
   std::vector<Interval> Intervals;
 };
@@ -430,6 +504,47 @@ template <class T> T* Reserved(std::vector<T>& space, uint32_t size) {
   }
   return space.data();
 }
+
+// The operands of one step, taken from their stacks.
+struct Operand {
+  Kind Of;
+  int64_t Whole;
+  long double Real;
+  RangeView Range;
+
+  bool IsNumber() const { return Of != RangeKind; }
+  // Only for a number.
+  long double Number() const { return Of == WholeKind ? static_cast<long double>(Whole) : Real; }
+  // A range is drawn from.
+  long double AsNumber(TRandomGenerator& random) const {
+    return Of == RangeKind ? Draw(Range, random) : Number();
+  }
+};
+
+class Stacks {
+public:
+  int64_t* Wholes;
+  long double* Reals;
+  RangeView* Ranges;
+  uint32_t WholeCount = 0;
+  uint32_t RealCount = 0;
+  uint32_t RangeCount = 0;
+
+  Operand Pop(Kind of) {
+    Operand operand{of, 0, 0, {nullptr, 0}};
+    switch (of) {
+    case WholeKind:
+      operand.Whole = Wholes[--WholeCount];
+      break;
+    case RealKind:
+      operand.Real = Reals[--RealCount];
+      break;
+    default:
+      operand.Range = Ranges[--RangeCount];
+    }
+    return operand;
+  }
+};
 } // namespace
 
 CompiledFormula CompiledFormula::Prepare(const std::string& Text, int N) {
@@ -468,129 +583,175 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
     return result;
   }
 
-  std::array<long double, LocalNumbers> localNumbers;
-  std::array<RangeView, LocalRanges> localRanges;
+  std::array<int64_t, LocalOperands> localWholes;
+  std::array<long double, LocalOperands> localReals;
+  std::array<RangeView, LocalOperands> localRanges;
   std::array<Interval, LocalIntervals> localIntervals;
-  long double* numbers = localNumbers.data();
-  RangeView* ranges = localRanges.data();
+  Stacks stacks{localWholes.data(), localReals.data(), localRanges.data()};
   Interval* work = localIntervals.data();
-  if (NumberDepth > LocalNumbers || RangeDepth > LocalRanges || WorkIntervals > LocalIntervals) {
+  if (Depth[WholeKind] > LocalOperands || Depth[RealKind] > LocalOperands ||
+      Depth[RangeKind] > LocalOperands || WorkIntervals > LocalIntervals) {
     thread_local ThreadWorkSpace space;
-    numbers = Reserved(space.Numbers, NumberDepth);
-    ranges = Reserved(space.Ranges, RangeDepth);
+    stacks.Wholes = Reserved(space.Wholes, Depth[WholeKind]);
+    stacks.Reals = Reserved(space.Reals, Depth[RealKind]);
+    stacks.Ranges = Reserved(space.Ranges, Depth[RangeKind]);
     work = Reserved(space.Intervals, WorkIntervals);
   }
+  int64_t* wholes = stacks.Wholes;
+  uint32_t& w = stacks.WholeCount;
 
-  // The left operand of a step is on top of its stack, the right one below:
-  // the right operand was evaluated first.
-  uint32_t n = 0;
-  uint32_t r = 0;
+  // The left operand of a step is taken first: it was evaluated last and
+  // lies on top of its stack.
   bool failed = false;
   for (const Step& step : Program) {
     switch (step.Code) {
-    case PushNumber:
-      numbers[n++] = Numbers[step.First];
-      break;
+    case PushWhole:
+      wholes[w++] = Wholes[step.First];
+      continue;
+    case PushReal:
+      stacks.Reals[stacks.RealCount++] = Reals[step.First];
+      continue;
     case PushParameter:
-      numbers[n++] = static_cast<long double>(Values[step.First]);
-      break;
+      wholes[w++] = Values[step.First];
+      continue;
     case PushRange:
-      ranges[r++] = {Intervals.data() + step.First, step.Count};
-      break;
+      stacks.Ranges[stacks.RangeCount++] = {Intervals.data() + step.First, step.Count};
+      continue;
     case Fail:
       failed = true;
       break;
-    case CombineTwoNumbers:
-      n -= 1;
-      failed = !CombineNumbers(step.Operator, numbers[n], numbers[n - 1], numbers[n - 1]);
+    case WholeArithmetic: {
+      w -= 1;
+      const int64_t a = wholes[w];
+      const int64_t b = wholes[w - 1];
+      wholes[w - 1] = step.Operator == '+' ? a + b : step.Operator == '-' ? a - b : a * b;
+      continue;
+    }
+    case WholeDivision: {
+      w -= 1;
+      const int64_t a = wholes[w];
+      const int64_t b = wholes[w - 1];
+      wholes[w - 1] = b == 0 ? DivisionByZero(a) : a / b;
+      continue;
+    }
+    case WholeRemainder: {
+      w -= 1;
+      const int64_t a = wholes[w];
+      const int64_t b = wholes[w - 1];
+      wholes[w - 1] = b == 0 ? DivisionByZero(a) : a % b;
+      continue;
+    }
+    case WholeComparison: {
+      w -= 1;
+      const int64_t a = wholes[w];
+      const int64_t b = wholes[w - 1];
+      bool holds = false;
+      switch (step.Operator) {
+      case '<':
+        holds = a < b;
+        break;
+      case '>':
+        holds = a > b;
+        break;
+      case 'b':
+        holds = a <= b;
+        break;
+      case 'c':
+        holds = a >= b;
+        break;
+      case 'e':
+        holds = a != b;
+        break;
+      default: // "=" and "#"
+        holds = a == b;
+      }
+      wholes[w - 1] = holds ? 1 : 0;
+      continue;
+    }
+    case WholeLogical: {
+      w -= 1;
+      const bool a = wholes[w] != 0;
+      const bool b = wholes[w - 1] != 0;
+      wholes[w - 1] = (step.Operator == '&' ? (a && b) : (a || b)) ? 1 : 0;
+      continue;
+    }
+    default:
       break;
-    case CombineAsNumbers: {
-      const bool leftRange = step.RangeOperands & 1;
-      const bool rightRange = step.RangeOperands & 2;
-      const long double leftNumber = leftRange ? 0 : numbers[--n];
-      const RangeView leftView = leftRange ? ranges[--r] : RangeView{};
-      const long double rightNumber = rightRange ? 0 : numbers[--n];
-      const RangeView rightView = rightRange ? ranges[--r] : RangeView{};
-      const long double a = leftRange ? Draw(leftView, Random) : leftNumber;
-      const long double b = rightRange ? Draw(rightView, Random) : rightNumber;
-      failed = !CombineNumbers(step.Operator, a, b, numbers[n++]);
+    }
+    if (failed) {
+      break;
+    }
+
+    const Operand left = stacks.Pop(static_cast<Kind>(step.Kinds & 3));
+    const Operand right = stacks.Pop(static_cast<Kind>(step.Kinds >> 2));
+    switch (step.Code) {
+    case Numeric: {
+      const long double a = left.AsNumber(Random);
+      const long double b = right.AsNumber(Random);
+      long double x = 0;
+      failed = !CombineNumbers(step.Operator, a, b, x);
+      if (IsNumericOperator(step.Operator) && step.Operator != '+' && step.Operator != '-' &&
+          step.Operator != '*' && step.Operator != '/' && step.Operator != 'f' &&
+          step.Operator != 'g') {
+        wholes[w++] = x != 0 ? 1 : 0;
+      } else {
+        stacks.Reals[stacks.RealCount++] = x;
+      }
       break;
     }
     case MakeRange: {
-      const bool leftRange = step.RangeOperands & 1;
-      const bool rightRange = step.RangeOperands & 2;
-      const long double leftNumber = leftRange ? 0 : numbers[--n];
-      const RangeView leftView = leftRange ? ranges[--r] : RangeView{};
-      const long double rightNumber = rightRange ? 0 : numbers[--n];
-      const RangeView rightView = rightRange ? ranges[--r] : RangeView{};
       int64_t a = 0;
       int64_t b = 0;
-      if (leftRange) {
-        a = LowBound(leftView);
-      } else if (!TryRoundToInt64(leftNumber, a)) {
+      if (left.IsNumber() ? !TryRoundToInt64(left.Number(), a)
+                          : (a = LowBound(left.Range), false)) {
         failed = true;
         break;
       }
-      if (rightRange) {
-        b = HighBound(rightView);
-      } else if (!TryRoundToInt64(rightNumber, b)) {
+      if (right.IsNumber() ? !TryRoundToInt64(right.Number(), b)
+                           : (b = HighBound(right.Range), false)) {
         failed = true;
         break;
       }
       work[0] = {std::min(a, b), std::max(a, b)};
-      ranges[r++] = {work, 1};
+      stacks.Ranges[stacks.RangeCount++] = {work, 1};
       work += 1;
       break;
     }
     case Membership: {
-      const bool leftRange = step.RangeOperands & 1;
-      const bool rightRange = step.RangeOperands & 2;
-      const long double leftNumber = leftRange ? 0 : numbers[--n];
-      const RangeView leftView = leftRange ? ranges[--r] : RangeView{};
-      const long double rightNumber = rightRange ? 0 : numbers[--n];
-      const RangeView rightView = rightRange ? ranges[--r] : RangeView{};
       bool inside = false;
-      if (!leftRange && !rightRange) {
-        inside = leftNumber == rightNumber;
-      } else if (leftRange && !rightRange) {
-        inside = Contains(leftView, rightNumber, failed);
-      } else if (!leftRange) {
-        inside = Contains(rightView, leftNumber, failed);
+      if (left.IsNumber() && right.IsNumber()) {
+        inside = left.Number() == right.Number();
+      } else if (!left.IsNumber() && right.IsNumber()) {
+        inside = Contains(left.Range, right.Number(), failed);
+      } else if (left.IsNumber()) {
+        inside = Contains(right.Range, left.Number(), failed);
       } else {
-        inside = Contains(rightView, Draw(leftView, Random), failed);
+        inside = Contains(right.Range, Draw(left.Range, Random), failed);
       }
-      numbers[n++] = inside ? 1 : 0;
+      wholes[w++] = inside ? 1 : 0;
       break;
     }
     case Logical: {
-      n -= 1;
-      const bool a = numbers[n] != 0;
-      const bool b = numbers[n - 1] != 0;
-      numbers[n - 1] = (step.Operator == '&' ? (a && b) : (a || b)) ? 1 : 0;
+      const bool a = left.Number() != 0;
+      const bool b = right.Number() != 0;
+      wholes[w++] = (step.Operator == '&' ? (a && b) : (a || b)) ? 1 : 0;
       break;
     }
-    case Union: {
-      const bool leftRange = step.RangeOperands & 1;
-      const bool rightRange = step.RangeOperands & 2;
-      const long double leftNumber = leftRange ? 0 : numbers[--n];
-      const RangeView leftView = leftRange ? ranges[--r] : RangeView{};
-      const long double rightNumber = rightRange ? 0 : numbers[--n];
-      const RangeView rightView = rightRange ? ranges[--r] : RangeView{};
-      Interval* start = work;
+    default: { // Union
       // The range's intervals come first, then the other range's or the
       // number's point (nothing for a number that does not truncate).
-      const RangeView& first = leftRange ? leftView : rightView;
+      Interval* start = work;
+      const RangeView& first = left.IsNumber() ? right.Range : left.Range;
       work = std::copy(first.Data, first.Data + first.Count, work);
-      if (leftRange && rightRange) {
-        work = std::copy(rightView.Data, rightView.Data + rightView.Count, work);
+      if (!left.IsNumber() && !right.IsNumber()) {
+        work = std::copy(right.Range.Data, right.Range.Data + right.Range.Count, work);
       } else {
         int64_t point = 0;
-        if (TryTruncToInt64(leftRange ? rightNumber : leftNumber, point)) {
+        if (TryTruncToInt64(left.IsNumber() ? left.Number() : right.Number(), point)) {
           *work++ = {point, point};
         }
       }
-      ranges[r++] = {start, static_cast<uint32_t>(work - start)};
-      break;
+      stacks.Ranges[stacks.RangeCount++] = {start, static_cast<uint32_t>(work - start)};
     }
     }
     if (failed) {
@@ -602,6 +763,15 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
     result.EvalFailed = result.HasError = true;
     return result;
   }
-  result.Value = FormulaResultValue(ResultIsRange ? Draw(ranges[0], Random) : numbers[0]);
+  switch (ResultKind) {
+  case WholeKind:
+    result.Value = static_cast<int32_t>(std::clamp<int64_t>(wholes[0], -2000000000, 2000000000));
+    break;
+  case RealKind:
+    result.Value = FormulaResultValue(stacks.Reals[0]);
+    break;
+  default:
+    result.Value = FormulaResultValue(Draw(stacks.Ranges[0], Random));
+  }
   return result;
 }

@@ -13,6 +13,7 @@
 // negative value's "(0-" + v + ")" inside unbalanced brackets, a reference
 // the substitution could still complete), the formula keeps the text and
 // evaluates through TCalcParse.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,9 +58,9 @@ public:
   struct Step {
     uint8_t Code;
     char Operator;
-    uint8_t RangeOperands; // bit 0: the left operand is a range, bit 1: the right one
-    uint32_t First;        // constant, parameter or interval index
-    uint32_t Count;        // intervals of a range constant
+    uint8_t Kinds;  // bits 0-1: the left operand's kind, bits 2-3: the right one's
+    uint32_t First; // constant, parameter or interval index
+    uint32_t Count; // intervals of a range constant
   };
 
 private:
@@ -70,12 +71,13 @@ private:
   bool PreparationError = false;
 
   bool Compiled = false;
-  bool ResultIsRange = false;
+  uint8_t ResultKind = 0;
   std::vector<Step> Program;
-  std::vector<long double> Numbers;
+  std::vector<int64_t> Wholes;
+  std::vector<long double> Reals;
   std::vector<Interval> Intervals;
-  // What one evaluation needs at most, known from the program.
-  uint32_t NumberDepth = 0;
-  uint32_t RangeDepth = 0;
+  // What one evaluation needs at most, known from the program: operands of
+  // each kind held at once, and intervals made by "$" and unions.
+  std::array<uint32_t, 3> Depth{};
   uint32_t WorkIntervals = 0;
 };
