@@ -110,10 +110,21 @@ private:
     int32_t Last;
     uint32_t Parameter; // 0-based
   };
+  static constexpr uint64_t Unknown = ~uint64_t(0);
   struct StaticType {
     Kind Of;
-    uint64_t Bound; // a whole number's magnitude at most, a range's intervals at most
+    uint64_t Bound;               // a whole number's magnitude at most, a range's intervals at most
+    uint64_t Magnitude = Unknown; // a range's values' magnitude at most
   };
+
+  // The magnitude a number taken from the operand has at most.
+  static uint64_t ValueBound(const StaticType& type) {
+    return type.Of == WholeKind ? type.Bound : type.Of == RangeKind ? type.Magnitude : Unknown;
+  }
+
+  // A whole number, or a range whose every draw is a whole number that
+  // small: an arithmetic operator or comparison can take it as a whole.
+  static bool IsWholeLike(const StaticType& type) { return ValueBound(type) < MaxWholeBound; }
 
   // Every "[p" must begin a reference the substitution replaces whole
   // ("[p1]" .. "[p48]"); any other one could be completed by a value put in
@@ -242,8 +253,15 @@ private:
     for (int32_t i = 0; i < value.Range.Count; ++i) {
       Formula.Intervals.push_back({value.Range.LowBounds[i], value.Range.HighBounds[i]});
     }
+    uint64_t magnitude = 0;
+    for (int32_t i = 0; i < value.Range.Count; ++i) {
+      for (const int64_t bound : {value.Range.LowBounds[i], value.Range.HighBounds[i]}) {
+        magnitude = std::max(magnitude, bound < 0 ? 0 - static_cast<uint64_t>(bound)
+                                                  : static_cast<uint64_t>(bound));
+      }
+    }
     Emit({PushRange, 0, 0, offset, static_cast<uint32_t>(value.Range.Count)});
-    Push({RangeKind, static_cast<uint64_t>(value.Range.Count)});
+    Push({RangeKind, static_cast<uint64_t>(value.Range.Count), magnitude});
     return true;
   }
 
@@ -318,9 +336,11 @@ private:
     const StaticType left = Pop();
     const StaticType right = Pop();
     const auto kinds = static_cast<uint8_t>(left.Of | (right.Of << 2));
-    if (left.Of == WholeKind && right.Of == WholeKind) {
-      const uint64_t a = left.Bound;
-      const uint64_t b = right.Bound;
+    const bool wholes = left.Of == WholeKind && right.Of == WholeKind;
+    const bool numeric = IsNumericOperator(op) && op != '/';
+    if (wholes || (numeric && IsWholeLike(left) && IsWholeLike(right))) {
+      const uint64_t a = ValueBound(left);
+      const uint64_t b = ValueBound(right);
       const uint64_t limit = static_cast<uint64_t>(FormulaResultLimit);
       switch (op) {
       case '+':
@@ -377,7 +397,7 @@ private:
     }
     if (op == '$') {
       Emit({MakeRange, op, kinds, 0, 0});
-      Push({RangeKind, 1});
+      Push({RangeKind, 1, std::max(ValueBound(left), ValueBound(right))});
       return AddWork(1);
     }
     if (!leftRange && !rightRange) {
@@ -387,7 +407,7 @@ private:
     }
     const uint64_t size = (leftRange ? left.Bound : 1) + (rightRange ? right.Bound : 1);
     Emit({Union, op, kinds, 0, 0});
-    Push({RangeKind, size});
+    Push({RangeKind, size, std::max(ValueBound(left), ValueBound(right))});
     return AddWork(size);
   }
 
@@ -445,10 +465,14 @@ struct RangeView {
   uint32_t Count;
 };
 
-long double Draw(const RangeView& range, TRandomGenerator& random) {
-  return DrawFromIntervals(
+int64_t DrawWhole(const RangeView& range, TRandomGenerator& random) {
+  return DrawWholeFromIntervals(
       static_cast<int32_t>(range.Count), [&range](int32_t i) { return range.Data[i].Low; },
       [&range](int32_t i) { return range.Data[i].High; }, random);
+}
+
+long double Draw(const RangeView& range, TRandomGenerator& random) {
+  return static_cast<long double>(DrawWhole(range, random));
 }
 
 // As Contains of a range; sets Failed when X cannot be rounded.
@@ -486,6 +510,39 @@ int64_t DivisionByZero(int64_t left) {
   return left >= 0 ? 2000000000 : -2000000000;
 }
 
+// A whole-number step on its two operands, left first.
+[[gnu::always_inline]] inline int64_t ApplyWhole(uint8_t code, char op, int64_t a, int64_t b) {
+  switch (code) {
+  case WholeArithmetic:
+    return op == '+' ? a + b : op == '-' ? a - b : a * b;
+  case WholeDivision:
+    return b == 0 ? DivisionByZero(a) : a / b;
+  case WholeRemainder:
+    return b == 0 ? DivisionByZero(a) : a % b;
+  case WholeLogical: {
+    const bool x = a != 0;
+    const bool y = b != 0;
+    return (op == '&' ? (x && y) : (x || y)) ? 1 : 0;
+  }
+  default:
+    break;
+  }
+  switch (op) {
+  case '<':
+    return a < b;
+  case '>':
+    return a > b;
+  case 'b':
+    return a <= b;
+  case 'c':
+    return a >= b;
+  case 'e':
+    return a != b;
+  default: // "=" and "#"
+    return a == b;
+  }
+}
+
 // Work space of one evaluation: on the stack for the usual small formula,
 // otherwise kept per thread and grown once to the largest formula seen.
 constexpr uint32_t LocalOperands = 16;
@@ -518,6 +575,10 @@ struct Operand {
   // A range is drawn from.
   long double AsNumber(TRandomGenerator& random) const {
     return Of == RangeKind ? Draw(Range, random) : Number();
+  }
+  // Only for a whole number or a range.
+  int64_t AsWhole(TRandomGenerator& random) const {
+    return Of == RangeKind ? DrawWhole(Range, random) : Whole;
   }
 };
 
@@ -620,61 +681,41 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
     case Fail:
       failed = true;
       break;
-    case WholeArithmetic: {
-      w -= 1;
-      const int64_t a = wholes[w];
-      const int64_t b = wholes[w - 1];
-      wholes[w - 1] = step.Operator == '+' ? a + b : step.Operator == '-' ? a - b : a * b;
-      continue;
-    }
-    case WholeDivision: {
-      w -= 1;
-      const int64_t a = wholes[w];
-      const int64_t b = wholes[w - 1];
-      wholes[w - 1] = b == 0 ? DivisionByZero(a) : a / b;
-      continue;
-    }
-    case WholeRemainder: {
-      w -= 1;
-      const int64_t a = wholes[w];
-      const int64_t b = wholes[w - 1];
-      wholes[w - 1] = b == 0 ? DivisionByZero(a) : a % b;
-      continue;
-    }
-    case WholeComparison: {
-      w -= 1;
-      const int64_t a = wholes[w];
-      const int64_t b = wholes[w - 1];
-      bool holds = false;
-      switch (step.Operator) {
-      case '<':
-        holds = a < b;
-        break;
-      case '>':
-        holds = a > b;
-        break;
-      case 'b':
-        holds = a <= b;
-        break;
-      case 'c':
-        holds = a >= b;
-        break;
-      case 'e':
-        holds = a != b;
-        break;
-      default: // "=" and "#"
-        holds = a == b;
+    case WholeArithmetic:
+      if (step.Kinds == 0) {
+        w -= 1;
+        wholes[w - 1] = ApplyWhole(WholeArithmetic, step.Operator, wholes[w], wholes[w - 1]);
+        continue;
       }
-      wholes[w - 1] = holds ? 1 : 0;
-      continue;
-    }
-    case WholeLogical: {
-      w -= 1;
-      const bool a = wholes[w] != 0;
-      const bool b = wholes[w - 1] != 0;
-      wholes[w - 1] = (step.Operator == '&' ? (a && b) : (a || b)) ? 1 : 0;
-      continue;
-    }
+      break;
+    case WholeDivision:
+      if (step.Kinds == 0) {
+        w -= 1;
+        wholes[w - 1] = ApplyWhole(WholeDivision, step.Operator, wholes[w], wholes[w - 1]);
+        continue;
+      }
+      break;
+    case WholeRemainder:
+      if (step.Kinds == 0) {
+        w -= 1;
+        wholes[w - 1] = ApplyWhole(WholeRemainder, step.Operator, wholes[w], wholes[w - 1]);
+        continue;
+      }
+      break;
+    case WholeComparison:
+      if (step.Kinds == 0) {
+        w -= 1;
+        wholes[w - 1] = ApplyWhole(WholeComparison, step.Operator, wholes[w], wholes[w - 1]);
+        continue;
+      }
+      break;
+    case WholeLogical:
+      if (step.Kinds == 0) {
+        w -= 1;
+        wholes[w - 1] = ApplyWhole(WholeLogical, step.Operator, wholes[w], wholes[w - 1]);
+        continue;
+      }
+      break;
     default:
       break;
     }
@@ -685,6 +726,16 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
     const Operand left = stacks.Pop(static_cast<Kind>(step.Kinds & 3));
     const Operand right = stacks.Pop(static_cast<Kind>(step.Kinds >> 2));
     switch (step.Code) {
+    case WholeArithmetic:
+    case WholeDivision:
+    case WholeRemainder:
+    case WholeComparison:
+    case WholeLogical: {
+      const int64_t a = left.AsWhole(Random);
+      const int64_t b = right.AsWhole(Random);
+      wholes[w++] = ApplyWhole(step.Code, step.Operator, a, b);
+      break;
+    }
     case Numeric: {
       const long double a = left.AsNumber(Random);
       const long double b = right.AsNumber(Random);
@@ -771,7 +822,9 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
     result.Value = FormulaResultValue(stacks.Reals[0]);
     break;
   default:
-    result.Value = FormulaResultValue(Draw(stacks.Ranges[0], Random));
+    // A draw is a whole number already; only the bounds apply.
+    result.Value = static_cast<int32_t>(
+        std::clamp<int64_t>(DrawWhole(stacks.Ranges[0], Random), -2000000000, 2000000000));
   }
   return result;
 }
