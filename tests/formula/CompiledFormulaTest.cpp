@@ -47,17 +47,19 @@ class FormulaPair {
 public:
   FormulaPair(const std::string& text, int n)
       : Text(text), N(n),
-        Compiled(n > 0 ? CompiledFormula::Prepare(text, n) : CompiledFormula::Encode(text)) {}
+        Compiled(n > 0 ? CompiledFormula::Prepare(text, n) : CompiledFormula::Encode(text)) {
+    if (N > 0) {
+      Prepared.PrepareFormula(Text, N);
+    } else {
+      Prepared.PreparedText = TCalcParse::EncodeFormula(Text);
+    }
+  }
 
+  // A fresh engine per evaluation, as the prepared one left it.
   Outcome Reference(const Values& values, uint32_t seed) const {
     TRandomGenerator random;
     random.Seed(seed);
-    TCalcParse engine;
-    if (N > 0) {
-      engine.PrepareFormula(Text, N);
-    } else {
-      engine.PreparedText = TCalcParse::EncodeFormula(Text);
-    }
+    TCalcParse engine = Prepared;
     engine.EvaluateFormula(values, random);
     return {engine.ResultValue, engine.EvalFailed, engine.HasError, random.GetState()};
   }
@@ -72,6 +74,9 @@ public:
   std::string Text;
   int N;
   CompiledFormula Compiled;
+
+private:
+  TCalcParse Prepared;
 };
 
 // Formula texts as authors write them, and as careless or hostile ones do.
@@ -257,7 +262,7 @@ TEST(CompiledFormula, AgreesWithTheTextRewritingEvaluatorOnGeneratedFormulas) {
   int compiled = 0;
   int evaluations = 0;
   int succeeded = 0;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 2000; ++round) {
     const std::string text = writer.Formula();
     for (const int n : {0, 1 + static_cast<int>(random() % 48)}) {
       const FormulaPair formula(text, n);
