@@ -61,6 +61,14 @@ bool IsNumberChar(char c) {
 bool IsRangeLiteralChar(char c) {
   return IsDigit(c) || c == '[' || c == ']' || c == '-' || c == ';' || c == 'h';
 }
+
+// Of the numeric operators, the six whose result is 1 or 0.
+bool IsComparison(char op) {
+  return IsNumericOperator(op) && op != '+' && op != '-' && op != '*' && op != '/' && op != 'f' &&
+         op != 'g';
+}
+
+constexpr int64_t ResultLimit = 2000000000;
 } // namespace
 
 // Takes the evaluator's descent over the text once, parameter references
@@ -341,7 +349,7 @@ private:
     if (wholes || (numeric && IsWholeLike(left) && IsWholeLike(right))) {
       const uint64_t a = ValueBound(left);
       const uint64_t b = ValueBound(right);
-      const uint64_t limit = static_cast<uint64_t>(FormulaResultLimit);
+      const uint64_t limit = ResultLimit;
       switch (op) {
       case '+':
       case '-':
@@ -385,9 +393,7 @@ private:
     const bool rightRange = right.Of == RangeKind;
     if (IsNumericOperator(op)) {
       Emit({Numeric, op, kinds, 0, 0});
-      const bool comparison =
-          op != '+' && op != '-' && op != '*' && op != '/' && op != 'f' && op != 'g';
-      Push(comparison ? StaticType{WholeKind, 1} : StaticType{RealKind, 0});
+      Push(IsComparison(op) ? StaticType{WholeKind, 1} : StaticType{RealKind, 0});
       return true;
     }
     if (op == '#') {
@@ -507,7 +513,7 @@ int64_t HighBound(const RangeView& range) {
 }
 
 int64_t DivisionByZero(int64_t left) {
-  return left >= 0 ? 2000000000 : -2000000000;
+  return left >= 0 ? ResultLimit : -ResultLimit;
 }
 
 // A whole-number step on its two operands, left first.
@@ -741,9 +747,7 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
       const long double b = right.AsNumber(Random);
       long double x = 0;
       failed = !CombineNumbers(step.Operator, a, b, x);
-      if (IsNumericOperator(step.Operator) && step.Operator != '+' && step.Operator != '-' &&
-          step.Operator != '*' && step.Operator != '/' && step.Operator != 'f' &&
-          step.Operator != 'g') {
+      if (IsComparison(step.Operator)) {
         wholes[w++] = x != 0 ? 1 : 0;
       } else {
         stacks.Reals[stacks.RealCount++] = x;
@@ -816,7 +820,7 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
   }
   switch (ResultKind) {
   case WholeKind:
-    result.Value = static_cast<int32_t>(std::clamp<int64_t>(wholes[0], -2000000000, 2000000000));
+    result.Value = static_cast<int32_t>(std::clamp(wholes[0], -ResultLimit, ResultLimit));
     break;
   case RealKind:
     result.Value = FormulaResultValue(stacks.Reals[0]);
@@ -824,7 +828,7 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
   default:
     // A draw is a whole number already; only the bounds apply.
     result.Value = static_cast<int32_t>(
-        std::clamp<int64_t>(DrawWhole(stacks.Ranges[0], Random), -2000000000, 2000000000));
+        std::clamp(DrawWhole(stacks.Ranges[0], Random), -ResultLimit, ResultLimit));
   }
   return result;
 }
