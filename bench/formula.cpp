@@ -81,6 +81,16 @@ void CompiledEvaluate(benchmark::State& state) {
 }
 BENCHMARK(CompiledEvaluate)->DenseRange(0, 5);
 
+// What compiling costs once per formula when a quest loads.
+void CompileOnce(benchmark::State& state) {
+  const QuestFormula& formula = QuestFormulas[state.range(0)];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CompileQuestFormula(formula));
+  }
+  state.SetLabel(formula.Text);
+}
+BENCHMARK(CompileOnce)->DenseRange(0, 5);
+
 void ReferenceEvaluate(benchmark::State& state) {
   const QuestFormula& formula = QuestFormulas[state.range(0)];
   const std::string prepared = CompileQuestFormula(formula).PreparedText();
