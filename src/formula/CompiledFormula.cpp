@@ -722,6 +722,26 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
         continue;
       }
       break;
+    case Numeric:
+      if ((step.Kinds & 3) != RangeKind && (step.Kinds >> 2) != RangeKind) {
+        // No draws: the numbers come straight off their stacks, left first.
+        const long double a = (step.Kinds & 3) == WholeKind ? static_cast<long double>(wholes[--w])
+                                                            : stacks.Reals[--stacks.RealCount];
+        const long double b = (step.Kinds >> 2) == WholeKind ? static_cast<long double>(wholes[--w])
+                                                             : stacks.Reals[--stacks.RealCount];
+        long double x = 0;
+        failed = !CombineNumbers(step.Operator, a, b, x);
+        if (IsComparison(step.Operator)) {
+          wholes[w++] = x != 0 ? 1 : 0;
+        } else {
+          stacks.Reals[stacks.RealCount++] = x;
+        }
+        if (failed) {
+          break;
+        }
+        continue;
+      }
+      break;
     default:
       break;
     }
