@@ -21,7 +21,9 @@ rozez_ensure_packages() {
   fi
 }
 
+# rozez_build PRESET [cmake --build options, e.g. --target T...]
 rozez_build() {
   local preset=$1
-  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"
+  shift
+  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" "$@"
 }

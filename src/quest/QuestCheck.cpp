@@ -602,10 +602,10 @@ private:
       }
       const size_t count = out->second.size();
       AddLocation(TQuestFindingKind::NoOpenPath, i,
-                  std::string(count == 1 ? "its only path out" : "none of its paths out") +
-                      " can ever be open" + (atStart ? " when the game starts" : "") +
-                      ", whatever the conditions (" + firstReason +
-                      "): a game that gets here is stuck");
+                  std::string(count == 1 ? "its only path out can never be open"
+                                         : "none of its paths out can ever be open") +
+                      (atStart ? " when the game starts" : "") + ", whatever the conditions (" +
+                      firstReason + "): a game that gets here is stuck");
     }
   }
 
