@@ -32,6 +32,7 @@ protected:
 
 private:
   void createWidgets();
+  void PlaceBesideTheGame();
   void ChooseFileAndSave();
   void Redraw();
   void Append(const TStoryText& Entry);
