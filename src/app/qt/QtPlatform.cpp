@@ -986,13 +986,14 @@ void TQtPlatform::ArrangeScrolledLabel(const TControl* label, const QRect& rect)
   const Placement& place = Places.at(label);
   place.Scroller->setGeometry(rect);
   QWidget* widget = Widgets.at(label);
+  // Resized only: the scroll area keeps the label where it is scrolled to.
   if (LabelHeight(widget, rect.width()) <= rect.height()) {
-    widget->setGeometry(0, 0, rect.width(), rect.height());
+    widget->resize(rect.width(), rect.height());
     return;
   }
   const int width =
       std::max(1, rect.width() - place.Scroller->verticalScrollBar()->sizeHint().width());
-  widget->setGeometry(0, 0, width, LabelHeight(widget, width));
+  widget->resize(width, LabelHeight(widget, width));
 }
 
 // The labels of a group keep their places while those fit the box without
