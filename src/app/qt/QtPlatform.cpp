@@ -931,6 +931,19 @@ int TQtPlatform::LabelHeight(QWidget* label, int width) {
                                   : qlabel->heightForWidth(std::max(1, width));
 }
 
+int TQtPlatform::MeasuredHeight(const TControl* label, int width) {
+  Placement& place = Places.at(label);
+  auto* widget = static_cast<QLabel*>(Widgets.at(label));
+  if (place.MeasuredWidth != width || place.MeasuredText != widget->text() ||
+      place.MeasuredFont != widget->font()) {
+    place.MeasuredText = widget->text();
+    place.MeasuredFont = widget->font();
+    place.MeasuredWidth = width;
+    place.MeasuredHeight = LabelHeight(widget, width);
+  }
+  return place.MeasuredHeight;
+}
+
 // The window's growth beyond its design size goes to the story and the
 // panel (shared as their widths are) and to the story and the answers
 // (shared as their heights are); the button band only widens.
@@ -1030,7 +1043,7 @@ void TQtPlatform::ArrangeGroup(const TControl* group) {
       continue;
     }
     const int width = std::clamp(d.Width + extraWidth, 1, std::max(1, outer.width() - d.Left));
-    const int height = LabelHeight(Widgets.at(labels[i]), width);
+    const int height = MeasuredHeight(labels[i], width);
     const int slot = (outer.height() - 10) / static_cast<int>(labels.size());
     rects.emplace_back(d.Left, slot * static_cast<int>(i) + 9 + (slot - height) / 2, width, height);
   }
@@ -1053,7 +1066,7 @@ void TQtPlatform::ArrangeGroup(const TControl* group) {
       for (const TControl* label : labels) {
         const TBounds& d = Places.at(label).Design;
         const int width = std::max(1, contentWidth - d.Left - 9);
-        const int height = LabelHeight(Widgets.at(label), width);
+        const int height = MeasuredHeight(label, width);
         rects.emplace_back(d.Left, top, width, height);
         top += height + gap;
       }

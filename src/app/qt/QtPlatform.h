@@ -2,6 +2,7 @@
 // The Qt Widgets backend of the platform layer: each control is a real
 // widget, dialogs are Qt's own, and the message pump is Qt's event loop.
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -107,7 +108,14 @@ private:
     QWidget* Content = nullptr; // a group box's scrolled contents
     bool IsLabel = false;
     bool IsGroup = false;
+    // The label's last measure: a group is laid out after every change to
+    // any of its labels, and most changes leave the others' texts alone.
+    QString MeasuredText;
+    QFont MeasuredFont;
+    int MeasuredWidth = -1;
+    int MeasuredHeight = 0;
   };
+  int MeasuredHeight(const TControl* label, int width);
   bool Identity() const;
   QRect GrownRect(const std::string& name, const TBounds& design) const;
   void ArrangeOne(const TControl* control);
