@@ -36,6 +36,7 @@ TPlayer::TPlayer(const std::function<void()>& LoadMessages) {
   Form->AutosaveEnabled = true;
   DescribeForScreenReaders(Platform, *Form);
   View = std::make_unique<ViewMenu>(Platform, *Form);
+  View->OnColoursChanged = [this] { StoryLog->ColoursChanged(); };
   Platform.Window().Show();
 }
 

@@ -87,6 +87,12 @@ void TStoryLogWindow::LogChanged() {
   }
 }
 
+void TStoryLogWindow::ColoursChanged() {
+  View->clear();
+  Shown.clear();
+  LogChanged();
+}
+
 void TStoryLogWindow::showEvent(QShowEvent* event) {
   Redraw();
   QWidget::showEvent(event);

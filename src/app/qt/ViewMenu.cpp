@@ -251,6 +251,9 @@ void ViewMenu::ApplyColours() {
     }
   }
   Platform.SetDarkColours(dark);
+  if (OnColoursChanged) {
+    OnColoursChanged();
+  }
 }
 
 void ViewMenu::ToggleFullScreen() {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -46,6 +47,8 @@ public:
   QAction* HelpAction = nullptr;
   QAction* AboutAction = nullptr;
   QAction* QuitAction = nullptr;
+  // After the colour scheme changed.
+  std::function<void()> OnColoursChanged;
 
 private:
   void CreateActions();

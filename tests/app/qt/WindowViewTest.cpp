@@ -332,7 +332,16 @@ TEST_F(WindowView, DarkColoursKeepValuesHighlightAndDisabledAnswersReadable) {
   const QColor disabled = Answer(2)->palette().color(QPalette::Disabled, QPalette::WindowText);
   EXPECT_GE(Contrast(disabled, answersBackground), 4.5);
 
+  // The story log's values follow the scheme, also for texts logged before.
+  Player->StoryLog->Open();
+  QTextCursor logged(Player->StoryLog->View->document());
+  logged.setPosition(21); // the value 1
+  EXPECT_EQ(logged.charFormat().foreground().color(), Player->Platform.TextColour(clBlue));
+
   Player->View->SetColours(ViewMenu::Colours::Light);
+  logged = QTextCursor(Player->StoryLog->View->document());
+  logged.setPosition(21);
+  EXPECT_EQ(logged.charFormat().foreground().color(), lightBlue);
   EXPECT_EQ(Player->Platform.TextColour(clBlue), lightBlue);
   EXPECT_EQ(StoryColourAt(20), QColor(0, 0, 255));
 }
