@@ -106,6 +106,9 @@ public:
 
     TSimulatedGame game;
     std::array<int32_t, TForm6::MaxAnswers> enabled{};
+    // Every answer normally takes a path; counting the clicks too stops a
+    // game whose answers lead nowhere (they would be clicked for ever).
+    int32_t clicks = 0;
     for (;;) {
       if (Platform.Window().Closed()) {
         throw Exception("The player window closed during game " + std::to_string(Run));
@@ -121,7 +124,7 @@ public:
             Form->GameState == TForm6::StateCriticalFail ? Form->CriticalPar : 0;
         break;
       }
-      if (StepsTaken() >= StepLimit) {
+      if (StepsTaken() >= StepLimit || clicks >= StepLimit) {
         game.Outcome = TGameOutcome::CutOff;
         break;
       }
@@ -138,6 +141,7 @@ public:
       }
       const int32_t k = enabled[Chooser.Random(count)];
       Answers.push_back(k);
+      ++clicks;
       Platform.Click(Form->AnswerLabels[k]);
     }
     game.Location = Form->CurLocation;
