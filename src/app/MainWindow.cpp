@@ -215,7 +215,7 @@ void TForm6::LoadQuestFile(const std::string& FileName) {
   ForgetSteps();
   StoryLogEntries.clear();
   StoryLogChanged();
-  PlayIndexValid = false;
+  CompileQuest();
   PanelCacheValid = false;
   LoadedGame->CopyFrom(*Game);
   ClearAnswers();
@@ -233,7 +233,6 @@ void TForm6::Button1Click() {
   Days = 0;
   Game->CopyFrom(*LoadedGame);
   GameOfLoadedQuest = false; // until StartGame has set the new game up
-  PlayIndexValid = false;
   PanelCacheValid = false;
   if (!name.empty()) {
     Game->Ranger.Text = AnsiToWide(name);

@@ -73,14 +73,18 @@ void TForm6::StartGame() {
   for (int32_t i = 1; i <= locationCount; ++i) {
     Game->Locations[i]->NextText = 1;
   }
-  BuildPlayIndex();
+  if (!Compiled) {
+    CompileQuest();
+  }
   PanelCacheValid = false;
-  std::fill(PassCounts.begin(), PassCounts.end(), 0);
+  Passes.assign(static_cast<size_t>(pathCount), 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
     const TPath& path = *Game->Paths[j];
+    // Looked up for every path, so that one out of a missing location is
+    // reported at the start.
     const int32_t from = LocationIndexOf(path.FromLocation);
     if (from > 0) {
-      PathPassCount(from, j) = path.PassLimit != 0 ? path.PassLimit : UnlimitedPasses;
+      Passes[j - 1] = path.PassLimit != 0 ? path.PassLimit : UnlimitedPasses;
     }
   }
   MakeUndoButton->SetEnabled(false);
@@ -179,7 +183,7 @@ bool TForm6::ArriveAtLocation(int32_t Depth) {
   }
   TLocation& location = *Game->Locations[L];
   const TParValues saved = ParValues;
-  ProcessParametersWithDelta(ParValues, location.Deltas);
+  ApplyChanges(ParValues, location.Deltas, {false, L});
   ProcessParVisualOpions(location.Deltas);
   if (location.TextAsFallback == 0) {
     RecordLocationText(L);
@@ -252,13 +256,16 @@ bool TForm6::TakePath() {
   LastPathIndex = P;
   if (LastLocIndex > 0) {
     RecordPassCount(P);
-    PathPassCount(LastLocIndex, P) -= 1;
+    if (LastLocIndex == FromIndexOf(P)) {
+      // Only the path's own location ever reads its passes.
+      Passes[P - 1] -= 1;
+    }
   }
   Days = AddDays(Days, path.DayCost);
   MakeDo();
   CurLocation = path.ToLocation;
   PathBefore = ParValues;
-  ProcessParametersWithDelta(ParValues, path.Deltas);
+  ApplyChanges(ParValues, path.Deltas, {true, P});
   ProcessParVisualOpions(path.Deltas);
   if (!Game->IsPathTextEmpty(P)) {
     ProcessShowParameters();

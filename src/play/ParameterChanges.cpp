@@ -1,11 +1,11 @@
 #include <cmath>
 
-#include "formula/CalcParseClass.h"
+#include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
 
-void TForm6::ProcessParametersWithDelta(TParValues& Values, const TParDeltas& Deltas) {
+void TForm6::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner) {
   // Every delta sees the values as they were before any of them.
   const TParValues old = Values;
   TParValues result = Values;
@@ -20,13 +20,13 @@ void TForm6::ProcessParametersWithDelta(TParValues& Values, const TParDeltas& De
     // overflow before the clamp.
     int64_t next = v;
     if (delta.IsFormula != 0) {
-      const std::u16string formula = TrimText(delta.Formula.Text);
-      if (!formula.empty()) {
-        TCalcParse parse;
-        parse.PreparedText = TCalcParse::EncodeFormula(WideToAnsi(formula));
-        parse.EvaluateFormula(old.data() + 1);
-        if (!parse.HasError) {
-          next = parse.ResultValue;
+      // An empty formula leaves the value as it is.
+      const CompiledFormula* formula = Owner.IsPath ? Compiled->PathChange(Owner.Index, i)
+                                                    : Compiled->LocationChange(Owner.Index, i);
+      if (formula != nullptr) {
+        const FormulaResult result = EvaluateFormula(*formula, old.data() + 1);
+        if (!result.HasError) {
+          next = result.Value;
         }
       }
     } else if (delta.IsAssign != 0) {
@@ -130,7 +130,7 @@ bool TForm6::WeHaveSavingPath(int32_t LocationIndex, const TParValues& Values) {
   }
   // Only paths out of this location's number can have passes in its row.
   for (int32_t j : PathsFrom(Game->Locations[LocationIndex]->Number)) {
-    if (PathPassCount(LocationIndex, j) >= 1 && IsParametersGatesOk(Values, j)) {
+    if (PathPassCount(LocationIndex, j) >= 1 && GatesOpen(Values, j)) {
       return true;
     }
   }

@@ -60,7 +60,7 @@ int32_t TForm6::ShowPathes(bool Probe) {
       continue;
     }
     AnswerCandidate candidate;
-    if (IsParametersGatesOk(ParValues, j)) {
+    if (GatesOpen(ParValues, j)) {
       candidate.Enabled = true;
     } else if (path.AlwaysShow != 0) {
       candidate.Enabled = false;
@@ -137,32 +137,13 @@ int32_t TForm6::ShowPathes(bool Probe) {
   return Result;
 }
 
-bool TForm6::IsParametersGatesOk(const TParValues& Values, int32_t PathIndex) {
-  const TPath& path = *Game->Paths[PathIndex];
-  const std::u16string condition = TrimText(path.Condition.Text);
-  if (!condition.empty()) {
-    TCalcParse parse;
-    parse.PreparedText = TCalcParse::EncodeFormula(WideToAnsi(condition));
-    if (!parse.IsTrivial) {
-      parse.EvaluateFormula(Values.data() + 1);
-    }
-    if (!parse.EvalFailed && parse.ResultValue == 0) {
-      return false;
-    }
-  }
-  for (int32_t i = 1; i <= ParameterCount; ++i) {
-    if (Game->Parameters[i].Active == 0) {
-      continue;
-    }
-    const TParameterDelta& gate = path.Deltas[i];
-    const int32_t v = Values[i];
-    if (!(v <= gate.GateMax) || !(v >= gate.GateMin) ||
-        !IsParametersBitmaskOk(static_cast<uint32_t>(v), static_cast<uint32_t>(gate.GateMask)) ||
-        !IsValueGatesOk(v, gate.ValueGate) || !IsModZeroeGatesOk(v, gate.ModGate)) {
-      return false;
-    }
-  }
-  return true;
+bool TForm6::GatesOpen(const TParValues& Values, int32_t PathIndex) {
+  // The formula draws from a generator of its own, handed back afterwards:
+  // the thread's generator is the game's.
+  TRandomGenerator random = CurrentRandom();
+  const bool open = Compiled->GatesOpen(PathIndex, Values.data() + 1, random);
+  CurrentRandom() = random;
+  return open;
 }
 
 bool TForm6::IsParametersBitmaskOk(uint32_t Value, uint32_t Mask) {

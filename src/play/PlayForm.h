@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Platform.h"
+#include "play/CompiledQuest.h"
 #include "play/GameSnapshot.h"
 #include "quest/ParameterDeltaClass.h"
 #include "quest/ValueListClass.h"
@@ -62,6 +63,9 @@ public:
   // --- Game state and the pending action
   std::unique_ptr<TGame> Game;       // the working quest
   std::unique_ptr<TGame> LoadedGame; // the quest as loaded
+  // Game prepared for play; built when a quest loads (or at the first start
+  // of a quest put into Game otherwise) and shared by every game of it.
+  std::shared_ptr<const CompiledQuest> Compiled;
   int32_t GameState = 0;
   int32_t CurLocation = 0; // Number of the current location
   int32_t CurPath = 0;     // index of the path last taken
@@ -72,9 +76,9 @@ public:
   std::u16string CriticalText;
   int32_t CriticalPar = 0;
 
-  // Remaining passes of path j (1..1200) out of the location with index i
-  // (1..400).
-  int32_t& PathPassCount(int32_t LocationIndex, int32_t PathIndex);
+  // Remaining passes of path PathIndex out of the location with index
+  // LocationIndex: a path's passes are kept for its own location only (the
+  // only one it can be taken from); any other location reads 0.
   int32_t PathPassCount(int32_t LocationIndex, int32_t PathIndex) const;
 
   void ProcessAction();
@@ -82,7 +86,8 @@ public:
 
   // --- Path availability and choice
   int32_t ShowPathes(bool Probe);
-  bool IsParametersGatesOk(const TParValues& Values, int32_t PathIndex);
+  // The condition and the gates of a path; the condition draws first.
+  bool GatesOpen(const TParValues& Values, int32_t PathIndex);
   static bool IsParametersBitmaskOk(uint32_t Value, uint32_t Mask);
   static bool IsValueGatesOk(int32_t Value, const TValuesList& List);
   static bool IsModZeroeGatesOk(int32_t Value, const TValuesList& List);
@@ -93,7 +98,13 @@ public:
   bool NeverHadPathes(int32_t LocationIndex);
 
   // --- Parameter changes and critical values
-  void ProcessParametersWithDelta(TParValues& Values, const TParDeltas& Deltas);
+  // Whose changes are applied: their formulas are compiled per path and
+  // per location.
+  struct ChangeOwner {
+    bool IsPath = false;
+    int32_t Index = 0;
+  };
+  void ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner);
   void ProcessParVisualOpions(const TParDeltas& Deltas);
   bool IsGamePathParameterFail(int32_t PathIndex, const TParValues& Cur, const TParValues& Before);
   bool IsGamePathParameterSuccess(int32_t PathIndex, const TParValues& Cur,
@@ -296,7 +307,9 @@ private:
   // The index of a location number: the same answer as the quest's
   // FindLocationIndex (and its message when there is none), without the scan.
   int32_t LocationIndexOf(int32_t Number);
-  void BuildPlayIndex();
+  void CompileQuest();
+  // Evaluates a compiled formula drawing from the game's generator.
+  static FormulaResult EvaluateFormula(const CompiledFormula& Formula, const int32_t* Values);
   const std::vector<int32_t>& PathsFrom(int32_t Number) const;
 
   // Critical check over the deltas of one location or path.
@@ -304,12 +317,8 @@ private:
                              const TParValues& Before, bool FailCheck, int32_t SavingLocation);
   void ShowCriticalText();
 
-  std::vector<int32_t> PassCounts; // (MaxLocations + 1) x (MaxPaths + 1)
-  TParValues PathBefore{};         // values just before the last path's changes
-  // Play index, valid from StartGame on for the quest in Game.
-  bool PlayIndexValid = false;
-  std::unordered_map<int32_t, int32_t> LocationIndexByNumber;
-  std::unordered_map<int32_t, std::vector<int32_t>> PathsByFromNumber;
+  std::vector<int32_t> Passes; // remaining passes of path j at j - 1
+  TParValues PathBefore{};     // values just before the last path's changes
 
   // The last panel built, reusable while it holds no formula.
   bool PanelCacheValid = false;

@@ -4,9 +4,7 @@
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
 
-TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed)
-    : Platform(PlatformLayer),
-      PassCounts(static_cast<size_t>(MaxLocations + 1) * (MaxPaths + 1), 0) {
+TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed) : Platform(PlatformLayer) {
   HistParValues.resize(HistoryRows);
   HistParVisible.resize(HistoryRows);
   HistLocation.assign(HistoryRows, 0);
@@ -29,12 +27,12 @@ TForm6::~TForm6() {
   QuestMessageBox = PreviousQuestMessageBox;
 }
 
-int32_t& TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) {
-  return PassCounts[static_cast<size_t>(LocationIndex) * (MaxPaths + 1) + PathIndex];
-}
-
 int32_t TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
-  return PassCounts[static_cast<size_t>(LocationIndex) * (MaxPaths + 1) + PathIndex];
+  if (PathIndex < 1 || PathIndex > static_cast<int32_t>(Passes.size()) ||
+      LocationIndex != FromIndexOf(PathIndex)) {
+    return 0;
+  }
+  return Passes[PathIndex - 1];
 }
 
 void TForm6::ProcessAction() {
@@ -74,39 +72,30 @@ void TForm6::Proceed() {
 }
 
 // The quest does not change during a game (only the texts chosen for
-// display do), so the look-ups that the rules repeat on every turn are
-// answered from an index built at game start.
-void TForm6::BuildPlayIndex() {
-  LocationIndexByNumber.clear();
-  PathsByFromNumber.clear();
-  const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
-  for (int32_t i = 1; i <= locationCount; ++i) {
-    if (Game->Locations[i]) {
-      LocationIndexByNumber[Game->Locations[i]->Number] = i; // the highest slot wins
-    }
-  }
-  const int32_t pathCount = std::min(Game->PathCount, MaxPaths);
-  for (int32_t j = 1; j <= pathCount; ++j) {
-    if (Game->Paths[j]) {
-      PathsByFromNumber[Game->Paths[j]->FromLocation].push_back(j);
-    }
-  }
-  PlayIndexValid = true;
+// display do), so what the rules look up or evaluate on every turn is
+// prepared once per quest.
+void TForm6::CompileQuest() {
+  Compiled = std::make_shared<const CompiledQuest>(*Game);
+}
+
+FormulaResult TForm6::EvaluateFormula(const CompiledFormula& Formula, const int32_t* Values) {
+  TRandomGenerator random = CurrentRandom();
+  const FormulaResult result = Formula.Evaluate(Values, random);
+  CurrentRandom() = random;
+  return result;
 }
 
 int32_t TForm6::LocationIndexOf(int32_t Number) {
-  if (PlayIndexValid) {
-    auto found = LocationIndexByNumber.find(Number);
-    if (found != LocationIndexByNumber.end()) {
-      return found->second;
+  if (Compiled) {
+    if (const int32_t index = Compiled->LocationIndex(Number)) {
+      return index;
     }
   }
-  // Not found (or no index yet): the quest's own look-up shows its message.
+  // Not found: the quest's own look-up shows its message.
   return Game->FindLocationIndex(Number);
 }
 
 const std::vector<int32_t>& TForm6::PathsFrom(int32_t Number) const {
   static const std::vector<int32_t> none;
-  auto found = PathsByFromNumber.find(Number);
-  return found == PathsByFromNumber.end() ? none : found->second;
+  return Compiled ? Compiled->PathsFrom(Number) : none;
 }

@@ -46,7 +46,6 @@ void TForm6::RestoreGame(const std::string& FileName) {
   const TSavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);
 
   Game->CopyFrom(*LoadedGame);
-  BuildPlayIndex();
   PanelCacheValid = false;
   ForgetSteps();
   GameOfLoadedQuest = true;

@@ -80,8 +80,7 @@ THistoryRow TForm6::HistoryRow(int32_t Row) const {
 }
 
 int32_t TForm6::FromIndexOf(int32_t PathIndex) const {
-  auto found = LocationIndexByNumber.find(Game->Paths[PathIndex]->FromLocation);
-  return found == LocationIndexByNumber.end() ? 0 : found->second;
+  return Compiled ? Compiled->FromIndex(PathIndex) : 0;
 }
 
 TSavedGame TForm6::CaptureGame() const {
@@ -101,7 +100,7 @@ TSavedGame TForm6::CaptureGame() const {
   G.Passes.assign(static_cast<size_t>(pathCount) + 1, 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
     const int32_t from = FromIndexOf(j);
-    G.Passes[j] = from > 0 ? PathPassCount(from, j) : 0;
+    G.Passes[j] = from > 0 && j <= static_cast<int32_t>(Passes.size()) ? Passes[j - 1] : 0;
   }
   for (int32_t r = 0; r <= HistoryRowsUsed; ++r) {
     G.HistoryRows.push_back(HistoryRow(r));
@@ -140,11 +139,11 @@ void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
     Game->Locations[i]->NextText = G.NextText[i];
     Game->Locations[i]->CurrentText.Text = G.CurrentText[i];
   }
-  std::fill(PassCounts.begin(), PassCounts.end(), 0);
-  for (int32_t j = 1; j < static_cast<int32_t>(G.Passes.size()); ++j) {
-    const int32_t from = FromIndexOf(j);
-    if (from > 0) {
-      PathPassCount(from, j) = G.Passes[j];
+  Passes.assign(static_cast<size_t>(std::min(Game->PathCount, MaxPaths)), 0);
+  for (int32_t j = 1;
+       j < static_cast<int32_t>(G.Passes.size()) && j <= static_cast<int32_t>(Passes.size()); ++j) {
+    if (FromIndexOf(j) > 0) {
+      Passes[j - 1] = G.Passes[j];
     }
   }
   for (int32_t r = 0; r < static_cast<int32_t>(G.HistoryRows.size()); ++r) {
@@ -236,7 +235,7 @@ void TForm6::RecordPassCount(int32_t PathIndex) {
   }
   const int32_t from = FromIndexOf(PathIndex);
   if (from > 0) {
-    OpenRecord->Passes.emplace_back(PathIndex, PathPassCount(from, PathIndex));
+    OpenRecord->Passes.emplace_back(PathIndex, Passes[PathIndex - 1]);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <string>
 
-#include "formula/CalcParseClass.h"
+#include "formula/CalcParseClass.h" // ReplaceAll
+#include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
@@ -59,7 +60,6 @@ std::u16string TForm6::FixStringValueParameters(const std::u16string& Text, bool
   const std::u16string open = Colour ? ColourOpen : u"";
   const std::u16string close = Colour ? ColourClose : u"";
   const std::u16string s = FixStringParameters(Text, Colour);
-  TCalcParse parse; // one engine serves the whole text
   std::u16string r;
   size_t i = 0;
   while (i < s.size()) {
@@ -76,17 +76,24 @@ std::u16string TForm6::FixStringValueParameters(const std::u16string& Text, bool
     if (item.empty()) {
       continue;
     }
-    parse.Reset();
-    parse.PrepareFormula(WideToAnsi(item), 1);
-    if (parse.HasError || parse.IsTrivial) {
+    // The quest's own inserts were prepared when it loaded; one that a
+    // substituted tag brought in is prepared here.
+    const std::string itemText = WideToAnsi(item);
+    const CompiledFormula* compiled = Compiled ? Compiled->BraceInsert(itemText) : nullptr;
+    CompiledFormula prepared;
+    if (compiled == nullptr) {
+      prepared = CompiledFormula::Prepare(itemText, 1);
+      compiled = &prepared;
+    }
+    if (compiled->HasError() || compiled->IsTrivial()) {
       r += u"{" + item;
       continue;
     }
-    parse.EvaluateFormula(ParValues.data() + 1);
-    if (parse.HasError) {
+    const FormulaResult result = EvaluateFormula(*compiled, ParValues.data() + 1);
+    if (result.HasError) {
       r += u"{" + item;
     } else {
-      r += open + Decimal(parse.ResultValue) + close;
+      r += open + Decimal(result.Value) + close;
     }
   }
   if (r.find(u"[p") == std::u16string::npos) {
