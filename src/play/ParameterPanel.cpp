@@ -29,7 +29,7 @@ void TForm6::ProcessShowParameters() {
     panel += line + u"\r\n";
   }
   const std::u16string substituted = FixStringParameters(panel, false);
-  PanelCacheCaption = WideToAnsi(FixStringValueParameters(panel, false));
+  PanelCacheCaption = WideToAnsi(SubstituteValuesAfterTags(substituted, false));
   PanelCacheValid = substituted.find(u'{') == std::u16string::npos;
   PanelCacheValues = ParValues;
   PanelCacheVisible = ParVisible;

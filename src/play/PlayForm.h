@@ -129,6 +129,8 @@ public:
                                const std::u16string& Sub);
   std::u16string FixStringParameters(const std::u16string& Text, bool Colour) const;
   std::u16string FixStringValueParameters(const std::u16string& Text, bool Colour);
+  // The brace inserts and [pN] of a text whose tags are already substituted.
+  std::u16string SubstituteValuesAfterTags(const std::u16string& Text, bool Colour);
   void SDTcall(const std::u16string& Text, bool Force);
   void MakeSDT(const std::u16string& Text);
   void ExecSDT();

@@ -57,17 +57,43 @@ std::u16string TForm6::FixStringParameters(const std::u16string& Text, bool Colo
 }
 
 std::u16string TForm6::FixStringValueParameters(const std::u16string& Text, bool Colour) {
+  return SubstituteValuesAfterTags(FixStringParameters(Text, Colour), Colour);
+}
+
+namespace {
+
+// True when a value put in for one [pN] could complete another reference
+// with the text around it ("[p[p1]]", "[p1[p2]]"): "[p", digits, "[". Only
+// then does the order of the replacements show.
+bool ReferencesCanChain(const std::u16string& Text) {
+  for (size_t at = Text.find(u"[p"); at != std::u16string::npos; at = Text.find(u"[p", at + 1)) {
+    size_t k = at + 2;
+    while (k < Text.size() && Text[k] >= u'0' && Text[k] <= u'9') {
+      ++k;
+    }
+    if (k < Text.size() && Text[k] == u'[') {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+std::u16string TForm6::SubstituteValuesAfterTags(const std::u16string& s, bool Colour) {
   const std::u16string open = Colour ? ColourOpen : u"";
   const std::u16string close = Colour ? ColourClose : u"";
-  const std::u16string s = FixStringParameters(Text, Colour);
   std::u16string r;
+  r.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
-    if (s[i] != u'{') {
-      r += s[i];
-      ++i;
-      continue;
+    const size_t brace = s.find(u'{', i);
+    if (brace == std::u16string::npos) {
+      r.append(s, i, std::u16string::npos);
+      break;
     }
+    r.append(s, i, brace - i);
+    i = brace;
     // Braces do not nest: the item runs to the next "}" or to the end.
     const size_t close_at = s.find(u'}', i + 1);
     const size_t end = close_at == std::u16string::npos ? s.size() : close_at;
@@ -99,10 +125,39 @@ std::u16string TForm6::FixStringValueParameters(const std::u16string& Text, bool
   if (r.find(u"[p") == std::u16string::npos) {
     return r;
   }
-  for (int32_t n = 1; n <= ParameterCount; ++n) {
-    r = StringReplaceVx(r, u"[p" + Decimal(n) + u"]", open + Decimal(ParValues[n]) + close);
+  if (ReferencesCanChain(r)) {
+    // Parameter after parameter, as a value may complete a later reference.
+    for (int32_t n = 1; n <= ParameterCount; ++n) {
+      r = StringReplaceVx(r, u"[p" + Decimal(n) + u"]", open + Decimal(ParValues[n]) + close);
+    }
+    return r;
   }
-  return r;
+  // No value can form a new reference: one pass from left to right gives
+  // the same text.
+  std::u16string out;
+  out.reserve(r.size() + 16);
+  size_t from = 0;
+  for (size_t at = r.find(u"[p"); at != std::u16string::npos; at = r.find(u"[p", from)) {
+    size_t k = at + 2;
+    int32_t n = 0;
+    while (k < r.size() && k < at + 4 && r[k] >= u'0' && r[k] <= u'9') {
+      n = n * 10 + (r[k] - u'0');
+      ++k;
+    }
+    const bool canonical = k > at + 2 && r[at + 2] != u'0'; // as Decimal(n) writes n
+    if (canonical && k < r.size() && r[k] == u']' && n >= 1 && n <= ParameterCount) {
+      out.append(r, from, at - from);
+      out += open;
+      out += Decimal(ParValues[n]);
+      out += close;
+      from = k + 1;
+    } else {
+      out.append(r, from, at + 2 - from);
+      from = at + 2;
+    }
+  }
+  out.append(r, from, std::u16string::npos);
+  return out;
 }
 
 // RAII for the continue wait: the flag drops however the wait ends.

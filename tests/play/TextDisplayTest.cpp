@@ -18,8 +18,10 @@ protected:
     q.Game().Money.Text = u"  ";
     h.Load(q);
     h.Start("Иван");
+    h.Form->ParValues[1] = 2;
     h.Form->ParValues[2] = 7;
     h.Form->ParValues[3] = -5;
+    h.Form->ParValues[5] = 1;
   }
   std::string Fix(const std::u16string& text, bool colour) {
     return WideToAnsi(h.Form->FixStringValueParameters(text, colour));
@@ -70,6 +72,14 @@ TEST_F(TextDisplay, Substitutions) {
       {u"{x}", false, "{x"}, // rejected formula: kept without its closing brace
       {u"[p3] [p49]", false, "-5 [p49]"},
       {u"[p3]", true, "<clr>-5<clrEnd>"},
+      // References are replaced parameter after parameter: a value can
+      // complete a later reference, but never an earlier one or a coloured one.
+      {u"[p[p1]]", false, "7"},    // p1 = 2 gives [p2], replaced after it
+      {u"[p1[p1]]", false, "0"},   // [p12], and p12 is 0
+      {u"[p[p5]]", false, "[p1]"}, // p5 = 1 gives [p1], replaced before it
+      {u"[p[p3]]", false, "[p-5]"},
+      {u"[p[p1]]", true, "[p<clr>2<clrEnd>]"},
+      {u"[p0] [p01] [p2] [p2", false, "[p0] [p01] 7 [p2"},
       {u"{[p2]}", false, "7"}, // a bare reference is still a formula
       {u"a<br><br>b", false, "a\r\n\r\nb"},
       {u"<ToStar>, <Ranger>, <Money>.", true,
