@@ -327,6 +327,15 @@ private:
   TParValues PanelCacheValues{};
   std::array<bool, 49> PanelCacheVisible{};
   std::string PanelCacheCaption;
+  // The last line built for each parameter (parameter i at i - 1).
+  struct PanelLine {
+    bool Valid = false;
+    bool Plain = false;
+    int32_t Value = 0;
+    std::u16string Text; // with its line break
+    std::string Utf8;
+  };
+  std::vector<PanelLine> PanelLines;
 
   bool InContinueWait = false;
   bool AbandonTurn = false;

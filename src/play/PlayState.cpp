@@ -76,6 +76,7 @@ void TForm6::Proceed() {
 // prepared once per quest.
 void TForm6::CompileQuest() {
   Compiled = std::make_shared<const CompiledQuest>(*Game);
+  PanelLines.clear();
 }
 
 FormulaResult TForm6::EvaluateFormula(const CompiledFormula& Formula, const int32_t* Values) {
