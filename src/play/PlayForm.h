@@ -306,8 +306,8 @@ private:
   // needs no deeper stack than one.
   void FollowArrivals(int32_t Depth);
 
-  // The index of a location number: the same answer as the quest's
-  // FindLocationIndex (and its message when there is none), without the scan.
+  // The index of a location number, as the quest's FindLocationIndex
+  // answers it, without the scan; a miss shows its message box.
   int32_t LocationIndexOf(int32_t Number);
   void CompileQuest();
   // Evaluates a compiled formula drawing from the game's generator.
@@ -383,5 +383,4 @@ private:
   void AutosaveOnClose();
   void OfferAutosave();
   bool AutosaveFailureShown = false;
-  std::function<void(const std::string&)> PreviousQuestMessageBox;
 };

@@ -14,18 +14,12 @@ TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed) : Platfor
   AnswerPath.fill(-1);
   CreateControls();
   FormCreate();
-  // Only once the window stands, so that a failed start-up leaves no hook
-  // to a window that never was.
-  PreviousQuestMessageBox = QuestMessageBox;
-  QuestMessageBox = [this](const std::string& Text) { Platform.ShowMessage(Text); };
   if (Seed) {
     CurrentRandom().Seed(*Seed);
   }
 }
 
-TForm6::~TForm6() {
-  QuestMessageBox = PreviousQuestMessageBox;
-}
+TForm6::~TForm6() = default;
 
 int32_t TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
   if (PathIndex < 1 || PathIndex > static_cast<int32_t>(Passes.size()) ||
@@ -92,8 +86,11 @@ int32_t TForm6::LocationIndexOf(int32_t Number) {
       return index;
     }
   }
-  // Not found: the quest's own look-up shows its message.
-  return Game->FindLocationIndex(Number);
+  const int32_t index = Game->FindLocationIndex(Number);
+  if (index == 0) {
+    Platform.ShowMessage("Cannot find Location by Location Number - error");
+  }
+  return index;
 }
 
 const std::vector<int32_t>& TForm6::PathsFrom(int32_t Number) const {
