@@ -118,7 +118,6 @@ void TForm6::FormCreate() {
   const std::filesystem::path here = std::filesystem::current_path(error);
   CfgFileName = (error ? std::string(".") : here.string()) + PathDelimiter + "path.cfg";
   Game = std::make_unique<TGame>();
-  LoadedGame = std::make_unique<TGame>();
   CurrentRandom().SeedFromClock();
   // AnswerLabels were filled with Label1 .. Label8 as they were created.
   OpenDialog1 = Platform.CreateOpenDialog();
@@ -217,7 +216,8 @@ void TForm6::LoadQuestFile(const std::string& FileName) {
   StoryLogChanged();
   CompileQuest();
   PanelCacheValid = false;
-  LoadedGame->CopyFrom(*Game);
+  LoadedRanger = Game->Ranger.Text;
+  LoadedDescription = Game->QuestDescription.Text;
   ClearAnswers();
 }
 
@@ -231,7 +231,8 @@ void TForm6::Button1Click() {
     name.clear();
   }
   Days = 0;
-  Game->CopyFrom(*LoadedGame);
+  Game->Ranger.Text = LoadedRanger;
+  Game->QuestDescription.Text = LoadedDescription;
   GameOfLoadedQuest = false; // until StartGame has set the new game up
   PanelCacheValid = false;
   if (!name.empty()) {

@@ -36,9 +36,13 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
     }
   }
   LocationChangesBegin.assign(static_cast<size_t>(locationCount), 0);
+  TextFormulas.resize(static_cast<size_t>(locationCount));
   for (int32_t i = 1; i <= locationCount; ++i) {
     if (const TLocation* location = Quest.Locations[i].get()) {
       LocationChangesBegin[i - 1] = AddChanges(location->Deltas.data());
+      if (location->TextByFormula != 0) {
+        TextFormulas[i - 1] = CompiledFormula::Prepare(WideToAnsi(location->TextFormula.Text), 1);
+      }
       for (const TTextField& text : location->Texts) {
         AddBraceInserts(text.Text);
       }

@@ -38,6 +38,12 @@ public:
   const CompiledFormula* PathChange(int32_t PathIndex, int32_t Parameter) const;
   const CompiledFormula* LocationChange(int32_t LocationIndex, int32_t Parameter) const;
 
+  // The formula that chooses location LocationIndex's text, prepared as
+  // the text choice prepares it.
+  const CompiledFormula& TextFormula(int32_t LocationIndex) const {
+    return TextFormulas[LocationIndex - 1];
+  }
+
   // A brace insert of a text, prepared as the text display prepares it;
   // nullptr for an insert that appears in none of the quest's texts (a
   // player's name can bring new ones: the caller prepares those itself).
@@ -75,6 +81,7 @@ private:
 
   std::vector<CompiledPath> Paths;           // path slot j at j - 1
   std::vector<int32_t> LocationChangesBegin; // location slot i at i - 1
+  std::vector<CompiledFormula> TextFormulas; // location slot i at i - 1
   std::vector<Gate> Gates;
   std::vector<int32_t> GateValues;
   // 48 entries per path and per location: an index into Formulas, or

@@ -70,9 +70,8 @@ void TForm6::StartGame() {
   ParVisible.fill(true);
   const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
   const int32_t pathCount = std::min(Game->PathCount, MaxPaths);
-  for (int32_t i = 1; i <= locationCount; ++i) {
-    Game->Locations[i]->NextText = 1;
-  }
+  NextText.assign(static_cast<size_t>(locationCount), 1);
+  CurrentText.assign(static_cast<size_t>(locationCount), std::u16string());
   if (!Compiled) {
     CompileQuest();
   }
@@ -187,8 +186,8 @@ bool TForm6::ArriveAtLocation(int32_t Depth) {
   ProcessParVisualOpions(location.Deltas);
   if (location.TextAsFallback == 0) {
     RecordLocationText(L);
-    location.ChooseText(ParValues.data() + 1);
-    SDTcall(FixStringValueParameters(TrimText(location.CurrentText.Text), true), false);
+    ChooseText(L);
+    SDTcall(FixStringValueParameters(TrimText(CurrentText[L - 1]), true), false);
   }
   Days = AddDays(Days, location.DayCost);
   ProcessShowParameters();
@@ -220,8 +219,8 @@ bool TForm6::ArriveAtLocation(int32_t Depth) {
       CurPath <= 0 || TrimText(Game->Paths[CurPath]->ResultText.Text).empty();
   if (location.TextAsFallback != 0 && resultTextEmpty) {
     RecordLocationText(L);
-    location.ChooseText(ParValues.data() + 1);
-    SDTcall(FixStringValueParameters(TrimText(location.CurrentText.Text), true), false);
+    ChooseText(L);
+    SDTcall(FixStringValueParameters(TrimText(CurrentText[L - 1]), true), false);
   }
   ShowPathes(false);
   return false;

@@ -61,8 +61,13 @@ public:
   TForm6& operator=(const TForm6&) = delete;
 
   // --- Game state and the pending action
-  std::unique_ptr<TGame> Game;       // the working quest
-  std::unique_ptr<TGame> LoadedGame; // the quest as loaded
+  // The quest in play. A game changes only its Ranger (the player's name)
+  // and QuestDescription (tags substituted); every game of simulate shares
+  // one.
+  std::shared_ptr<TGame> Game;
+  // Those two texts as the quest file has them, for the next start.
+  std::u16string LoadedRanger;
+  std::u16string LoadedDescription;
   // Game prepared for play; built when a quest loads (or at the first start
   // of a quest put into Game otherwise) and shared by every game of it.
   std::shared_ptr<const CompiledQuest> Compiled;
@@ -167,6 +172,14 @@ public:
 
   // --- Parameter panel
   std::array<bool, 49> ParVisible{};
+
+  // --- Location texts: location slot i at i - 1. NextText is the slot its
+  // texts are shown from in turn; CurrentText the text chosen last.
+  std::vector<int32_t> NextText;
+  std::vector<std::u16string> CurrentText;
+  // Chooses the text of location LocationIndex into CurrentText: by its
+  // formula, or in turn from NextText.
+  void ChooseText(int32_t LocationIndex);
   void ProcessShowParameters();
 
   // --- Game start and turns

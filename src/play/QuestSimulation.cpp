@@ -45,13 +45,16 @@ struct TPlayerTally {
 // one quest with random answers.
 class TSimulationPlayer {
 public:
-  TSimulationPlayer(const TGame& Quest, int32_t MaxSteps) : StepLimit(MaxSteps) {
+  TSimulationPlayer(const std::shared_ptr<TGame>& Quest,
+                    const std::shared_ptr<const CompiledQuest>& Compiled, int32_t MaxSteps)
+      : StepLimit(MaxSteps) {
     Form = std::make_unique<TForm6>(Platform, 0);
     Platform.Window().Show();
     // The quest as the load command leaves it, without reading the file
-    // again or remembering its folder in "path.cfg".
-    Form->Game->CopyFrom(Quest);
-    Form->LoadedGame->CopyFrom(Quest);
+    // again or remembering its folder in "path.cfg"; every player reads the
+    // same one.
+    Form->Game = Quest;
+    Form->Compiled = Compiled;
     // Every continue wait is answered at once.
     Platform.SetPump([this] {
       Answers.push_back(1);
@@ -287,6 +290,11 @@ TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Op
   report.Jobs = jobs;
   report.Games.resize(report.Runs);
 
+  // One copy of the quest and one compiled form, read by every thread.
+  auto quest = std::make_shared<TGame>();
+  quest->CopyFrom(Quest);
+  const auto compiled = std::make_shared<const CompiledQuest>(*quest);
+
   std::vector<TPlayerTally> tallies(jobs);
   std::atomic<int64_t> next{0};
   std::atomic<int64_t> done{0};
@@ -297,7 +305,7 @@ TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Op
 
   auto worker = [&](int32_t Index) {
     try {
-      TSimulationPlayer player(Quest, Options.MaxSteps);
+      TSimulationPlayer player(quest, compiled, Options.MaxSteps);
       player.Prepare(tallies[Index]);
       while (!stop.load()) {
         const int64_t run = next.fetch_add(1);

@@ -39,13 +39,12 @@ void TForm6::RestoreGame(const std::string& FileName) {
     throw Exception("Cannot restore " + FileName + ": load its quest first");
   }
   TSaveLimits limits;
-  limits.LocationCount = std::min(LoadedGame->LocationCount, MaxLocations);
-  limits.PathCount = std::min(LoadedGame->PathCount, MaxPaths);
+  limits.LocationCount = std::min(Game->LocationCount, MaxLocations);
+  limits.PathCount = std::min(Game->PathCount, MaxPaths);
   limits.QuestFingerprint = QuestFingerprint;
   // Everything is read and checked before the first change.
   const TSavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);
 
-  Game->CopyFrom(*LoadedGame);
   PanelCacheValid = false;
   ForgetSteps();
   GameOfLoadedQuest = true;

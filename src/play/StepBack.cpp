@@ -93,8 +93,8 @@ TSavedGame TForm6::CaptureGame() const {
   G.NextText.assign(static_cast<size_t>(locationCount) + 1, 1);
   G.CurrentText.assign(static_cast<size_t>(locationCount) + 1, std::u16string());
   for (int32_t i = 1; i <= locationCount; ++i) {
-    G.NextText[i] = Game->Locations[i]->NextText;
-    G.CurrentText[i] = Game->Locations[i]->CurrentText.Text;
+    G.NextText[i] = i <= static_cast<int32_t>(NextText.size()) ? NextText[i - 1] : 1;
+    G.CurrentText[i] = i <= static_cast<int32_t>(CurrentText.size()) ? CurrentText[i - 1] : u"";
   }
   const int32_t pathCount = std::min(Game->PathCount, MaxPaths);
   G.Passes.assign(static_cast<size_t>(pathCount) + 1, 0);
@@ -135,9 +135,11 @@ void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
   Game->Ranger.Text = G.Ranger;
   Game->QuestDescription.Text = G.QuestDescription;
   const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
+  NextText.assign(static_cast<size_t>(locationCount), 1);
+  CurrentText.assign(static_cast<size_t>(locationCount), std::u16string());
   for (int32_t i = 1; i <= locationCount && i < static_cast<int32_t>(G.NextText.size()); ++i) {
-    Game->Locations[i]->NextText = G.NextText[i];
-    Game->Locations[i]->CurrentText.Text = G.CurrentText[i];
+    NextText[i - 1] = G.NextText[i];
+    CurrentText[i - 1] = G.CurrentText[i];
   }
   Passes.assign(static_cast<size_t>(std::min(Game->PathCount, MaxPaths)), 0);
   for (int32_t j = 1;
@@ -250,8 +252,8 @@ void TForm6::RecordLocationText(int32_t LocationIndex) {
     return; // the first contents of this turn are the ones to go back to
   }
   TextRecorded[LocationIndex] = true;
-  const TLocation& location = *Game->Locations[LocationIndex];
-  OpenRecord->Texts.push_back({LocationIndex, location.NextText, location.CurrentText.Text});
+  OpenRecord->Texts.push_back(
+      {LocationIndex, NextText[LocationIndex - 1], CurrentText[LocationIndex - 1]});
 }
 
 void TForm6::RecordHistoryRow(int32_t Row) {

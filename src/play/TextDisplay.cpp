@@ -160,6 +160,63 @@ std::u16string TForm6::SubstituteValuesAfterTags(const std::u16string& s, bool C
   return out;
 }
 
+void TForm6::ChooseText(int32_t LocationIndex) {
+  const TLocation& location = *Game->Locations[LocationIndex];
+  int32_t& next = NextText[LocationIndex - 1];
+  std::u16string chosen;
+  if (location.TextByFormula != 0) {
+    bool failed = true;
+    const CompiledFormula& formula = Compiled->TextFormula(LocationIndex);
+    if (!formula.HasError() && !formula.IsTrivial()) {
+      const FormulaResult result = EvaluateFormula(formula, ParValues.data() + 1);
+      if (!result.EvalFailed) {
+        const int32_t k = result.Value;
+        if (k >= 1 && k <= TLocation::TextCount && !TrimText(location.Texts[k].Text).empty()) {
+          chosen = TrimText(location.Texts[k].Text);
+          failed = false;
+        }
+      }
+    }
+    if (failed) {
+      // Random slots until a text is found; the 21st miss gives up.
+      int32_t misses = 0;
+      while (true) {
+        const int32_t k = static_cast<int32_t>(CurrentRandom().Random(TLocation::TextCount)) + 1;
+        const std::u16string text = TrimText(location.Texts[k].Text);
+        if (!text.empty()) {
+          chosen = text;
+          break;
+        }
+        if (++misses >= 21) {
+          break;
+        }
+      }
+    }
+  } else {
+    int32_t i = next;
+    int32_t misses = 0;
+    while (true) {
+      // A stale slot number from a save counts as a miss rather than being
+      // read outside the slots.
+      const std::u16string text = (i >= 1 && i <= TLocation::TextCount)
+                                      ? TrimText(location.Texts[i].Text)
+                                      : std::u16string();
+      if (!text.empty()) {
+        chosen = text;
+        next = i + 1 > TLocation::TextCount ? 1 : i + 1;
+        break;
+      }
+      ++misses;
+      i = i + 1 > TLocation::TextCount ? 1 : i + 1;
+      if (misses > TLocation::TextCount) {
+        next = i;
+        break;
+      }
+    }
+  }
+  CurrentText[LocationIndex - 1] = std::move(chosen);
+}
+
 // RAII for the continue wait: the flag drops however the wait ends.
 namespace {
 struct TWaitScope {

@@ -37,8 +37,9 @@ inline std::string GameRecord(const TPlayHarness& h) {
   const TGame& game = *f.Game;
   out << "\nlocations:";
   for (int i = 1; i <= game.LocationCount; ++i) {
-    out << " " << game.Locations[i]->NextText << "/"
-        << WideToAnsi(game.Locations[i]->CurrentText.Text);
+    const size_t slot = static_cast<size_t>(i - 1);
+    out << " " << (slot < f.NextText.size() ? f.NextText[slot] : 0) << "/"
+        << (slot < f.CurrentText.size() ? WideToAnsi(f.CurrentText[slot]) : std::string());
   }
   out << "\npasses:";
   for (int j = 1; j <= game.PathCount; ++j) {

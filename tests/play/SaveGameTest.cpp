@@ -154,7 +154,7 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
 
   // A payload whose checksum holds but whose content does not fit the quest.
   const auto rewritten = [&](const std::function<void(TSavedGame&)>& Change) {
-    TSaveLimits limits{h.Form->LoadedGame->LocationCount, h.Form->LoadedGame->PathCount,
+    TSaveLimits limits{h.Form->Game->LocationCount, h.Form->Game->PathCount,
                        h.Form->QuestFingerprint};
     TSavedGame game = DecodeSavedGame(good, bytes, limits);
     Change(game);
