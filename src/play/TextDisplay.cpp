@@ -259,32 +259,28 @@ void TForm6::SDTcall(const std::u16string& Text, bool Force) {
 }
 
 void TForm6::MakeSDT(const std::u16string& Text) {
+  // Each "<clr>" opens a blue span that runs to the next "<clrEnd>" (or to
+  // the end); the marks themselves are dropped. Spans start at 1.
   ColorSpanCount = 0;
   ColorSpans.clear();
-  int32_t removed = 0;
   std::u16string plain;
-  const int32_t length = static_cast<int32_t>(Text.size());
-  int32_t i = 1;
-  while (i <= length) {
-    if (StringStartsFrom(Text, i, ColourOpen)) {
-      ++ColorSpanCount;
-      i += 5;
-      removed += 5;
-      std::pair<int32_t, int32_t> span(i - removed, 0);
-      while (i <= length && !StringStartsFrom(Text, i, ColourClose)) {
-        plain += Text[i - 1];
-        ++i;
-        ++span.second;
-      }
-      if (StringStartsFrom(Text, i, ColourClose)) {
-        i += 8;
-        removed += 8;
-      }
-      ColorSpans.push_back(span);
-    } else {
-      plain += Text[i - 1];
-      ++i;
+  plain.reserve(Text.size());
+  size_t i = 0;
+  while (i < Text.size()) {
+    const size_t open = Text.find(ColourOpen, i);
+    if (open == std::u16string::npos) {
+      plain.append(Text, i, std::u16string::npos);
+      break;
     }
+    plain.append(Text, i, open - i);
+    ++ColorSpanCount;
+    const size_t start = open + ColourOpen.size();
+    const size_t close = Text.find(ColourClose, start);
+    const size_t end = close == std::u16string::npos ? Text.size() : close;
+    ColorSpans.emplace_back(static_cast<int32_t>(plain.size()) + 1,
+                            static_cast<int32_t>(end - start));
+    plain.append(Text, start, end - start);
+    i = close == std::u16string::npos ? Text.size() : close + ColourClose.size();
   }
   SDTText = plain;
   NeedContinue = !plain.empty() && plain != TrimText(SDTRichEdit->Text());
