@@ -153,9 +153,19 @@ bool TForm6::DeferWhileWaiting(std::function<void()> Command) {
 }
 
 void TForm6::CancelButtonClick() {
-  if (DeferWhileWaiting(&TForm6::CancelButtonClick)) {
+  // The dialog comes first: cancelling it leaves everything as it was, a
+  // turn waiting for "Далее" included. Only a chosen file gives that turn up.
+  if (!ChooseQuestFile()) {
     return;
   }
+  const std::string name = OpenDialog1->FileName;
+  if (DeferWhileWaiting([this, name] { LoadChosenQuest(name); })) {
+    return;
+  }
+  LoadChosenQuest(name);
+}
+
+bool TForm6::ChooseQuestFile() {
   std::error_code error;
   if (std::filesystem::exists(CfgFileName, error)) {
     // A broken "path.cfg" only costs the remembered folder: the dialog then
@@ -166,11 +176,11 @@ void TForm6::CancelButtonClick() {
       Platform.ShowMessage(failure.Message());
     }
   }
-  if (!OpenDialog1->Execute()) {
-    return;
-  }
+  return OpenDialog1->Execute();
+}
+
+void TForm6::LoadChosenQuest(const std::string& name) {
   ParLabel1->SetCaption("");
-  const std::string name = OpenDialog1->FileName;
   LoadQuestFile(name);
 
   const size_t delimiter = name.find_last_of(PathDelimiter);

@@ -309,6 +309,10 @@ private:
   bool DeferWhileWaiting(std::function<void()> Command);
   void FormClose();
   void LoadQuestFile(const std::string& FileName);
+  // The load command in two halves: the open dialog (false when cancelled),
+  // then the load of the file chosen and what the window shows after it.
+  bool ChooseQuestFile();
+  void LoadChosenQuest(const std::string& FileName);
 
   // One arrival (ProcessLocation without following an automatic path):
   // true when the automatic path AutoPath is to be taken next.

@@ -350,20 +350,34 @@ TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
   EXPECT_LE(h.Form->ParValues[3], 9);
 }
 
-TEST(GameTurns, CancelledLoadDuringAWaitLeavesNoDeadContinueAnswer) {
+// Cancelling the open dialog changes nothing: the turn still waits for
+// "Далее" and then goes on as if the load button had not been pressed.
+TEST(GameTurns, CancelledLoadDuringAWaitLeavesTheWaitAsItWas) {
   TQuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
+  TPlayHarness plain;
+  plain.Load(q);
+  plain.Start();
+  plain.Click(1);
+
   TPlayHarness h;
   h.Load(q);
   h.Start();
-  h.WaitActions.push_back([&h] {
+  std::string textAfterCancel;
+  std::vector<std::string> answersAfterCancel;
+  h.WaitActions.push_back([&] {
     h.Platform.OpenDialogAnswer.reset();
     h.Platform.Click(h.Form->CancelButton);
+    textAfterCancel = h.TextUtf8();
+    answersAfterCancel = h.Answers();
   });
   h.Click(1);
-  EXPECT_EQ(h.TextUtf8(), "Вы идёте");
-  EXPECT_TRUE(h.Answers().empty());
+  EXPECT_EQ(textAfterCancel, "Вы идёте");
+  EXPECT_THAT(answersAfterCancel, ElementsAre("- Далее"));
   EXPECT_EQ(h.Platform.OpenDialogsRun.size(), 2u);
+  EXPECT_EQ(h.TextUtf8(), plain.TextUtf8());
+  EXPECT_EQ(h.Answers(), plain.Answers());
+  EXPECT_EQ(h.Form->CurLocation, plain.Form->CurLocation);
 }
 
 TEST(GameTurns, EveryPathFromAMissingLocationIsReportedAtStart) {
