@@ -54,15 +54,8 @@ void TForm6::CreateControls() {
   SpeedButton1->SetHint("Вернуться назад");
   SpeedButton1->SetFlat(true);
   SpeedButton1->SetVisible(false);
-  // The "<" button takes a step back; the hidden "Шаг назад" keeps the
-  // handler that does nothing.
+  // The "<" button takes a step back.
   SpeedButton1->OnClick = [this] { StepBackClick(); };
-
-  MakeUndoButton = Platform.CreateButton(nullptr, "MakeUndoButton");
-  MakeUndoButton->SetBounds({565, 3, 146, 23});
-  MakeUndoButton->SetCaption("Шаг назад");
-  MakeUndoButton->SetVisible(false);
-  MakeUndoButton->OnClick = [this] { MakeUndoButtonClick(); };
 
   Shape1 = Platform.CreateShape(nullptr, "Shape1");
   Shape1->SetBounds({192, 120, 65, 65});

@@ -86,9 +86,9 @@ void TForm6::StartGame() {
       Passes[j - 1] = path.PassLimit != 0 ? path.PassLimit : UnlimitedPasses;
     }
   }
-  MakeUndoButton->SetEnabled(false);
+  HistoryHasSteps = false;
   HistoryTop = -1;
-  HistLocation[0] = -100;
+  History[0].Location = -100;
   HistoryRowsUsed = 0;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     ParVisible[i] = Game->Parameters[i].Active != 0 && Game->Parameters[i].Hidden == 0;
@@ -116,7 +116,7 @@ void TForm6::StartGame() {
                        : parameter.StartValue;
   }
   ProcessShowParameters();
-  HistPath[0] = 0;
+  History[0].Path = 0;
   PendingAction = &TForm6::MakeGoPath;
   ColorSpanCount = 0;
   NeedContinue = false;
@@ -261,7 +261,7 @@ bool TForm6::TakePath() {
     }
   }
   Days = AddDays(Days, path.DayCost);
-  MakeDo();
+  RecordStep();
   CurLocation = path.ToLocation;
   PathBefore = ParValues;
   ApplyChanges(ParValues, path.Deltas, {true, P});

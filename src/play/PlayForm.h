@@ -142,17 +142,15 @@ public:
 
   // --- Step history
   int32_t HistoryTop = -1;
-  std::vector<TParValues> HistParValues;
-  std::vector<std::array<bool, 49>> HistParVisible;
-  std::vector<int32_t> HistLocation;
-  std::vector<int32_t> HistLocIndex;
-  std::vector<int32_t> HistPath;
-  std::vector<int32_t> HistDays;
+  // Rows 0..500 of the step history; rows above the ones this game wrote
+  // keep what an earlier game left there.
+  std::vector<THistoryRow> History;
+  // Whether the history holds a step past row 0; save files keep it.
+  bool HistoryHasSteps = false;
   int32_t LastLocIndex = 0;
   int32_t LastPathIndex = 0;
-  void MakeDo();
-  // The handler of the hidden MakeUndoButton: takes no step back.
-  void MakeUndoButtonClick();
+  // Writes the step just taken into the next history row.
+  void RecordStep();
 
   // --- Step back (SpeedButton1 "<")
   // Before every answer that takes a path the game as it stands is kept, and
@@ -227,7 +225,6 @@ public:
   TButton* CancelButton = nullptr;
   TButton* Button1 = nullptr;
   TButton* SpeedButton1 = nullptr;
-  TButton* MakeUndoButton = nullptr;
   TShape* Shape1 = nullptr;
   TShape* Shape3 = nullptr;
   TShape* Shape2 = nullptr;

@@ -5,12 +5,7 @@
 #include "quest/GameContent.h"
 
 TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed) : Platform(PlatformLayer) {
-  HistParValues.resize(HistoryRows);
-  HistParVisible.resize(HistoryRows);
-  HistLocation.assign(HistoryRows, 0);
-  HistLocIndex.assign(HistoryRows, 0);
-  HistPath.assign(HistoryRows, 0);
-  HistDays.assign(HistoryRows, 0);
+  History.resize(HistoryRows);
   AnswerPath.fill(-1);
   CreateControls();
   FormCreate();

@@ -59,7 +59,7 @@ TGameScreen TForm6::CaptureScreen() const {
   S.SDTText = SDTText;
   S.NeedContinue = NeedContinue;
   S.Proceeded = Proceeded;
-  S.UndoButtonEnabled = MakeUndoButton->Enabled();
+  S.UndoButtonEnabled = HistoryHasSteps;
   S.GameOver = GameOver;
   S.Story = StoryBox;
   S.StoryColoured = StoryColoured;
@@ -75,8 +75,7 @@ TGameScreen TForm6::CaptureScreen() const {
 }
 
 THistoryRow TForm6::HistoryRow(int32_t Row) const {
-  return {HistParValues[Row], HistParVisible[Row], HistLocation[Row],
-          HistLocIndex[Row],  HistPath[Row],       HistDays[Row]};
+  return History[Row];
 }
 
 int32_t TForm6::FromIndexOf(int32_t PathIndex) const {
@@ -149,13 +148,7 @@ void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
     }
   }
   for (int32_t r = 0; r < static_cast<int32_t>(G.HistoryRows.size()); ++r) {
-    const THistoryRow& row = G.HistoryRows[r];
-    HistParValues[r] = row.Values;
-    HistParVisible[r] = row.Visible;
-    HistLocation[r] = row.Location;
-    HistLocIndex[r] = row.LocIndex;
-    HistPath[r] = row.Path;
-    HistDays[r] = row.Days;
+    History[r] = G.HistoryRows[r];
   }
 
   GameState = S.GameState;
@@ -178,7 +171,7 @@ void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
   NeedContinue = S.NeedContinue;
   Proceeded = S.Proceeded;
   GameOver = S.GameOver;
-  MakeUndoButton->SetEnabled(S.UndoButtonEnabled);
+  HistoryHasSteps = S.UndoButtonEnabled;
   PanelCacheValid = false;
 
   if (WithStoryLog) {

@@ -48,10 +48,9 @@ inline std::string GameRecord(const TPlayHarness& h) {
   }
   out << "\nhistory " << f.HistoryTop << ":";
   for (int r = 0; r <= f.HistoryTop; ++r) {
-    out << " " << f.HistLocation[r] << "/" << f.HistPath[r] << "/" << f.HistDays[r] << "/"
-        << f.HistParValues[r][1];
+    const THistoryRow& row = f.History[r];
+    out << " " << row.Location << "/" << row.Path << "/" << row.Days << "/" << row.Values[1];
   }
-  out << "\nundo enabled " << f.MakeUndoButton->Enabled() << "\nlog " << f.StoryLog().size()
-      << "\n";
+  out << "\nundo enabled " << f.HistoryHasSteps << "\nlog " << f.StoryLog().size() << "\n";
   return out.str();
 }

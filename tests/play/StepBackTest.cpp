@@ -152,5 +152,5 @@ TEST(StepBack, ChainThatWrapsTheHistoryComesBackWhole) {
   EXPECT_TRUE(h.Answers().empty());
   ASSERT_TRUE(h.Platform.Click(h.Form->SpeedButton1));
   EXPECT_EQ(GameRecord(h), before);
-  EXPECT_EQ(h.Form->HistPath[299], 1);
+  EXPECT_EQ(h.Form->History[299].Path, 1);
 }
