@@ -67,7 +67,7 @@ void TForm6::DrawHighlight(int32_t Answer) {
 void TForm6::AnswerLabelClick(int32_t K) {
   // A step back returns to the screen as it was before this click, the
   // highlight where it stood included.
-  if (PendingAction == &TForm6::MakeGoPath && GameOfLoadedQuest) {
+  if (PendingAction == TPendingKind::MakeGoPath && GameOfLoadedQuest) {
     ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
   }
   SelectedAnswer = K;

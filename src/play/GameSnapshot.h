@@ -12,7 +12,7 @@
 using TParValues = std::array<int32_t, 49>;
 using TParSwitches = std::array<bool, 49>;
 
-// What the window's pending action is, in a form that can be written down.
+// What the next click on an answer does (save files hold its number).
 enum class TPendingKind : int32_t {
   None = 0,
   MakeGoPath = 1,

@@ -117,7 +117,7 @@ void TForm6::StartGame() {
   }
   ProcessShowParameters();
   History[0].Path = 0;
-  PendingAction = &TForm6::MakeGoPath;
+  PendingAction = TPendingKind::MakeGoPath;
   ColorSpanCount = 0;
   NeedContinue = false;
   SDTText.clear();
@@ -275,7 +275,7 @@ bool TForm6::TakePath() {
     SDTcall(FixStringValueParameters(result, true), false);
   }
   GameState = StateWalking;
-  PendingAction = &TForm6::MakeGoPath;
+  PendingAction = TPendingKind::MakeGoPath;
   return true;
 }
 
@@ -289,15 +289,15 @@ void TForm6::CheckLocationType() {
     GameState = StateEnded;
     ClearAnswers();
     AddAnswer(0, u"Конец квеста", true);
-    PendingAction = &TForm6::SuccessMessage;
+    PendingAction = TPendingKind::SuccessMessage;
   } else if (location.IsFail != 0) {
     GameState = StateEnded;
     ClearAnswers();
     AddAnswer(0, u"Игра кончилась", true);
-    PendingAction = &TForm6::FailMessage;
+    PendingAction = TPendingKind::FailMessage;
   } else {
     GameState = StateWalking;
-    PendingAction = &TForm6::MakeGoPath;
+    PendingAction = TPendingKind::MakeGoPath;
   }
 }
 
@@ -315,7 +315,7 @@ void TForm6::ShowFail() {
   ShowCriticalText();
   ClearAnswers();
   AddAnswer(0, u"Игра кончилась", true);
-  PendingAction = &TForm6::FailMessage;
+  PendingAction = TPendingKind::FailMessage;
   GameState = StateCriticalFail;
 }
 
@@ -325,7 +325,7 @@ void TForm6::ShowSuccess() {
   // Also after a text that had to wait: the player always gets to the
   // final text and the day count.
   AddAnswer(0, u"Квест успешно завершен", true);
-  PendingAction = &TForm6::SuccessMessage;
+  PendingAction = TPendingKind::SuccessMessage;
 }
 
 void TForm6::FailMessage() {

@@ -77,7 +77,8 @@ public:
   int32_t AutoPath = 0;
   TParValues ParValues{};
   int32_t Days = 0;
-  void (TForm6::*PendingAction)() = nullptr;
+  // What the next click on an answer does.
+  TPendingKind PendingAction = TPendingKind::None;
   std::u16string CriticalText;
   int32_t CriticalPar = 0;
 
@@ -367,8 +368,6 @@ private:
   void RecordHistoryRow(int32_t Row);
   THistoryRow HistoryRow(int32_t Row) const;
   int32_t FromIndexOf(int32_t PathIndex) const;
-  TPendingKind PendingKind() const;
-  void SetPendingKind(TPendingKind Kind);
   std::vector<TStepBackRecord> StepBackStack;
   TStepBackRecord* OpenRecord = nullptr; // the answer's record while its turn runs
   bool OpenRecordThisTurn = false;

@@ -27,7 +27,7 @@ int32_t TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
 void TForm6::ProcessAction() {
   // An answer that may take a path: the screen as it stands now is what a
   // step back returns to; TakePath files it once the path is taken.
-  const bool answer = PendingAction == &TForm6::MakeGoPath && GameOfLoadedQuest;
+  const bool answer = PendingAction == TPendingKind::MakeGoPath && GameOfLoadedQuest;
   if (answer && !ScreenBeforeAnswer) {
     ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
   }
@@ -47,8 +47,21 @@ void TForm6::ProcessAction() {
     GameState = StateWalking;
   }
   NeedContinue = false;
-  if (PendingAction != nullptr) {
-    (this->*PendingAction)();
+  switch (PendingAction) {
+  case TPendingKind::MakeGoPath:
+    MakeGoPath();
+    break;
+  case TPendingKind::SuccessMessage:
+    SuccessMessage();
+    break;
+  case TPendingKind::FailMessage:
+    FailMessage();
+    break;
+  case TPendingKind::Proceed:
+    Proceed();
+    break;
+  case TPendingKind::None:
+    break;
   }
   // The nested answer of a continue wait ends no turn.
   if (!InContinueWait) {

@@ -116,12 +116,12 @@ public:
       if (Platform.Window().Closed()) {
         throw Exception("The player window closed during game " + std::to_string(Run));
       }
-      if (Form->AnswerCount > 0 && Form->PendingAction == &TForm6::SuccessMessage) {
+      if (Form->AnswerCount > 0 && Form->PendingAction == TPendingKind::SuccessMessage) {
         game.Outcome = TGameOutcome::Success;
         game.CriticalParameter = Form->GameState == TForm6::StateEnded ? 0 : Form->CriticalPar;
         break;
       }
-      if (Form->AnswerCount > 0 && Form->PendingAction == &TForm6::FailMessage) {
+      if (Form->AnswerCount > 0 && Form->PendingAction == TPendingKind::FailMessage) {
         game.Outcome = TGameOutcome::Failure;
         game.CriticalParameter =
             Form->GameState == TForm6::StateCriticalFail ? Form->CriticalPar : 0;

@@ -4,41 +4,6 @@
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
 
-namespace {
-
-// The pending actions a saved game can name; no pending action is None.
-struct TPendingActionName {
-  TPendingKind Kind;
-  void (TForm6::*Action)();
-};
-
-const TPendingActionName PendingActionNames[] = {
-    {TPendingKind::MakeGoPath, &TForm6::MakeGoPath},
-    {TPendingKind::SuccessMessage, &TForm6::SuccessMessage},
-    {TPendingKind::FailMessage, &TForm6::FailMessage},
-    {TPendingKind::Proceed, &TForm6::Proceed},
-};
-
-} // namespace
-
-TPendingKind TForm6::PendingKind() const {
-  for (const TPendingActionName& name : PendingActionNames) {
-    if (PendingAction == name.Action) {
-      return name.Kind;
-    }
-  }
-  return TPendingKind::None;
-}
-
-void TForm6::SetPendingKind(TPendingKind Kind) {
-  PendingAction = nullptr;
-  for (const TPendingActionName& name : PendingActionNames) {
-    if (Kind == name.Kind) {
-      PendingAction = name.Action;
-    }
-  }
-}
-
 TGameScreen TForm6::CaptureScreen() const {
   TGameScreen S;
   S.GameState = GameState;
@@ -51,7 +16,7 @@ TGameScreen TForm6::CaptureScreen() const {
   S.LastPathIndex = LastPathIndex;
   S.HistoryTop = HistoryTop;
   S.HistoryRowsUsed = HistoryRowsUsed;
-  S.Pending = PendingKind();
+  S.Pending = PendingAction;
   S.ParValues = ParValues;
   S.PathBefore = PathBefore;
   S.ParVisible = ParVisible;
@@ -161,7 +126,7 @@ void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
   LastPathIndex = S.LastPathIndex;
   HistoryTop = S.HistoryTop;
   HistoryRowsUsed = S.HistoryRowsUsed;
-  SetPendingKind(S.Pending);
+  PendingAction = S.Pending;
   ParValues = S.ParValues;
   PathBefore = S.PathBefore;
   ParVisible = S.ParVisible;

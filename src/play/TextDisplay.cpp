@@ -235,7 +235,7 @@ void TForm6::SDTcall(const std::u16string& Text, bool Force) {
   if (NeedContinue) {
     ClearAnswers();
     AddAnswer(0, u"Далее", true);
-    PendingAction = &TForm6::Proceed;
+    PendingAction = TPendingKind::Proceed;
     if (OnContinueWait) {
       OnContinueWait();
     }

@@ -26,10 +26,10 @@ inline std::string GameRecord(const TPlayHarness& h) {
       << f.AutoPath << " days " << f.Days << " need " << f.NeedContinue << " selected "
       << f.SelectedAnswer << " highlighted " << f.HighlightedAnswer << " critical " << f.CriticalPar
       << " " << WideToAnsi(f.CriticalText) << "\npending "
-      << (f.PendingAction == &TForm6::MakeGoPath       ? "go"
-          : f.PendingAction == &TForm6::SuccessMessage ? "success"
-          : f.PendingAction == &TForm6::FailMessage    ? "fail"
-                                                       : "other")
+      << (f.PendingAction == TPendingKind::MakeGoPath       ? "go"
+          : f.PendingAction == TPendingKind::SuccessMessage ? "success"
+          : f.PendingAction == TPendingKind::FailMessage    ? "fail"
+                                                            : "other")
       << "\nvalues:";
   for (int i = 1; i <= TForm6::ParameterCount; ++i) {
     out << " " << f.ParValues[i] << (f.ParVisible[i] ? "" : "h");
