@@ -104,8 +104,10 @@ int32_t TForm6::ShowPathes(bool Probe) {
     }
     AnswerCandidate pick =
         GetPathByProbability(eligible, static_cast<int32_t>(eligible.size()) - 1);
-    pick.Text = StringReplaceVx(pick.Text, ColourOpen, u"");
-    pick.Text = StringReplaceVx(pick.Text, ColourClose, u"");
+    if (pick.Text.find(u'<') != std::u16string::npos) {
+      pick.Text = StringReplaceVx(pick.Text, ColourOpen, u"");
+      pick.Text = StringReplaceVx(pick.Text, ColourClose, u"");
+    }
     if (pick.PathIndex != -1) {
       chosen.push_back(std::move(pick));
     }

@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 
 #include "formula/CalcParseClass.h" // ReplaceAll
 #include "formula/SharedRandom.h"
@@ -38,8 +39,8 @@ std::u16string TForm6::FixStringParameters(const std::u16string& Text, bool Colo
   }
   const std::u16string open = Colour ? ColourOpen : u"";
   const std::u16string close = Colour ? ColourClose : u"";
-  std::u16string s = StringReplaceVx(Text, u"<br>", u"\r\n");
-  const std::pair<const char16_t*, const TTextField*> tags[] = {
+  const std::u16string date = u"1 января 3000 г.";
+  const std::pair<std::u16string_view, const TTextField*> tags[] = {
       {u"<ToStar>", &Game->ToStar},
       {u"<Parsec>", &Game->Parsec},
       {u"<Artefact>", &Game->Artefact},
@@ -50,10 +51,52 @@ std::u16string TForm6::FixStringParameters(const std::u16string& Text, bool Colo
       {u"<FromStar>", &Game->FromStar},
       {u"<Ranger>", &Game->Ranger},
   };
+  // The tags are replaced one kind after the other, so a value holding a
+  // "<", or a "<" that starts no tag, could make a tag appear between two
+  // passes. Without either, one pass from left to right gives the same text.
+  bool onePass = true;
   for (const auto& [tag, field] : tags) {
-    s = StringReplaceVx(s, tag, open + TrimText(field->Text) + close);
+    onePass = onePass && field->Text.find(u'<') == std::u16string::npos;
   }
-  return StringReplaceVx(s, u"<CurDate>", open + u"1 января 3000 г." + close);
+  std::u16string s;
+  const std::u16string_view text(Text);
+  if (onePass) {
+    s.reserve(Text.size() + 32);
+    size_t from = 0;
+    for (size_t at = text.find(u'<'); at != std::u16string::npos && onePass;
+         at = text.find(u'<', from)) {
+      s.append(text.substr(from, at - from));
+      const std::u16string_view rest = text.substr(at);
+      if (rest.substr(0, 4) == u"<br>") {
+        s += u"\r\n";
+        from = at + 4;
+        continue;
+      }
+      if (rest.substr(0, 9) == u"<CurDate>") {
+        s += open + date + close;
+        from = at + 9;
+        continue;
+      }
+      onePass = false;
+      for (const auto& [tag, field] : tags) {
+        if (rest.substr(0, tag.size()) == tag) {
+          s += open + TrimText(field->Text) + close;
+          from = at + tag.size();
+          onePass = true;
+          break;
+        }
+      }
+    }
+    if (onePass) {
+      s.append(text.substr(from));
+      return s;
+    }
+  }
+  s = StringReplaceVx(Text, u"<br>", u"\r\n");
+  for (const auto& [tag, field] : tags) {
+    s = StringReplaceVx(s, std::u16string(tag), open + TrimText(field->Text) + close);
+  }
+  return StringReplaceVx(s, u"<CurDate>", open + date + close);
 }
 
 std::u16string TForm6::FixStringValueParameters(const std::u16string& Text, bool Colour) {

@@ -91,6 +91,27 @@ TEST_F(TextDisplay, Substitutions) {
   }
 }
 
+// Tags are replaced kind after kind (in the order ToStar, Parsec, Artefact,
+// ToPlanet, Date, Money, FromPlanet, FromStar, Ranger), so a value or a
+// stray "<" can make a tag that a later kind then replaces.
+TEST_F(TextDisplay, TagsFormedByValuesAreReplacedOnlyByLaterKinds) {
+  struct Case {
+    std::u16string ToStar, Ranger, Text;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {u"<Ranger>", u"Иван", u"<ToStar>!", "Иван!"},      // Ranger comes later
+      {u"Альфа", u"<ToStar>", u"<Ranger>!", "<ToStar>!"}, // ToStar came before
+      {u"ney>", u"Иван", u"<Mo<ToStar> <br>", " \r\n"},   // "<Money>", and Money is blank
+      {u"Альфа", u"Иван", u"a < b <ToStar>", "a < b Альфа"},
+  };
+  for (const Case& c : cases) {
+    h.Form->Game->ToStar.Text = c.ToStar;
+    h.Form->Game->Ranger.Text = c.Ranger;
+    EXPECT_EQ(Fix(c.Text, false), c.Expected) << WideToAnsi(c.Text);
+  }
+}
+
 TEST_F(TextDisplay, QuestDescriptionGetsTagsOnly) {
   EXPECT_EQ(WideToAnsi(h.Form->FixStringParameters(u"<ToStar><br>{1} [p2]", true)),
             "<clr>Альфа<clrEnd>\r\n{1} [p2]");
