@@ -47,6 +47,7 @@ int32_t TForm6::ShowPathes(bool Probe) {
   // Collect the candidates: only paths out of the current location can pass
   // the first test, so only they are visited, in index order.
   std::vector<AnswerCandidate> candidates;
+  candidates.reserve(PathsFrom(CurLocation).size());
   for (int32_t j : PathsFrom(CurLocation)) {
     if (static_cast<int32_t>(candidates.size()) >= MaxCandidates) {
       break; // the list is full: later paths are not examined at all
@@ -75,15 +76,21 @@ int32_t TForm6::ShowPathes(bool Probe) {
 
   // Group by text; each group yields at most one answer, drawn by weight.
   std::vector<AnswerCandidate> chosen;
+  std::vector<std::u16string> keys;
+  keys.reserve(candidates.size());
+  for (const AnswerCandidate& candidate : candidates) {
+    keys.push_back(TrimText(candidate.Text));
+  }
   std::vector<bool> grouped(candidates.size(), false);
+  std::vector<size_t> members;
   for (size_t first = 0; first < candidates.size(); ++first) {
     if (grouped[first]) {
       continue;
     }
-    const std::u16string key = TrimText(candidates[first].Text);
-    std::vector<size_t> members;
+    const std::u16string& key = keys[first];
+    members.clear();
     for (size_t k = first; k < candidates.size(); ++k) {
-      if (!grouped[k] && TrimText(candidates[k].Text) == key) {
+      if (!grouped[k] && keys[k] == key) {
         grouped[k] = true;
         members.push_back(k);
       }

@@ -124,6 +124,9 @@ bool ReferencesCanChain(const std::u16string& Text) {
 } // namespace
 
 std::u16string TForm6::SubstituteValuesAfterTags(const std::u16string& s, bool Colour) {
+  if (s.find(u'{') == std::u16string::npos && s.find(u"[p") == std::u16string::npos) {
+    return s; // no insert and no reference
+  }
   const std::u16string open = Colour ? ColourOpen : u"";
   const std::u16string close = Colour ? ColourClose : u"";
   std::u16string r;
