@@ -241,7 +241,7 @@ void TForm6::Button1Click() {
   if (!name.empty()) {
     Game->Ranger.Text = AnsiToWide(name);
   }
-  Game->QuestDescription.Text = FixStringParameters(Game->QuestDescription.Text, false);
+  Game->QuestDescription.Text = SubstituteTags(Game->QuestDescription.Text, false);
   Platform.ShowMessage(WideToAnsi(TrimText(Game->QuestDescription.Text)));
   StatusPanel->SetVisible(true);
   StatusPanel->Repaint();

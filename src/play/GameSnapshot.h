@@ -15,7 +15,7 @@ using TParSwitches = std::array<bool, 49>;
 // What the next click on an answer does (save files hold its number).
 enum class TPendingKind : int32_t {
   None = 0,
-  MakeGoPath = 1,
+  TakeAnswer = 1,
   SuccessMessage = 2,
   FailMessage = 3,
   Proceed = 4

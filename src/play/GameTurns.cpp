@@ -115,62 +115,53 @@ void TForm6::StartGame() {
                        ? StartValueFrom(parameter.StartRange.RandomValue())
                        : parameter.StartValue;
   }
-  ProcessShowParameters();
+  BuildParameterPanel();
   History[0].Path = 0;
-  PendingAction = TPendingKind::MakeGoPath;
+  PendingAction = TPendingKind::TakeAnswer;
   ColorSpanCount = 0;
   NeedContinue = false;
   SDTText.clear();
   SetStoryText(u"");
   StatusPanel->SetVisible(false);
   StatusPanel->Repaint();
-  WeAreInTheLocation();
+  EnterLocation();
   StatusPanel->SetVisible(false);
   StatusPanel->Repaint();
 }
 
-void TForm6::WeAreInTheLocation() {
-  ProcessLocation(0);
+void TForm6::EnterLocation() {
+  FollowArrivals();
 }
 
-void TForm6::MakeGoPath() {
-  ProcessGoPath(0);
-}
-
-void TForm6::ProcessLocation(int32_t Depth) {
-  FollowArrivals(Depth);
-}
-
-void TForm6::ProcessGoPath(int32_t Depth) {
+void TForm6::TakeAnswer() {
   if (TakePath()) {
-    FollowArrivals(Depth);
+    FollowArrivals();
   }
 }
 
-void TForm6::FollowArrivals(int32_t Depth) {
-  while (ArriveAtLocation(Depth)) {
-    ++Depth;
+void TForm6::FollowArrivals() {
+  for (int32_t depth = 0; ArriveAtLocation(depth) == Arrival::TakesAutomaticPath; ++depth) {
     if (!TakePath()) {
       return;
     }
   }
 }
 
-bool TForm6::ArriveAtLocation(int32_t Depth) {
+TForm6::Arrival TForm6::ArriveAtLocation(int32_t Depth) {
   AutoPath = 0;
-  ProcessShowParameters();
+  BuildParameterPanel();
 
   // The path's changes first: failure wins, since success is then not
   // even looked at.
-  const bool pathFail = IsGamePathParameterFail(CurPath, ParValues, PathBefore);
-  const bool pathSuccess = !pathFail && IsGamePathParameterSuccess(CurPath, ParValues, PathBefore);
+  const bool pathFail = PathFails(CurPath, ParValues, PathBefore);
+  const bool pathSuccess = !pathFail && PathSucceeds(CurPath, ParValues, PathBefore);
   if (pathSuccess) {
     ShowSuccess();
-    return false;
+    return Arrival::Stays;
   }
   if (pathFail) {
     ShowFail();
-    return false;
+    return Arrival::Stays;
   }
 
   const int32_t L = LocationIndexOf(CurLocation);
@@ -178,52 +169,52 @@ bool TForm6::ArriveAtLocation(int32_t Depth) {
     // A location number that names no location: the message was shown by
     // the look-up; the game is left without answers.
     ClearAnswers();
-    return false;
+    return Arrival::Stays;
   }
   TLocation& location = *Game->Locations[L];
   const TParValues saved = ParValues;
   ApplyChanges(ParValues, location.Deltas, {false, L});
-  ProcessParVisualOpions(location.Deltas);
+  ApplyVisibilityChanges(location.Deltas);
   if (location.TextAsFallback == 0) {
     RecordLocationText(L);
     ChooseText(L);
-    SDTcall(FixStringValueParameters(TrimText(CurrentText[L - 1]), true), false);
+    ShowText(SubstituteValues(TrimText(CurrentText[L - 1]), true));
   }
   Days = AddDays(Days, location.DayCost);
-  ProcessShowParameters();
+  BuildParameterPanel();
 
-  const bool fail = IsGameLocationParameterFail(L, ParValues, saved);
-  const bool success = !fail && IsGameLocationParameterSuccess(L, ParValues, saved);
-  ProcessShowParameters();
+  const bool fail = LocationFails(L, ParValues, saved);
+  const bool success = !fail && LocationSucceeds(L, ParValues, saved);
+  BuildParameterPanel();
   if (success) {
     ShowSuccess();
-    return false;
+    return Arrival::Stays;
   }
   if (fail) {
     ShowFail();
-    return false;
+    return Arrival::Stays;
   }
 
   ClearAnswers();
-  CheckLocationType();
+  CheckLocationKind();
   if (GameState != StateWalking) {
-    return false;
+    return Arrival::Stays;
   }
-  const int32_t R = ShowPathes(true);
+  const int32_t R = ShowPaths(true);
   AutoPath = R;
   if (R > 0) {
     // A chain longer than the limit stops silently with no answers.
-    return Depth + 1 <= AutoPathChainLimit;
+    return Depth + 1 <= AutoPathChainLimit ? Arrival::TakesAutomaticPath : Arrival::Stays;
   }
   const bool resultTextEmpty =
       CurPath <= 0 || TrimText(Game->Paths[CurPath]->ResultText.Text).empty();
   if (location.TextAsFallback != 0 && resultTextEmpty) {
     RecordLocationText(L);
     ChooseText(L);
-    SDTcall(FixStringValueParameters(TrimText(CurrentText[L - 1]), true), false);
+    ShowText(SubstituteValues(TrimText(CurrentText[L - 1]), true));
   }
-  ShowPathes(false);
-  return false;
+  ShowPaths(false);
+  return Arrival::Stays;
 }
 
 bool TForm6::TakePath() {
@@ -265,21 +256,21 @@ bool TForm6::TakePath() {
   CurLocation = path.ToLocation;
   PathBefore = ParValues;
   ApplyChanges(ParValues, path.Deltas, {true, P});
-  ProcessParVisualOpions(path.Deltas);
+  ApplyVisibilityChanges(path.Deltas);
   if (!Game->IsPathTextEmpty(P)) {
-    ProcessShowParameters();
+    BuildParameterPanel();
   }
   CurPath = P;
   const std::u16string result = TrimText(path.ResultText.Text);
   if (!result.empty()) {
-    SDTcall(FixStringValueParameters(result, true), false);
+    ShowText(SubstituteValues(result, true));
   }
   GameState = StateWalking;
-  PendingAction = TPendingKind::MakeGoPath;
+  PendingAction = TPendingKind::TakeAnswer;
   return true;
 }
 
-void TForm6::CheckLocationType() {
+void TForm6::CheckLocationKind() {
   const int32_t L = LocationIndexOf(CurLocation);
   if (L <= 0) {
     return;
@@ -297,18 +288,18 @@ void TForm6::CheckLocationType() {
     PendingAction = TPendingKind::FailMessage;
   } else {
     GameState = StateWalking;
-    PendingAction = TPendingKind::MakeGoPath;
+    PendingAction = TPendingKind::TakeAnswer;
   }
 }
 
 void TForm6::ShowCriticalText() {
   std::u16string text;
   if (!TrimText(CriticalText).empty()) {
-    text = FixStringValueParameters(CriticalText, true);
+    text = SubstituteValues(CriticalText, true);
   } else if (CriticalPar >= 1 && CriticalPar <= ParameterCount) {
-    text = FixStringValueParameters(Game->Parameters[CriticalPar].CriticalMessage.Text, true);
+    text = SubstituteValues(Game->Parameters[CriticalPar].CriticalMessage.Text, true);
   }
-  SDTcall(text, false);
+  ShowText(text);
 }
 
 void TForm6::ShowFail() {

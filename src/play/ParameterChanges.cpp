@@ -49,7 +49,7 @@ void TForm6::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOw
   Values = result;
 }
 
-void TForm6::ProcessParVisualOpions(const TParDeltas& Deltas) {
+void TForm6::ApplyVisibilityChanges(const TParDeltas& Deltas) {
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     if (Deltas[i].ViewChange == 2) {
       ParVisible[i] = false;
@@ -71,7 +71,7 @@ bool TForm6::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& C
     if (parameter.Active == 0 || Cur[i] == Before[i]) {
       continue;
     }
-    if (SavingLocation > 0 && WeHaveSavingPath(SavingLocation, Cur)) {
+    if (SavingLocation > 0 && HasSavingPath(SavingLocation, Cur)) {
       continue;
     }
     const bool kindMatches = FailCheck
@@ -91,24 +91,21 @@ bool TForm6::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& C
   return false;
 }
 
-bool TForm6::IsGamePathParameterFail(int32_t PathIndex, const TParValues& Cur,
-                                     const TParValues& Before) {
+bool TForm6::PathFails(int32_t PathIndex, const TParValues& Cur, const TParValues& Before) {
   if (PathIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Game->Paths[PathIndex]->Deltas, Cur, Before, true, 0);
 }
 
-bool TForm6::IsGamePathParameterSuccess(int32_t PathIndex, const TParValues& Cur,
-                                        const TParValues& Before) {
+bool TForm6::PathSucceeds(int32_t PathIndex, const TParValues& Cur, const TParValues& Before) {
   if (PathIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Game->Paths[PathIndex]->Deltas, Cur, Before, false, 0);
 }
 
-bool TForm6::IsGameLocationParameterFail(int32_t LocationIndex, const TParValues& Cur,
-                                         const TParValues& Before) {
+bool TForm6::LocationFails(int32_t LocationIndex, const TParValues& Cur, const TParValues& Before) {
   if (LocationIndex <= 0) {
     return false;
   }
@@ -116,15 +113,15 @@ bool TForm6::IsGameLocationParameterFail(int32_t LocationIndex, const TParValues
                                LocationIndex);
 }
 
-bool TForm6::IsGameLocationParameterSuccess(int32_t LocationIndex, const TParValues& Cur,
-                                            const TParValues& Before) {
+bool TForm6::LocationSucceeds(int32_t LocationIndex, const TParValues& Cur,
+                              const TParValues& Before) {
   if (LocationIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Game->Locations[LocationIndex]->Deltas, Cur, Before, false, 0);
 }
 
-bool TForm6::WeHaveSavingPath(int32_t LocationIndex, const TParValues& Values) {
+bool TForm6::HasSavingPath(int32_t LocationIndex, const TParValues& Values) {
   if (LocationIndex <= 0) {
     return false;
   }

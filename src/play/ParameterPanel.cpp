@@ -4,7 +4,7 @@
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
 
-void TForm6::ProcessShowParameters() {
+void TForm6::BuildParameterPanel() {
   // The panel is rebuilt several times per location, mostly from the same
   // values; a panel without formulas (so without random draws) depends only
   // on the values, the switches and the quest, and is reused.
@@ -70,7 +70,7 @@ void TForm6::ProcessShowParameters() {
     }
     panel += PanelLines[i - 1].Text;
   }
-  const std::u16string substituted = FixStringParameters(panel, false);
+  const std::u16string substituted = SubstituteTags(panel, false);
   PanelCacheCaption = WideToAnsi(SubstituteValuesAfterTags(substituted, false));
   PanelCacheValid = substituted.find(u'{') == std::u16string::npos;
   PanelCacheValues = ParValues;

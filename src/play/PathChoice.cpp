@@ -30,14 +30,14 @@ const std::u16string ColourClose = u"<clrEnd>";
 
 } // namespace
 
-int32_t TForm6::ShowPathes(bool Probe) {
+int32_t TForm6::ShowPaths(bool Probe) {
   int32_t Result = 0;
   if (CurLocation <= 0) {
     return 0;
   }
   if (!Probe) {
     ClearAnswers();
-    ProcessShowParameters();
+    BuildParameterPanel();
   }
   if (GameState != StateWalking && GameState != StateJustStarted) {
     return 0;
@@ -57,7 +57,7 @@ int32_t TForm6::ShowPathes(bool Probe) {
     if (here <= 0 || PathPassCount(here, j) < 1) {
       continue;
     }
-    if (!ArePathesStillFromHere(LocationIndexOf(path.ToLocation))) {
+    if (!HasPathsLeft(LocationIndexOf(path.ToLocation))) {
       continue;
     }
     AnswerCandidate candidate;
@@ -70,7 +70,7 @@ int32_t TForm6::ShowPathes(bool Probe) {
     }
     candidate.PathIndex = j;
     candidate.ShowOrder = path.ShowOrder;
-    candidate.Text = FixStringValueParameters(TrimText(path.AnswerText.Text), false);
+    candidate.Text = SubstituteValues(TrimText(path.AnswerText.Text), false);
     candidates.push_back(std::move(candidate));
   }
 
@@ -109,8 +109,7 @@ int32_t TForm6::ShowPathes(bool Probe) {
         eligible.push_back(candidates[k]);
       }
     }
-    AnswerCandidate pick =
-        GetPathByProbability(eligible, static_cast<int32_t>(eligible.size()) - 1);
+    AnswerCandidate pick = ChooseByWeight(eligible, static_cast<int32_t>(eligible.size()) - 1);
     if (pick.Text.find(u'<') != std::u16string::npos) {
       pick.Text = StringReplaceVx(pick.Text, ColourOpen, u"");
       pick.Text = StringReplaceVx(pick.Text, ColourClose, u"");
@@ -142,7 +141,7 @@ int32_t TForm6::ShowPathes(bool Probe) {
   }
 
   SelectedAnswer = AnswerCount >= 1 ? 1 : -1;
-  ProcessCheckAnswer();
+  UpdateHighlight();
   return Result;
 }
 
@@ -155,7 +154,7 @@ bool TForm6::GatesOpen(const TParValues& Values, int32_t PathIndex) {
   return open;
 }
 
-bool TForm6::IsParametersBitmaskOk(uint32_t Value, uint32_t Mask) {
+bool TForm6::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
   for (uint32_t bit = 0; bit <= 8; ++bit) {
     const uint32_t flag = 1u << bit;
     if ((Mask & flag) != 0 && (Value & flag) == 0) {
@@ -165,7 +164,7 @@ bool TForm6::IsParametersBitmaskOk(uint32_t Value, uint32_t Mask) {
   return true;
 }
 
-bool TForm6::IsValueGatesOk(int32_t Value, const TValuesList& List) {
+bool TForm6::ValueGateOpen(int32_t Value, const TValuesList& List) {
   if (List.Count <= 0) {
     return true;
   }
@@ -179,7 +178,7 @@ bool TForm6::IsValueGatesOk(int32_t Value, const TValuesList& List) {
   return List.Include != 0 ? listed : !listed;
 }
 
-bool TForm6::IsModZeroeGatesOk(int32_t Value, const TValuesList& List) {
+bool TForm6::DivisorGateOpen(int32_t Value, const TValuesList& List) {
   if (List.Count <= 0) {
     return true;
   }
@@ -196,8 +195,8 @@ bool TForm6::IsModZeroeGatesOk(int32_t Value, const TValuesList& List) {
   return List.Include != 0 ? divides : !divides;
 }
 
-AnswerCandidate TForm6::GetPathByProbability(const std::vector<AnswerCandidate>& Candidates,
-                                             int32_t Count) {
+AnswerCandidate TForm6::ChooseByWeight(const std::vector<AnswerCandidate>& Candidates,
+                                       int32_t Count) {
   const AnswerCandidate none;
   if (Count == 1) {
     const AnswerCandidate& only = Candidates[1];
@@ -239,13 +238,13 @@ AnswerCandidate TForm6::GetPathByProbability(const std::vector<AnswerCandidate>&
   return none;
 }
 
-bool TForm6::ArePathesStillFromHere(int32_t LocationIndex) {
+bool TForm6::HasPathsLeft(int32_t LocationIndex) {
   // An absent location (index 0) never had paths; slot 0 is never read.
   if (LocationIndex <= 0) {
     return true;
   }
   const TLocation& location = *Game->Locations[LocationIndex];
-  if (location.IsSuccess != 0 || location.IsFail != 0 || NeverHadPathes(LocationIndex)) {
+  if (location.IsSuccess != 0 || location.IsFail != 0 || HasNoPaths(LocationIndex)) {
     return true;
   }
   // Only cells of paths out of this location's number can be non-zero.
@@ -257,7 +256,7 @@ bool TForm6::ArePathesStillFromHere(int32_t LocationIndex) {
   return false;
 }
 
-bool TForm6::NeverHadPathes(int32_t LocationIndex) {
+bool TForm6::HasNoPaths(int32_t LocationIndex) {
   if (LocationIndex <= 0) {
     return true;
   }

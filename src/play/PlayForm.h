@@ -26,7 +26,7 @@ class TGame;
 // rules count them.
 using TParDeltas = std::array<TParameterDelta, 49>;
 
-// One answer that ShowPathes considers.
+// One answer that ShowPaths considers.
 struct AnswerCandidate {
   int32_t PathIndex = -1; // -1: no candidate
   int32_t ShowOrder = 0;
@@ -91,17 +91,16 @@ public:
   void Proceed();
 
   // --- Path availability and choice
-  int32_t ShowPathes(bool Probe);
+  int32_t ShowPaths(bool Probe);
   // The condition and the gates of a path; the condition draws first.
   bool GatesOpen(const TParValues& Values, int32_t PathIndex);
-  static bool IsParametersBitmaskOk(uint32_t Value, uint32_t Mask);
-  static bool IsValueGatesOk(int32_t Value, const TValuesList& List);
-  static bool IsModZeroeGatesOk(int32_t Value, const TValuesList& List);
+  static bool BitMaskGateOpen(uint32_t Value, uint32_t Mask);
+  static bool ValueGateOpen(int32_t Value, const TValuesList& List);
+  static bool DivisorGateOpen(int32_t Value, const TValuesList& List);
   // Candidates at 1..Count (element 0 is left empty).
-  AnswerCandidate GetPathByProbability(const std::vector<AnswerCandidate>& Candidates,
-                                       int32_t Count);
-  bool ArePathesStillFromHere(int32_t LocationIndex);
-  bool NeverHadPathes(int32_t LocationIndex);
+  AnswerCandidate ChooseByWeight(const std::vector<AnswerCandidate>& Candidates, int32_t Count);
+  bool HasPathsLeft(int32_t LocationIndex);
+  bool HasNoPaths(int32_t LocationIndex);
 
   // --- Parameter changes and critical values
   // Whose changes are applied: their formulas are compiled per path and
@@ -111,15 +110,12 @@ public:
     int32_t Index = 0;
   };
   void ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner);
-  void ProcessParVisualOpions(const TParDeltas& Deltas);
-  bool IsGamePathParameterFail(int32_t PathIndex, const TParValues& Cur, const TParValues& Before);
-  bool IsGamePathParameterSuccess(int32_t PathIndex, const TParValues& Cur,
-                                  const TParValues& Before);
-  bool IsGameLocationParameterFail(int32_t LocationIndex, const TParValues& Cur,
-                                   const TParValues& Before);
-  bool IsGameLocationParameterSuccess(int32_t LocationIndex, const TParValues& Cur,
-                                      const TParValues& Before);
-  bool WeHaveSavingPath(int32_t LocationIndex, const TParValues& Values);
+  void ApplyVisibilityChanges(const TParDeltas& Deltas);
+  bool PathFails(int32_t PathIndex, const TParValues& Cur, const TParValues& Before);
+  bool PathSucceeds(int32_t PathIndex, const TParValues& Cur, const TParValues& Before);
+  bool LocationFails(int32_t LocationIndex, const TParValues& Cur, const TParValues& Before);
+  bool LocationSucceeds(int32_t LocationIndex, const TParValues& Cur, const TParValues& Before);
+  bool HasSavingPath(int32_t LocationIndex, const TParValues& Values);
 
   // --- Text substitution and the story box
   std::u16string SDTText;
@@ -133,13 +129,13 @@ public:
                                         const std::u16string& Replacement);
   static bool StringStartsFrom(const std::u16string& Text, int32_t Index,
                                const std::u16string& Sub);
-  std::u16string FixStringParameters(const std::u16string& Text, bool Colour) const;
-  std::u16string FixStringValueParameters(const std::u16string& Text, bool Colour);
+  std::u16string SubstituteTags(const std::u16string& Text, bool Colour) const;
+  std::u16string SubstituteValues(const std::u16string& Text, bool Colour);
   // The brace inserts and [pN] of a text whose tags are already substituted.
   std::u16string SubstituteValuesAfterTags(const std::u16string& Text, bool Colour);
-  void SDTcall(const std::u16string& Text, bool Force);
-  void MakeSDT(const std::u16string& Text);
-  void ExecSDT();
+  void ShowText(const std::u16string& Text);
+  void ComposeText(const std::u16string& Text);
+  void RenderText();
 
   // --- Step history
   int32_t HistoryTop = -1;
@@ -179,16 +175,14 @@ public:
   // Chooses the text of location LocationIndex into CurrentText: by its
   // formula, or in turn from NextText.
   void ChooseText(int32_t LocationIndex);
-  void ProcessShowParameters();
+  void BuildParameterPanel();
 
   // --- Game start and turns
   bool FindStartLocation();
   void StartGame();
-  void WeAreInTheLocation();
-  void MakeGoPath();
-  void ProcessLocation(int32_t Depth);
-  void ProcessGoPath(int32_t Depth);
-  void CheckLocationType();
+  void EnterLocation();
+  void TakeAnswer();
+  void CheckLocationKind();
   void ShowFail();
   void ShowSuccess();
   void FailMessage();
@@ -208,7 +202,7 @@ public:
   void Button1Click();
   void ClearAnswers();
   void AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled);
-  void ProcessCheckAnswer();
+  void UpdateHighlight();
   void AnswerLabelClick(int32_t K);
   void AnswerLabelMouseMove(int32_t K);
   void Label1Click() { AnswerLabelClick(1); }
@@ -312,14 +306,16 @@ private:
   bool ChooseQuestFile();
   void LoadChosenQuest(const std::string& FileName);
 
-  // One arrival (ProcessLocation without following an automatic path):
-  // true when the automatic path AutoPath is to be taken next.
-  bool ArriveAtLocation(int32_t Depth);
-  // ProcessGoPath without the arrival: true when a path was taken.
+  // One arrival, Depth automatic paths into a chain: whether the game stays
+  // here (answers shown, or the game over) or takes AutoPath next.
+  enum class Arrival { Stays, TakesAutomaticPath };
+  Arrival ArriveAtLocation(int32_t Depth);
+  // Takes the automatic path or the selected answer's path, without the
+  // arrival: false when there was none to take.
   bool TakePath();
   // Arrivals and automatic paths in a loop, so that a chain of 2400 paths
   // needs no deeper stack than one.
-  void FollowArrivals(int32_t Depth);
+  void FollowArrivals();
 
   // The index of a location number, as the quest's FindLocationIndex
   // answers it, without the scan; a miss shows its message box.

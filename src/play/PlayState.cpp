@@ -27,7 +27,7 @@ int32_t TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
 void TForm6::ProcessAction() {
   // An answer that may take a path: the screen as it stands now is what a
   // step back returns to; TakePath files it once the path is taken.
-  const bool answer = PendingAction == TPendingKind::MakeGoPath && GameOfLoadedQuest;
+  const bool answer = PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest;
   if (answer && !ScreenBeforeAnswer) {
     ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
   }
@@ -48,8 +48,8 @@ void TForm6::ProcessAction() {
   }
   NeedContinue = false;
   switch (PendingAction) {
-  case TPendingKind::MakeGoPath:
-    MakeGoPath();
+  case TPendingKind::TakeAnswer:
+    TakeAnswer();
     break;
   case TPendingKind::SuccessMessage:
     SuccessMessage();

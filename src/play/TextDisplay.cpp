@@ -32,7 +32,7 @@ bool TForm6::StringStartsFrom(const std::u16string& Text, int32_t Index,
   return Text.compare(static_cast<size_t>(Index - 1), Sub.size(), Sub) == 0;
 }
 
-std::u16string TForm6::FixStringParameters(const std::u16string& Text, bool Colour) const {
+std::u16string TForm6::SubstituteTags(const std::u16string& Text, bool Colour) const {
   // Every tag starts with "<": a text without one has nothing to replace.
   if (Text.find(u'<') == std::u16string::npos) {
     return Text;
@@ -99,8 +99,8 @@ std::u16string TForm6::FixStringParameters(const std::u16string& Text, bool Colo
   return StringReplaceVx(s, u"<CurDate>", open + date + close);
 }
 
-std::u16string TForm6::FixStringValueParameters(const std::u16string& Text, bool Colour) {
-  return SubstituteValuesAfterTags(FixStringParameters(Text, Colour), Colour);
+std::u16string TForm6::SubstituteValues(const std::u16string& Text, bool Colour) {
+  return SubstituteValuesAfterTags(SubstituteTags(Text, Colour), Colour);
 }
 
 namespace {
@@ -272,12 +272,9 @@ struct TWaitScope {
 };
 } // namespace
 
-void TForm6::SDTcall(const std::u16string& Text, bool Force) {
+void TForm6::ShowText(const std::u16string& Text) {
   const std::u16string text = TrimText(Text);
   Proceeded = false;
-  if (Force) {
-    NeedContinue = false;
-  }
   if (NeedContinue) {
     ClearAnswers();
     AddAnswer(0, u"Далее", true);
@@ -300,11 +297,11 @@ void TForm6::SDTcall(const std::u16string& Text, bool Force) {
       }
     }
   }
-  MakeSDT(text);
-  ExecSDT();
+  ComposeText(text);
+  RenderText();
 }
 
-void TForm6::MakeSDT(const std::u16string& Text) {
+void TForm6::ComposeText(const std::u16string& Text) {
   // Each "<clr>" opens a blue span that runs to the next "<clrEnd>" (or to
   // the end); the marks themselves are dropped. Spans start at 1.
   ColorSpanCount = 0;
@@ -332,7 +329,7 @@ void TForm6::MakeSDT(const std::u16string& Text) {
   NeedContinue = !plain.empty() && plain != TrimText(SDTRichEdit->Text());
 }
 
-void TForm6::ExecSDT() {
+void TForm6::RenderText() {
   // The log takes each text that changes what the box shows.
   const bool newText = !SDTText.empty() && SDTText != TrimText(SDTRichEdit->Text());
   StoryBox.Text = SDTText;

@@ -26,7 +26,7 @@ inline std::string GameRecord(const TPlayHarness& h) {
       << f.AutoPath << " days " << f.Days << " need " << f.NeedContinue << " selected "
       << f.SelectedAnswer << " highlighted " << f.HighlightedAnswer << " critical " << f.CriticalPar
       << " " << WideToAnsi(f.CriticalText) << "\npending "
-      << (f.PendingAction == TPendingKind::MakeGoPath       ? "go"
+      << (f.PendingAction == TPendingKind::TakeAnswer       ? "go"
           : f.PendingAction == TPendingKind::SuccessMessage ? "success"
           : f.PendingAction == TPendingKind::FailMessage    ? "fail"
                                                             : "other")

@@ -288,8 +288,7 @@ TEST(ParameterChanges, WayOutIsSoughtForEachChangedParameterUpToTheFirstOpenPath
     cur[1] += c.ChangeFirst ? 1 : 0;
     cur[2] = 100;
     const uint32_t state = CurrentRandom().GetState();
-    const bool fails =
-        h.Form->IsGameLocationParameterFail(h.Form->Game->FindLocationIndex(2), cur, before);
+    const bool fails = h.Form->LocationFails(h.Form->Game->FindLocationIndex(2), cur, before);
     TRandomGenerator replica;
     replica.SetState(state);
     int draws = 0;

@@ -75,8 +75,8 @@ TEST(ParameterPanel, ViewStringsAreSubstitutedAndFormulasRedrawnEveryTime) {
     }
     TRandomGenerator replica;
     replica.SetState(CurrentRandom().GetState());
-    h.Form->ProcessShowParameters();
-    h.Form->ProcessShowParameters();
+    h.Form->BuildParameterPanel();
+    h.Form->BuildParameterPanel();
     int draws = 0;
     while (replica.GetState() != CurrentRandom().GetState() && draws < 20) {
       replica.Random(1);

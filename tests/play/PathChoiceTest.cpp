@@ -31,7 +31,7 @@ TEST(PathChoice, BitmaskLooksAtNineBits) {
   for (const Case& c :
        {Case{4, 5, false}, Case{13, 5, true}, Case{0, 0, true}, Case{0, 1u << 9, true},
         Case{0xFF, 0x1FF, false}, Case{0x1FF, 0x1FF, true}}) {
-    EXPECT_EQ(TForm6::IsParametersBitmaskOk(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
+    EXPECT_EQ(TForm6::BitMaskGateOpen(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
   }
 }
 
@@ -53,8 +53,8 @@ TEST(PathChoice, ValueAndDivisorGates) {
       {-6, List(1, {4, -3}), false, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TForm6::IsValueGatesOk(c.Value, c.List), c.ValueOk) << c.Value;
-    EXPECT_EQ(TForm6::IsModZeroeGatesOk(c.Value, c.List), c.ModOk) << c.Value;
+    EXPECT_EQ(TForm6::ValueGateOpen(c.Value, c.List), c.ValueOk) << c.Value;
+    EXPECT_EQ(TForm6::DivisorGateOpen(c.Value, c.List), c.ModOk) << c.Value;
   }
 }
 
@@ -172,7 +172,7 @@ TEST(PathChoice, SingleCandidatePassesWithItsProbability) {
     int passed = 0;
     for (int visit = 0; visit < 1000; ++visit) {
       expected += replica.Random(1000) <= c.Threshold ? 1 : 0;
-      passed += h.Form->GetPathByProbability(candidates, 1).PathIndex == 1 ? 1 : 0;
+      passed += h.Form->ChooseByWeight(candidates, 1).PathIndex == 1 ? 1 : 0;
     }
     EXPECT_EQ(passed, expected) << c.Probability;
     EXPECT_NEAR(passed, c.Threshold + 1, 60) << c.Probability;
@@ -268,7 +268,7 @@ TEST(PathChoice, WeightsBelowZeroAndEmptyDrawsFollowTheArithmetic) {
       TRandomGenerator replica;
       replica.Seed(seed);
       replica.Random(1);
-      EXPECT_EQ(h.Form->GetPathByProbability(candidates, c.Count).PathIndex, c.Picked);
+      EXPECT_EQ(h.Form->ChooseByWeight(candidates, c.Count).PathIndex, c.Picked);
       EXPECT_EQ(CurrentRandom().GetState(), replica.GetState()) << "one draw per pick";
     }
   }

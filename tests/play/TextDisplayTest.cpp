@@ -24,7 +24,7 @@ protected:
     h.Form->ParValues[5] = 1;
   }
   std::string Fix(const std::u16string& text, bool colour) {
-    return WideToAnsi(h.Form->FixStringValueParameters(text, colour));
+    return WideToAnsi(h.Form->SubstituteValues(text, colour));
   }
   TPlayHarness h;
 };
@@ -113,7 +113,7 @@ TEST_F(TextDisplay, TagsFormedByValuesAreReplacedOnlyByLaterKinds) {
 }
 
 TEST_F(TextDisplay, QuestDescriptionGetsTagsOnly) {
-  EXPECT_EQ(WideToAnsi(h.Form->FixStringParameters(u"<ToStar><br>{1} [p2]", true)),
+  EXPECT_EQ(WideToAnsi(h.Form->SubstituteTags(u"<ToStar><br>{1} [p2]", true)),
             "<clr>Альфа<clrEnd>\r\n{1} [p2]");
 }
 
@@ -130,8 +130,8 @@ TEST_F(TextDisplay, ColourSpansBecomeBlueRangesOfThePlainText) {
       {u"plain", "plain", {}},
   };
   for (const Case& c : cases) {
-    h.Form->MakeSDT(c.Text);
-    h.Form->ExecSDT();
+    h.Form->ComposeText(c.Text);
+    h.Form->RenderText();
     EXPECT_EQ(h.TextUtf8(), c.Plain);
     EXPECT_EQ(h.Blue(), c.Blue) << c.Plain;
   }
@@ -142,18 +142,18 @@ TEST_F(TextDisplay, ManyColourSpansAreAllKept) {
   for (int k = 0; k < 200; ++k) {
     text += u"<clr>x<clrEnd>-";
   }
-  h.Form->MakeSDT(text);
-  h.Form->ExecSDT();
+  h.Form->ComposeText(text);
+  h.Form->RenderText();
   ASSERT_EQ(h.Blue().size(), 200u);
   EXPECT_EQ(h.Blue().back(), std::pair(399, 1));
 }
 
 TEST_F(TextDisplay, OnlyANewDifferentTextArmsTheWait) {
-  h.Form->MakeSDT(u"Старт");
+  h.Form->ComposeText(u"Старт");
   EXPECT_FALSE(h.Form->NeedContinue);
-  h.Form->MakeSDT(u"");
+  h.Form->ComposeText(u"");
   EXPECT_FALSE(h.Form->NeedContinue);
-  h.Form->MakeSDT(u"Другое");
+  h.Form->ComposeText(u"Другое");
   EXPECT_TRUE(h.Form->NeedContinue);
 }
 
@@ -164,15 +164,8 @@ TEST_F(TextDisplay, ContinueWaitOffersOnlyContinue) {
     answersDuringWait = h.Answers();
     h.Click(1);
   });
-  h.Form->SDTcall(u"  Новый текст  ", false);
+  h.Form->ShowText(u"  Новый текст  ");
   EXPECT_THAT(answersDuringWait, ElementsAre("- Далее"));
   EXPECT_TRUE(h.Form->Proceeded);
   EXPECT_EQ(h.TextUtf8(), "Новый текст");
-}
-
-TEST_F(TextDisplay, ForcedCallDoesNotWait) {
-  h.Form->NeedContinue = true;
-  h.Form->SDTcall(u"Сразу", true);
-  EXPECT_TRUE(h.WaitTexts.empty());
-  EXPECT_EQ(h.TextUtf8(), "Сразу");
 }
