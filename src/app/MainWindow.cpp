@@ -111,7 +111,7 @@ void TForm6::FormCreate() {
   const std::filesystem::path here = std::filesystem::current_path(error);
   CfgFileName = (error ? std::string(".") : here.string()) + PathDelimiter + "path.cfg";
   Game = std::make_unique<TGame>();
-  CurrentRandom().SeedFromClock();
+  Random.SeedFromClock();
   // AnswerLabels were filled with Label1 .. Label8 as they were created.
   OpenDialog1 = Platform.CreateOpenDialog();
   OpenDialog1->Filter = "Quest Map|*.qm";

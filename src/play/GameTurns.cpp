@@ -111,9 +111,8 @@ void TForm6::StartGame() {
   StoryLogChanged();
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     const TParameter& parameter = Game->Parameters[i];
-    ParValues[i] = parameter.StartRange.Count > 0
-                       ? StartValueFrom(parameter.StartRange.RandomValue())
-                       : parameter.StartValue;
+    ParValues[i] = parameter.StartRange.Count > 0 ? StartValueFrom(DrawFrom(parameter.StartRange))
+                                                  : parameter.StartValue;
   }
   BuildParameterPanel();
   History[0].Path = 0;

@@ -146,12 +146,7 @@ int32_t TForm6::ShowPaths(bool Probe) {
 }
 
 bool TForm6::GatesOpen(const TParValues& Values, int32_t PathIndex) {
-  // The formula draws from a generator of its own, handed back afterwards:
-  // the thread's generator is the game's.
-  TRandomGenerator random = CurrentRandom();
-  const bool open = Compiled->GatesOpen(PathIndex, Values.data() + 1, random);
-  CurrentRandom() = random;
-  return open;
+  return Compiled->GatesOpen(PathIndex, Values.data() + 1, Random);
 }
 
 bool TForm6::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
@@ -205,7 +200,7 @@ AnswerCandidate TForm6::ChooseByWeight(const std::vector<AnswerCandidate>& Candi
       if (path.Probability >= 1.0) {
         return only;
       }
-      const int64_t r = CurrentRandom().Random(1000);
+      const int64_t r = Random.Random(1000);
       const int32_t t = ClampWeight(std::trunc(static_cast<long double>(path.Probability) * 1000));
       return r <= t ? only : none;
     }
@@ -227,7 +222,7 @@ AnswerCandidate TForm6::ChooseByWeight(const std::vector<AnswerCandidate>& Candi
     participants.emplace_back(k, weight);
     total += weight;
   }
-  const int64_t r = CurrentRandom().Random(std::min<int64_t>(total, 4294967295LL));
+  const int64_t r = Random.Random(std::min<int64_t>(total, 4294967295LL));
   int64_t sum = 0;
   for (const auto& [k, weight] : participants) {
     if (sum + weight > r) {

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "app/Platform.h"
+#include "formula/SharedRandom.h"
 #include "play/CompiledQuest.h"
 #include "play/GameSnapshot.h"
 #include "quest/ParameterDeltaClass.h"
 #include "quest/ValueListClass.h"
 
 class TGame;
+class TCPDiapazone;
 
 // Parameter values of a game (TParValues, play/GameSnapshot.h): element k is
 // parameter k (1..48); element 0 is unused, so that the indices read as the
@@ -86,6 +88,10 @@ public:
   // LocationIndex: a path's passes are kept for its own location only (the
   // only one it can be taken from); any other location reads 0.
   int32_t PathPassCount(int32_t LocationIndex, int32_t PathIndex) const;
+
+  // The game's generator: every draw of the rules comes from it, in the
+  // order the scripted-play contract fixes.
+  TRandomGenerator Random;
 
   void ProcessAction();
   void Proceed();
@@ -322,7 +328,9 @@ private:
   int32_t LocationIndexOf(int32_t Number);
   void CompileQuest();
   // Evaluates a compiled formula drawing from the game's generator.
-  static FormulaResult EvaluateFormula(const CompiledFormula& Formula, const int32_t* Values);
+  FormulaResult EvaluateFormula(const CompiledFormula& Formula, const int32_t* Values);
+  // A draw from a range (the start values), from the game's generator.
+  long double DrawFrom(const TCPDiapazone& Range);
   const std::vector<int32_t>& PathsFrom(int32_t Number) const;
 
   // Critical check over the deltas of one location or path.

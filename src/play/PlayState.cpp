@@ -10,7 +10,7 @@ TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed) : Platfor
   CreateControls();
   FormCreate();
   if (Seed) {
-    CurrentRandom().Seed(*Seed);
+    Random.Seed(*Seed);
   }
 }
 
@@ -82,10 +82,19 @@ void TForm6::CompileQuest() {
 }
 
 FormulaResult TForm6::EvaluateFormula(const CompiledFormula& Formula, const int32_t* Values) {
-  TRandomGenerator random = CurrentRandom();
-  const FormulaResult result = Formula.Evaluate(Values, random);
-  CurrentRandom() = random;
-  return result;
+  return Formula.Evaluate(Values, Random);
+}
+
+long double TForm6::DrawFrom(const TCPDiapazone& Range) {
+  // The range draws from the thread's generator: it is lent the game's
+  // state for the draw and given its own back.
+  TRandomGenerator& shared = CurrentRandom();
+  const uint32_t saved = shared.GetState();
+  shared.SetState(Random.GetState());
+  const long double value = Range.RandomValue();
+  Random.SetState(shared.GetState());
+  shared.SetState(saved);
+  return value;
 }
 
 int32_t TForm6::LocationIndexOf(int32_t Number) {

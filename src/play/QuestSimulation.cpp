@@ -100,7 +100,7 @@ public:
   TSimulatedGame Play(int64_t Run, uint64_t Key, TPlayerTally& Tally) {
     const uint32_t seed = static_cast<uint32_t>(Key);
     Answers.clear();
-    CurrentRandom().Seed(seed);
+    Form->Random.Seed(seed);
     Chooser.Seed(Key >> 32);
     // The start command without its copy of the whole quest: play changes
     // only the texts chosen for display, which the start resets.

@@ -49,7 +49,7 @@ void TForm6::RestoreGame(const std::string& FileName) {
   ForgetSteps();
   GameOfLoadedQuest = true;
   ApplyGame(saved, true);
-  CurrentRandom().SetState(saved.RandomState);
+  Random.SetState(saved.RandomState);
   if (saved.Screen.HistoryRowsUsed >= 1) {
     SpeedButton1->SetVisible(true);
   }

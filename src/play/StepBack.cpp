@@ -49,7 +49,7 @@ int32_t TForm6::FromIndexOf(int32_t PathIndex) const {
 
 TSavedGame TForm6::CaptureGame() const {
   TSavedGame G;
-  G.RandomState = CurrentRandom().GetState();
+  G.RandomState = Random.GetState();
   G.Ranger = Game->Ranger.Text;
   G.QuestDescription = Game->QuestDescription.Text;
   G.Screen = CaptureScreen();

@@ -227,7 +227,7 @@ void TForm6::ChooseText(int32_t LocationIndex) {
       // Random slots until a text is found; the 21st miss gives up.
       int32_t misses = 0;
       while (true) {
-        const int32_t k = static_cast<int32_t>(CurrentRandom().Random(TLocation::TextCount)) + 1;
+        const int32_t k = static_cast<int32_t>(Random.Random(TLocation::TextCount)) + 1;
         const std::u16string text = TrimText(location.Texts[k].Text);
         if (!text.empty()) {
           chosen = text;

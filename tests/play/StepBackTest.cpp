@@ -109,9 +109,9 @@ TEST(StepBack, TheGeneratorIsNotRewound) {
   h.Load(q);
   h.Start();
   h.Click(1);
-  const uint32_t afterAnswer = CurrentRandom().GetState();
+  const uint32_t afterAnswer = h.Form->Random.GetState();
   h.Platform.Click(h.Form->SpeedButton1);
-  EXPECT_EQ(CurrentRandom().GetState(), afterAnswer);
+  EXPECT_EQ(h.Form->Random.GetState(), afterAnswer);
   EXPECT_EQ(h.TextUtf8(), "Развилка");
 }
 
