@@ -57,6 +57,7 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
     CompiledPath& compiled = Paths[j - 1];
     PathsByFromNumber[path->FromLocation].push_back(j);
     compiled.From = LocationIndex(path->FromLocation);
+    compiled.Answer = TrimText(path->AnswerText.Text);
     const std::u16string condition = TrimText(path->Condition.Text);
     compiled.HasCondition = !condition.empty();
     if (compiled.HasCondition) {

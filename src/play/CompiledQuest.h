@@ -28,6 +28,10 @@ public:
   // The slot of path PathIndex's own location; 0 when it has none.
   int32_t FromIndex(int32_t PathIndex) const { return Paths[PathIndex - 1].From; }
 
+  // Path PathIndex's answer text, trimmed; empty for a path taken without
+  // an answer.
+  const std::u16string& AnswerText(int32_t PathIndex) const { return Paths[PathIndex - 1].Answer; }
+
   // The condition and the gates of path PathIndex for these values (Values
   // [k] is parameter k + 1). The condition is evaluated first, drawing from
   // Random, even when a gate is closed.
@@ -64,6 +68,7 @@ private:
   };
   struct CompiledPath {
     int32_t From = 0;
+    std::u16string Answer; // trimmed
     bool HasCondition = false;
     CompiledFormula Condition;
     // Gates that can close, in parameter order; none when every gate of the

@@ -256,7 +256,7 @@ bool TForm6::TakePath() {
   PathBefore = ParValues;
   ApplyChanges(ParValues, path.Deltas, {true, P});
   ApplyVisibilityChanges(path.Deltas);
-  if (!Game->IsPathTextEmpty(P)) {
+  if (!Compiled->AnswerText(P).empty()) {
     BuildParameterPanel();
   }
   CurPath = P;

@@ -48,12 +48,14 @@ int32_t TForm6::ShowPaths(bool Probe) {
   // the first test, so only they are visited, in index order.
   std::vector<AnswerCandidate> candidates;
   candidates.reserve(PathsFrom(CurLocation).size());
+  // Looked up once; a miss is looked up (and reported) for every path.
+  const int32_t found = Compiled->LocationIndex(CurLocation);
   for (int32_t j : PathsFrom(CurLocation)) {
     if (static_cast<int32_t>(candidates.size()) >= MaxCandidates) {
       break; // the list is full: later paths are not examined at all
     }
     const TPath& path = *Game->Paths[j];
-    const int32_t here = LocationIndexOf(CurLocation);
+    const int32_t here = found > 0 ? found : LocationIndexOf(CurLocation);
     if (here <= 0 || PathPassCount(here, j) < 1) {
       continue;
     }
@@ -70,7 +72,7 @@ int32_t TForm6::ShowPaths(bool Probe) {
     }
     candidate.PathIndex = j;
     candidate.ShowOrder = path.ShowOrder;
-    candidate.Text = SubstituteValues(TrimText(path.AnswerText.Text), false);
+    candidate.Text = SubstituteValues(Compiled->AnswerText(j), false);
     candidates.push_back(std::move(candidate));
   }
 
@@ -130,11 +132,11 @@ int32_t TForm6::ShowPaths(bool Probe) {
     }
   }
 
-  if (chosen.size() == 1 && Game->IsPathTextEmpty(chosen[0].PathIndex)) {
+  if (chosen.size() == 1 && Compiled->AnswerText(chosen[0].PathIndex).empty()) {
     Result = chosen[0].PathIndex;
   } else if (!Probe) {
     for (const AnswerCandidate& entry : chosen) {
-      if (!Game->IsPathTextEmpty(entry.PathIndex)) {
+      if (!Compiled->AnswerText(entry.PathIndex).empty()) {
         AddAnswer(entry.PathIndex, entry.Text, entry.Enabled);
       }
     }
