@@ -123,8 +123,9 @@ int32_t CompiledQuest::AddChanges(const TParameterDelta* Deltas) {
   const int32_t begin = static_cast<int32_t>(ChangeIndex.size());
   for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
     const TParameterDelta& delta = Deltas[i];
-    const std::u16string formula = TrimText(delta.Formula.Text);
-    if (delta.IsFormula != 0 && !formula.empty()) {
+    const std::u16string formula =
+        delta.IsFormula != 0 ? TrimText(delta.Formula.Text) : std::u16string();
+    if (!formula.empty()) {
       ChangeIndex.push_back(static_cast<int32_t>(Formulas.size()));
       Formulas.push_back(CompiledFormula::Encode(WideToAnsi(formula)));
     } else {
