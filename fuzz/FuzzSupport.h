@@ -15,6 +15,9 @@
 #include <string>
 
 #include "app/Headless.h"
+#include "formula/CalcParseClass.h"
+#include "formula/CompiledFormula.h"
+#include "formula/SharedRandom.h"
 #include "quest/GameContent.h"
 #include "support/MessageText.h"
 
@@ -29,11 +32,17 @@ inline void InitFuzzMessageTexts() {
   }
 }
 
-// A fresh folder in /tmp becomes the working directory for the files a
-// target writes; it is removed when the run ends normally.
+// A fresh folder becomes the working directory for the files a target
+// writes; it is removed when the run ends normally. It is in memory where
+// the system offers that, since every save is flushed to the disk.
 inline std::string EnterFuzzFolder(const char* prefix) {
   static std::string folder;
-  folder = std::string("/tmp/") + prefix + "-XXXXXX";
+  std::error_code error;
+  const char* base =
+      std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
+          ? "/dev/shm/"
+          : "/tmp/";
+  folder = std::string(base) + prefix + "-XXXXXX";
   if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) {
     std::perror("fuzz target: working folder");
     std::exit(1);
@@ -85,6 +94,24 @@ inline TFormulaInput SplitFormulaInput(const uint8_t* data, size_t size) {
         choice == 0 ? static_cast<int32_t>(k) + 1 : Interesting[(choice - 1) % InterestingCount];
   }
   return input;
+}
+
+// The compiled form of a formula gives what the text-rewriting evaluator
+// gives on Reference (prepared, not yet evaluated): value, flags and the
+// generator's state afterwards.
+inline void CheckCompiledAgrees(const CompiledFormula& compiled, const TCalcParse& reference,
+                                const TFormulaInput& input) {
+  TCalcParse engine = reference;
+  TRandomGenerator expected;
+  expected.Seed(input.Seed);
+  engine.EvaluateFormula(input.Values, expected);
+  TRandomGenerator actual;
+  actual.Seed(input.Seed);
+  const FormulaResult result = compiled.Evaluate(input.Values.data(), actual);
+  if (result.Value != engine.ResultValue || result.EvalFailed != engine.EvalFailed ||
+      result.HasError != engine.HasError || actual.GetState() != expected.GetState()) {
+    FuzzFailure("the compiled formula and the text-rewriting evaluator disagree");
+  }
 }
 
 // Errors of the program itself (a failed look-up, an index out of range)

@@ -3,7 +3,7 @@
 # Sourced by ./run, ./test and .ci/run; extra package names may be passed.
 rozez_ensure_packages() {
   local wanted=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-                qt6-base-dev nlohmann-json3-dev desktop-file-utils shared-mime-info "$@")
+                qt6-base-dev nlohmann-json3-dev libcli11-dev desktop-file-utils shared-mime-info "$@")
   local missing=()
   local p
   for p in "${wanted[@]}"; do
@@ -21,7 +21,9 @@ rozez_ensure_packages() {
   fi
 }
 
+# rozez_build PRESET [cmake --build options, e.g. --target T...]
 rozez_build() {
   local preset=$1
-  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"
+  shift
+  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" "$@"
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The state of a game as plain data: what step back returns to, what a save
 // file holds and what a restore applies. Only what a game changes is here;
-// the quest itself stays in the window's LoadedGame.
+// the quest itself stays in the window's Game.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -120,8 +120,7 @@ void TForm6::AutosaveAfterTurn() {
     if (AnswerCount <= 0) {
       return; // a game left without answers is not worth continuing
     }
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    CreateFolders(std::filesystem::path(file).parent_path().string());
     WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
   } catch (const std::exception& failure) {
     // Once per quest: the player should know, but not on every answer.
@@ -142,8 +141,7 @@ void TForm6::AutosaveOnClose() {
     return;
   }
   try {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    CreateFolders(std::filesystem::path(file).parent_path().string());
     WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
   } catch (const std::exception& failure) {
     Platform.ShowMessage(std::string("Cannot autosave the game: ") + failure.what());

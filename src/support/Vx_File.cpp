@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/Exception.h"
+#include "support/FileSystem.h"
 
 TFileVx::~TFileVx() {
   Clear();
@@ -29,19 +29,15 @@ void TFileVx::SetFileName(const std::string& Name) {
 void TFileVx::Open() {
   if (OpenCount == 0) {
     // Read-only: nothing writes through this class, and installed data files
-    // are read-only for users. O_NONBLOCK keeps a FIFO from hanging the open;
-    // anything but a regular file is refused, as the file API refuses
-    // directories and devices.
-    const int handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info;
-    if (handle < 0 || ::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
-      if (handle >= 0) {
-        ::close(handle);
-      }
+    // are read-only for users. The open never blocks (a FIFO), and anything
+    // but a regular file is refused before a byte is read.
+    OpenedFile file = OpenRegularFile(FileName);
+    if (!file.Ok()) {
       Handle = -1;
-      throw Exception("TFileVx.Open. FileName=" + FileName);
+      throw Exception("TFileVx.Open. FileName=" + FileName +
+                      (file.NotRegular ? " is not a regular file" : ""));
     }
-    Handle = handle;
+    Handle = file.Descriptor;
   }
   ++OpenCount;
 }

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "app/PathConfig.h"
@@ -73,6 +76,16 @@ TEST(MainWindow, BrokenPathCfgCostsOnlyTheFolder) {
   ASSERT_FALSE(h.MessageTexts().empty());
   EXPECT_TRUE(h.Form->Button1->Visible());
   EXPECT_FALSE(ReadPathConfig(h.Form->CfgFileName).empty());
+}
+
+TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
+  TPlayHarness h;
+  std::filesystem::remove(h.Form->CfgFileName);
+  ASSERT_EQ(::mkfifo(h.Form->CfgFileName.c_str(), 0600), 0);
+  h.Load(OneRoomQuest()); // blocked forever while path.cfg was opened blindly
+  EXPECT_THAT(h.MessageTexts(), ElementsAre(h.Form->CfgFileName + " is not a regular file"));
+  EXPECT_TRUE(h.Form->Button1->Visible());
+  EXPECT_TRUE(std::filesystem::is_regular_file(h.Form->CfgFileName));
 }
 
 TEST(MainWindow, UnwritablePathCfgIsReportedAndTheQuestStillLoads) {

@@ -138,7 +138,9 @@ std::vector<TPinnedRun> SimulateRuns(const std::string& Quest) {
                     {"simulate", Quest, "--runs", "300", "--seed", seed, "--jobs", "3",
                      "--max-steps", "150", "--json"}});
   }
-  runs.push_back({Quest + " text", {"simulate", Quest, "--runs", "100", "--seed", "5"}});
+  // The text report names the thread count, so it is fixed here.
+  runs.push_back(
+      {Quest + " text", {"simulate", Quest, "--runs", "100", "--seed", "5", "--jobs", "2"}});
   return runs;
 }
 

@@ -18,25 +18,40 @@ inline std::string ShellQuote(const std::string& Text) {
   return quoted + "'";
 }
 
+inline std::string ReadWhole(const std::filesystem::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // Runs rozez-quest in Folder with the arguments (each one shell word);
-// standard output goes to Output, standard error is dropped. Returns the
+// standard output goes to Output, standard error to Errors. Returns the
 // exit status, -1 when the tool did not exit by itself.
 inline int RunQuestTool(const std::string& Folder, const std::vector<std::string>& Arguments,
-                        std::string& Output) {
-  const std::filesystem::path out =
-      std::filesystem::temp_directory_path() / ("rozez-tool-" + std::to_string(getpid()) + ".txt");
+                        std::string& Output, std::string& Errors) {
+  const std::string stem =
+      (std::filesystem::temp_directory_path() / ("rozez-tool-" + std::to_string(getpid())))
+          .string();
+  const std::filesystem::path out = stem + ".txt";
+  const std::filesystem::path err = stem + ".err";
   std::string command =
       "cd " + ShellQuote(Folder) + " && " + ShellQuote(std::string(ROZEZ_BIN_DIR) + "/rozez-quest");
   for (const std::string& argument : Arguments) {
     command += " " + ShellQuote(argument);
   }
-  command += " > " + ShellQuote(out.string()) + " 2>/dev/null";
+  command += " > " + ShellQuote(out.string()) + " 2> " + ShellQuote(err.string());
   const int status = std::system(command.c_str());
-  std::ifstream in(out, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  Output = text.str();
-  in.close();
+  Output = ReadWhole(out);
+  Errors = ReadWhole(err);
   std::filesystem::remove(out);
+  std::filesystem::remove(err);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same, standard error dropped.
+inline int RunQuestTool(const std::string& Folder, const std::vector<std::string>& Arguments,
+                        std::string& Output) {
+  std::string errors;
+  return RunQuestTool(Folder, Arguments, Output, errors);
 }

@@ -19,14 +19,18 @@ TEST(VxFile, FilesThatCannotBeOpenedRaiseWithTheName) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path / "folder");
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-  // A directory, a device and a FIFO are refused like a missing file; the
+  // A directory, a device and a FIFO are refused as not regular files; the
   // FIFO must not block the open.
-  for (const std::string& name :
-       std::vector<std::string>{dir / "missing.txt", dir / "folder", dir / "pipe",
-                                std::string("/dev/null"), std::string()}) {
+  for (const auto& [name, reason] :
+       std::vector<std::pair<std::string, std::string>>{{dir / "missing.txt", ""},
+                                                        {std::string(), ""},
+                                                        {dir / "folder", " is not a regular file"},
+                                                        {dir / "pipe", " is not a regular file"},
+                                                        {"/dev/null", " is not a regular file"},
+                                                        {"/dev/zero", " is not a regular file"}}) {
     TFileVx file;
     file.SetFileName(name);
-    EXPECT_EQ(ErrorOf([&] { file.Open(); }), "TFileVx.Open. FileName=" + name);
+    EXPECT_EQ(ErrorOf([&] { file.Open(); }), "TFileVx.Open. FileName=" + name + reason);
     EXPECT_EQ(file.Handle, -1);
     EXPECT_EQ(file.OpenCount, 0);
   }
