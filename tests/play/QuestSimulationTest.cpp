@@ -172,6 +172,25 @@ TEST(QuestSimulation, MissingLocationLeavesTheGameStuck) {
   EXPECT_EQ(report.StuckAtLocation, (std::map<int32_t, int64_t>{{99, 40}}));
 }
 
+// A text shown as a fallback that has to wait for "Далее" leaves answers
+// on screen that take no path; random play clicks them until the step
+// limit, and the game is reported as cut off instead of running for ever.
+TEST(QuestSimulation, AnswersThatTakeNoPathAreCutOffAtTheStepLimit) {
+  TQuestBuilder quest;
+  quest.Start(1, u"Начало.");
+  quest.Location(2, u"Мост.");
+  quest.Location(3, u"Запасной текст.").TextAsFallback = 1;
+  quest.Success(4, u"Конец.");
+  quest.Path(1, 2, u"Идти");
+  quest.Path(2, 3, u""); // automatic
+  quest.Path(3, 4, u"Дальше");
+  const TSimulationReport report = Simulate(quest, 5, 1, 7, 30);
+  EXPECT_EQ(report.CutOff, 5);
+  ASSERT_TRUE(report.FirstCutOff);
+  // 30 clicks in all ("Идти" among them), and the "Далее" of the wait.
+  EXPECT_EQ(report.FirstCutOff->Answers.size(), 31u);
+}
+
 TEST(QuestSimulation, ProgressEndsWithEveryGame) {
   TSimulationOptions options;
   options.Runs = 50;
