@@ -211,6 +211,9 @@ TForm6::Arrival TForm6::ArriveAtLocation(int32_t Depth) {
     RecordLocationText(L);
     ChooseText(L);
     ShowText(SubstituteValues(TrimText(CurrentText[L - 1]), true));
+    // A wait for "Далее" here leaves the continue action pending, and the
+    // answers offered next would take no path: the game would be stuck.
+    PendingAction = TPendingKind::TakeAnswer;
   }
   ShowPaths(false);
   return Arrival::Stays;

@@ -175,7 +175,10 @@ TEST(QuestSimulation, MissingLocationLeavesTheGameStuck) {
 // A text shown as a fallback that has to wait for "Далее" leaves answers
 // on screen that take no path; random play clicks them until the step
 // limit, and the game is reported as cut off instead of running for ever.
-TEST(QuestSimulation, AnswersThatTakeNoPathAreCutOffAtTheStepLimit) {
+// A fallback text reached by an automatic path right after another text
+// waits for "Далее"; the answers offered after the wait once took no path,
+// so every game was stuck clicking them until the step limit.
+TEST(QuestSimulation, AnswersAfterAFallbackTextThatWaitedTakeTheirPath) {
   TQuestBuilder quest;
   quest.Start(1, u"Начало.");
   quest.Location(2, u"Мост.");
@@ -185,10 +188,8 @@ TEST(QuestSimulation, AnswersThatTakeNoPathAreCutOffAtTheStepLimit) {
   quest.Path(2, 3, u""); // automatic
   quest.Path(3, 4, u"Дальше");
   const TSimulationReport report = Simulate(quest, 5, 1, 7, 30);
-  EXPECT_EQ(report.CutOff, 5);
-  ASSERT_TRUE(report.FirstCutOff);
-  // 30 clicks in all ("Идти" among them), and the "Далее" of the wait.
-  EXPECT_EQ(report.FirstCutOff->Answers.size(), 31u);
+  EXPECT_EQ(report.CutOff, 0);
+  EXPECT_EQ(report.Successes, 5);
 }
 
 TEST(QuestSimulation, ProgressEndsWithEveryGame) {
