@@ -21,7 +21,8 @@
 #include "support/MessageText.h"
 
 // Every allocation of the process is counted, so that a load reports how
-// many it makes.
+// many it makes. The compiler cannot see that this delete pairs with this new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 std::atomic<int64_t> AllocationCount{0};
 
 void* operator new(std::size_t Size) {

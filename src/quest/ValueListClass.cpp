@@ -36,12 +36,10 @@ void TValuesList::ReadFromFile(TQuestReader& F) {
   }
   const uint8_t include = F.ReadByte();
   F.Require(static_cast<uint64_t>(count) * 4, "value list");
-  std::vector<int32_t> values(static_cast<size_t>(count) + 1, 0);
-  for (int32_t i = 1; i <= count; ++i) {
-    values[i] = F.ReadInt32();
-  }
+  // Into the list's own storage: a quest read again reuses it.
+  Values.resize(static_cast<size_t>(count) + 1);
+  F.ReadInt32s(Values.data() + 1, static_cast<size_t>(count));
   Include = include;
-  Values = std::move(values);
   Count = count;
 }
 

@@ -8,11 +8,11 @@ class TQuestWriterStream;
 
 class TValuesList {
 public:
-  uint8_t Include = 1; // 1: the values are the allowed ones; 0: the forbidden ones
   // Values at positions 1..Count; position 0 is unused and holds 0, so
   // Values.size() == Count + 1 always.
   std::vector<int32_t> Values;
   int32_t Count = 0;
+  uint8_t Include = 1; // 1: the values are the allowed ones; 0: the forbidden ones
 
   TValuesList();
 
