@@ -30,6 +30,8 @@ template <typename Visit> void ForEachBraceItem(const std::u16string& Text, Visi
 CompiledQuest::CompiledQuest(const TGame& Quest) {
   const int32_t locationCount = std::clamp(Quest.LocationCount, 0, TGame::MaxLocations);
   const int32_t pathCount = std::clamp(Quest.PathCount, 0, TGame::MaxPaths);
+  LocationByNumber.reserve(static_cast<size_t>(locationCount));
+  PathsByFromNumber.reserve(static_cast<size_t>(locationCount));
   for (int32_t i = 1; i <= locationCount; ++i) {
     if (Quest.Locations[i]) {
       LocationByNumber[Quest.Locations[i]->Number] = i; // the highest slot wins
@@ -49,6 +51,14 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
     }
   }
   Paths.resize(static_cast<size_t>(pathCount));
+  ChangeIndex.reserve(static_cast<size_t>(locationCount + pathCount) * TGame::ParameterCount);
+  // At most one gate per active parameter and path; a quest whose gates
+  // mostly admit every value gives the unused room back below.
+  int32_t activeParameters = 0;
+  for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+    activeParameters += Quest.Parameters[i].Active != 0 ? 1 : 0;
+  }
+  Gates.reserve(static_cast<size_t>(pathCount) * activeParameters);
   for (int32_t j = 1; j <= pathCount; ++j) {
     const TPath* path = Quest.Paths[j].get();
     if (path == nullptr) {
@@ -109,6 +119,9 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
     compiled.ChangesBegin = AddChanges(path->Deltas.data());
     AddBraceInserts(path->AnswerText.Text);
     AddBraceInserts(path->ResultText.Text);
+  }
+  if (Gates.size() < Gates.capacity() / 2) {
+    Gates.shrink_to_fit();
   }
   for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
     const TParameter& parameter = Quest.Parameters[i];
