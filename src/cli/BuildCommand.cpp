@@ -11,6 +11,7 @@
 #include "quest/QuestWriter.h"
 #include "support/Exception.h"
 #include "support/MessageText.h"
+#include "support/system/System.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ int RunBuild(const std::vector<std::string>& Args) {
     return Usage();
   }
   try {
-    std::ifstream in(input, std::ios::binary);
+    std::ifstream in(System::PathOf(input), std::ios::binary);
     if (!in) {
       throw Exception("Cannot open file " + input);
     }

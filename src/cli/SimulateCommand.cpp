@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "cli/Arguments.h"
@@ -21,6 +19,7 @@
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
+#include "support/system/System.h"
 
 namespace {
 
@@ -267,7 +266,7 @@ int RunSimulate(const std::vector<std::string>& Args) {
   }
 
   // Progress only where someone watches it.
-  const bool terminal = isatty(STDERR_FILENO) != 0;
+  const bool terminal = System::IsTerminal(stderr);
   if (terminal) {
     options.OnProgress = [](int64_t Done, int64_t Total) {
       std::fprintf(stderr, "\r%lld/%lld games", static_cast<long long>(Done),

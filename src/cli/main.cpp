@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "support/system/System.h"
 
 std::vector<TCliCommand>& CliCommands() {
   static std::vector<TCliCommand> commands;
@@ -18,13 +19,17 @@ static int Usage() {
 }
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  // Output is the same bytes on every system, so transcripts and dumps
+  // compare byte for byte.
+  System::UseBinaryStandardStreams();
+  const std::vector<std::string> arguments = System::Arguments(argc, argv);
+  if (arguments.empty()) {
     return Usage();
   }
-  const std::string name = argv[1];
+  const std::string& name = arguments[0];
   for (const TCliCommand& command : CliCommands()) {
     if (command.Name == name) {
-      return command.Run(std::vector<std::string>(argv + 2, argv + argc));
+      return command.Run(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     }
   }
   std::fprintf(stderr, "rozez-quest: unknown command '%s'\n", name.c_str());

@@ -19,7 +19,10 @@ TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed)
   // Only once the window stands, so that a failed start-up leaves no hook
   // to a window that never was.
   PreviousQuestMessageBox = QuestMessageBox;
-  QuestMessageBox = [this](const std::string& Text) { Platform.ShowMessage(Text); };
+  QuestMessageBox = {[](void* Window, const std::string& Text) {
+                       static_cast<TForm6*>(Window)->Platform.ShowMessage(Text);
+                     },
+                     this};
   if (Seed) {
     CurrentRandom().Seed(*Seed);
   }

@@ -7,8 +7,8 @@
 #include "quest/QuestStream.h"
 #include "support/MessageText.h"
 
-thread_local std::function<void(const std::string& Text)> QuestMessageBox =
-    [](const std::string& Text) { std::fprintf(stderr, "%s\n", Text.c_str()); };
+thread_local TQuestMessageBox QuestMessageBox = {
+    [](void*, const std::string& Text) { std::fprintf(stderr, "%s\n", Text.c_str()); }, nullptr};
 
 namespace {
 

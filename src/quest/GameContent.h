@@ -19,8 +19,16 @@ class TQuestReader;
 // Where the quest model shows its one message box ("Cannot find Location by
 // Location Number - error"). The window sets it to its platform message
 // box; until then the text goes to standard error. One hook per thread, so
-// that windows playing side by side on several threads keep their own.
-extern thread_local std::function<void(const std::string& Text)> QuestMessageBox;
+// that windows playing side by side on several threads keep their own. A
+// plain function and its context: a per-thread object with a destructor
+// crashes some thread libraries at thread exit.
+struct TQuestMessageBox {
+  void (*Show)(void* Context, const std::string& Text) = nullptr;
+  void* Context = nullptr;
+  explicit operator bool() const { return Show != nullptr; }
+  void operator()(const std::string& Text) const { Show(Context, Text); }
+};
+extern thread_local TQuestMessageBox QuestMessageBox;
 
 constexpr int32_t OldestQuestVersion = 1111111111;
 constexpr int32_t NewestQuestVersion = 1111111123;

@@ -3,16 +3,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "support/Exception.h"
+#include "support/system/System.h"
 
 TQuestReader::TQuestReader(std::string fileName, std::vector<uint8_t> bytes)
     : Name(std::move(fileName)), Bytes(std::move(bytes)) {}
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
+  std::ifstream in(System::PathOf(fileName), std::ios::binary);
   if (!in) {
     throw EInOutError("Cannot open file " + fileName);
   }
@@ -135,21 +137,25 @@ void TQuestWriterStream::SaveToFile(const std::string& fileName) const {
 
 void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes) {
   const std::string temporary = FileName + ".new";
+  const auto removeTemporary = [&] {
+    std::error_code ignored;
+    std::filesystem::remove(System::PathOf(temporary), ignored);
+  };
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    std::ofstream out(System::PathOf(temporary), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(Bytes.data()),
               static_cast<std::streamsize>(Bytes.size()));
     out.flush();
     if (!out) {
       const int error = errno;
       out.close();
-      std::remove(temporary.c_str());
+      removeTemporary();
       throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(error));
     }
   }
-  if (std::rename(temporary.c_str(), FileName.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(error));
+  std::string error;
+  if (!System::ReplaceFile(temporary, FileName, error)) {
+    removeTemporary();
+    throw EInOutError("Cannot write file " + FileName + ": " + error);
   }
 }

@@ -1,6 +1,5 @@
 #include "support/Vx_BlockPar.h"
 
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -9,11 +8,12 @@
 #include "support/Vx_Buf.h"
 #include "support/Vx_File.h"
 #include "support/Vx_Str.h"
+#include "support/system/System.h"
 
 // The files being loaded, outermost first, identified by device and inode
 // so that another spelling of the same file's name is still recognised.
 struct TBlockParVx::TLoadChain {
-  std::vector<std::pair<dev_t, ino_t>> Ids;
+  std::vector<System::FileIdentity> Ids;
   std::vector<std::string> Names;
 };
 
@@ -113,11 +113,10 @@ void TBlockParVx::LoadFromFile(const char* FileName, bool KeepComments, TLoadCha
   file.Open();
   // The identity comes from the open handle itself, so the file checked is
   // the file read.
-  struct stat info;
-  if (::fstat(file.Handle, &info) != 0) {
+  System::FileIdentity id;
+  if (!System::IdentityOf(file.Handle, id)) {
     throw Exception("TFileVx.Open. FileName=" + file.FileName);
   }
-  const std::pair<dev_t, ino_t> id{info.st_dev, info.st_ino};
   for (const auto& loading : Chain.Ids) {
     if (loading == id) {
       std::string chain;

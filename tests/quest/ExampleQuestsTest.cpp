@@ -32,7 +32,8 @@ TEST_P(ExampleQuests, LoadWithTheirVersionAndAConsistentGraph) {
   EXPECT_EQ(starts, 1);
   const auto saved = QuestMessageBox;
   int32_t misses = 0;
-  QuestMessageBox = [&](const std::string&) { ++misses; };
+  QuestMessageBox = {[](void* Misses, const std::string&) { ++*static_cast<int32_t*>(Misses); },
+                     &misses};
   for (int32_t i = 1; i <= game->PathCount; ++i) {
     EXPECT_NE(game->FindLocationIndex(game->Paths[i]->FromLocation), 0) << "path " << i;
     EXPECT_NE(game->FindLocationIndex(game->Paths[i]->ToLocation), 0) << "path " << i;

@@ -115,7 +115,10 @@ TEST_F(QuestModel, ALoadReusesTheObjectsOfEarlierLoads) {
 TEST_F(QuestModel, FindLocationIndexTakesTheHighestMatchAndReportsAMiss) {
   std::vector<std::string> shown;
   const auto saved = QuestMessageBox;
-  QuestMessageBox = [&](const std::string& text) { shown.push_back(text); };
+  QuestMessageBox = {[](void* Shown, const std::string& text) {
+                       static_cast<std::vector<std::string>*>(Shown)->push_back(text);
+                     },
+                     &shown};
   TQuestBuilder b;
   b.Location(5);
   b.Location(6);
