@@ -154,7 +154,7 @@ void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>
     }
   }
   std::string error;
-  if (!System::ReplaceFile(temporary, FileName, error)) {
+  if (!System::RenameReplacing(temporary, FileName, error)) {
     removeTemporary();
     throw EInOutError("Cannot write file " + FileName + ": " + error);
   }

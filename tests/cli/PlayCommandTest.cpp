@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
+#include "TestSystem.h"
 
 namespace {
 
@@ -19,11 +21,16 @@ struct TRun {
 // Runs Program in a folder of its own (the player writes "path.cfg" there)
 // with Input on its standard input.
 TRun RunInFolder(const std::string& Program, const std::string& Input) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("rozez-play-" + std::to_string(getpid()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("rozez-play-" + std::to_string(TestSystem::ProcessId()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path input = folder / "input.txt";
   std::ofstream(input, std::ios::binary) << Input;
+#ifdef _WIN32
+  // Never reached: every test here skips itself under Windows.
+  (void)Program;
+  return TRun{};
+#else
   // Autosaves go to the run's folder too, so no run sees another's game.
   const std::string command = "cd '" + folder.string() + "' && XDG_DATA_HOME='" +
                               (folder / "data").string() + "' " + Program + " < '" +
@@ -39,7 +46,16 @@ TRun RunInFolder(const std::string& Program, const std::string& Input) {
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::filesystem::remove_all(folder);
   return run;
+#endif
 }
+
+// These runs need a POSIX shell for the input, the data folder and the
+// terminal; the tool's own output under Windows is compared with the Linux
+// build's by the CI instead.
+#define SKIP_WITHOUT_POSIX_SHELL()                                                                 \
+  if (TestSystem::OnWindows) {                                                                     \
+    GTEST_SKIP() << "play is driven through a POSIX shell";                                        \
+  }
 
 const std::string PlayCommandLine = "'" ROZEZ_BIN_DIR "/rozez-quest' play ";
 
@@ -60,6 +76,7 @@ std::string Moves(std::initializer_list<int> choices) {
 }
 
 TEST(PlayCommand, WinsTheDemoQuestThroughAPipe) {
+  SKIP_WITHOUT_POSIX_SHELL();
   // Shop: oil; the widow's woodshed for the key; the long way round; the
   // door, the stairs, the lamp.
   const TRun run = Play(Demo, Moves({2, 1, 3, 1, 2, 1, 1, 1, 3, 1, 2, 1, 1, 1, 1}));
@@ -76,6 +93,7 @@ TEST(PlayCommand, WinsTheDemoQuestThroughAPipe) {
 // On a terminal the substituted values are blue; "script" gives the
 // command a terminal of its own.
 TEST(PlayCommand, BlueValuesAreColouredOnATerminal) {
+  SKIP_WITHOUT_POSIX_SHELL();
   if (std::system("command -v script >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no \"script\" to give the command a terminal";
   }
@@ -86,6 +104,7 @@ TEST(PlayCommand, BlueValuesAreColouredOnATerminal) {
 }
 
 TEST(PlayCommand, GameOverOffersAnotherGame) {
+  SKIP_WITHOUT_POSIX_SHELL();
   // Shop, back, straight down the rocks (seed 1 draws the fall), the closing
   // answer, and at once another game.
   const TRun run = Play(Demo, Moves({2, 3, 3, 1, 1}) + "1\nн\n");
@@ -96,6 +115,7 @@ TEST(PlayCommand, GameOverOffersAnotherGame) {
 }
 
 TEST(PlayCommand, EndOfInputDuringAWaitEndsCleanly) {
+  SKIP_WITHOUT_POSIX_SHELL();
   const TRun run = Play(Demo, "2\n1\n");
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("Старьёвщик наливает вам полный бидон."), std::string::npos);
@@ -103,18 +123,21 @@ TEST(PlayCommand, EndOfInputDuringAWaitEndsCleanly) {
 }
 
 TEST(PlayCommand, AnswersThatAreNotOfferedAreRefused) {
+  SKIP_WITHOUT_POSIX_SHELL();
   const TRun run = Play(Demo, "9\nабв\n");
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("Такого ответа нет."), std::string::npos);
 }
 
 TEST(PlayCommand, QuestThatDoesNotLoadIsReported) {
+  SKIP_WITHOUT_POSIX_SHELL();
   const TRun run = Play("/nonexistent/quest.qm", "");
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("/nonexistent/quest.qm"), std::string::npos);
 }
 
 TEST(PlayCommand, BadCommandLineGivesTwo) {
+  SKIP_WITHOUT_POSIX_SHELL();
   EXPECT_EQ(Play("", "").Status, 2);
   EXPECT_EQ(Play(Demo + " --seed x", "").Status, 2);
   // A seed too large for 64 bits is refused, not taken as the largest one.
@@ -125,8 +148,9 @@ TEST(PlayCommand, BadCommandLineGivesTwo) {
 } // namespace
 
 TEST(PlayCommand, AnUnfinishedGameIsOfferedAgainNextTime) {
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("rozez-play-data-" + std::to_string(getpid()));
+  SKIP_WITHOUT_POSIX_SHELL();
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("rozez-play-data-" + std::to_string(TestSystem::ProcessId()));
   std::filesystem::remove_all(data);
   const std::string program = "XDG_DATA_HOME='" + data.string() + "' " + PlayCommandLine + Demo;
   RunInFolder(program, Moves({1}));

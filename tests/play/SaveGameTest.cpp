@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "TestSystem.h"
 #include "formula/SharedRandom.h"
 #include "play/GameRecord.h"
 #include "play/SaveFile.h"
@@ -80,13 +81,7 @@ public:
   ~TScopedEnv() { Set(Old); }
 
 private:
-  void Set(const std::optional<std::string>& Value) {
-    if (Value) {
-      setenv(Name, Value->c_str(), 1);
-    } else {
-      unsetenv(Name);
-    }
-  }
+  void Set(const std::optional<std::string>& Value) { TestSystem::SetEnvironment(Name, Value); }
   const char* Name;
   std::optional<std::string> Old;
 };
@@ -262,7 +257,7 @@ TEST(Autosave, PathFollowsTheDataFolderOfTheUser) {
 TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
   const fs::path data = TempFile("xdg");
   fs::remove_all(data);
-  TScopedEnv env("XDG_DATA_HOME", data.string());
+  TScopedEnv env(TestSystem::DataFolderVariable, data.string());
   const TQuestBuilder quest = ChanceQuest();
   const std::string file = quest.Save("autosaved.qm");
 
@@ -307,7 +302,7 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
 TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
   const fs::path data = TempFile("xdg-close");
   fs::remove_all(data);
-  TScopedEnv env("XDG_DATA_HOME", data.string());
+  TScopedEnv env(TestSystem::DataFolderVariable, data.string());
   TQuestBuilder q;
   q.Start(1, u"Начало");
   q.Success(2, u"Конец");
@@ -334,7 +329,7 @@ TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
 TEST(Autosave, ScriptedPlayWritesNothing) {
   const fs::path data = TempFile("xdg-off");
   fs::remove_all(data);
-  TScopedEnv env("XDG_DATA_HOME", data.string());
+  TScopedEnv env(TestSystem::DataFolderVariable, data.string());
   TPlayHarness h;
   h.Load(ChanceQuest());
   h.Start();
@@ -346,7 +341,7 @@ TEST(Autosave, ScriptedPlayWritesNothing) {
 TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   const std::string blocker = TempFile("not-a-folder");
   WriteBytes(blocker, {1});
-  TScopedEnv env("XDG_DATA_HOME", blocker + "/data");
+  TScopedEnv env(TestSystem::DataFolderVariable, blocker + "/data");
   TPlayHarness h;
   h.Form->AutosaveEnabled = true;
   h.Load(ChanceQuest());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -10,7 +9,7 @@
 namespace {
 
 bool HandleIsOpen(int handle) {
-  return handle >= 0 && ::fcntl(handle, F_GETFD) != -1;
+  return handle >= 0 && TestSystem::HandleIsOpen(handle);
 }
 
 } // namespace
@@ -18,12 +17,17 @@ bool HandleIsOpen(int handle) {
 TEST(VxFile, FilesThatCannotBeOpenedRaiseWithTheName) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path / "folder");
-  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   // A directory, a device and a FIFO are refused like a missing file; the
   // FIFO must not block the open.
-  for (const std::string& name :
-       std::vector<std::string>{dir / "missing.txt", dir / "folder", dir / "pipe",
-                                std::string("/dev/null"), std::string()}) {
+  std::vector<std::string> names{dir / "missing.txt", dir / "folder", std::string()};
+  if (TestSystem::OnWindows) {
+    names.push_back("NUL");
+  } else {
+    ASSERT_TRUE(TestSystem::MakeFifo(dir / "pipe"));
+    names.push_back(dir / "pipe");
+    names.push_back("/dev/null");
+  }
+  for (const std::string& name : names) {
     TFileVx file;
     file.SetFileName(name);
     EXPECT_EQ(ErrorOf([&] { file.Open(); }), "TFileVx.Open. FileName=" + name);

@@ -39,7 +39,7 @@ bool Exists(const std::string& FileName);
 
 // Puts Source in Target's place in one step, replacing a Target that
 // exists. False with the system's reason in Error when it cannot.
-bool ReplaceFile(const std::string& Source, const std::string& Target, std::string& Error);
+bool RenameReplacing(const std::string& Source, const std::string& Target, std::string& Error);
 
 // The folder of the running program with its trailing separator; empty when
 // the system does not tell.

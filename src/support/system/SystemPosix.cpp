@@ -71,7 +71,7 @@ bool Exists(const std::string& FileName) {
   return ::stat(FileName.c_str(), &info) == 0;
 }
 
-bool ReplaceFile(const std::string& Source, const std::string& Target, std::string& Error) {
+bool RenameReplacing(const std::string& Source, const std::string& Target, std::string& Error) {
   if (std::rename(Source.c_str(), Target.c_str()) == 0) {
     return true;
   }

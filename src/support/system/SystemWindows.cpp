@@ -123,7 +123,7 @@ bool Exists(const std::string& FileName) {
   return GetFileAttributesW(Wide(FileName).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool ReplaceFile(const std::string& Source, const std::string& Target, std::string& Error) {
+bool RenameReplacing(const std::string& Source, const std::string& Target, std::string& Error) {
   // A plain rename refuses to replace an existing file here.
   if (MoveFileExW(Wide(Source).c_str(), Wide(Target).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
