@@ -72,12 +72,23 @@ inline std::filesystem::path MakeScratchFolder(const std::string& Prefix) {
   std::abort();
 }
 
+#ifdef _WIN32
+inline std::wstring Wide(const std::string& Text) {
+  std::wstring wide(Text.size(), L'\0');
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, Text.data(),
+                                                      static_cast<int>(Text.size()), wide.data(),
+                                                      static_cast<int>(wide.size()))));
+  return wide;
+}
+
+#endif
+
 // Sets or, for no value, removes an environment variable of this process.
 inline void SetEnvironment(const char* Name, const std::optional<std::string>& Value) {
 #ifdef _WIN32
   // Both the C library's copy and the system's, which the program reads.
   _putenv_s(Name, Value ? Value->c_str() : "");
-  SetEnvironmentVariableA(Name, Value ? Value->c_str() : nullptr);
+  SetEnvironmentVariableW(Wide(Name).c_str(), Value ? Wide(*Value).c_str() : nullptr);
 #else
   if (Value) {
     setenv(Name, Value->c_str(), 1);
@@ -88,14 +99,6 @@ inline void SetEnvironment(const char* Name, const std::optional<std::string>& V
 }
 
 #ifdef _WIN32
-inline std::wstring Wide(const std::string& Text) {
-  std::wstring wide(Text.size(), L'\0');
-  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, Text.data(),
-                                                      static_cast<int>(Text.size()), wide.data(),
-                                                      static_cast<int>(wide.size()))));
-  return wide;
-}
-
 // One argument as the C library of the started program splits it again.
 inline std::wstring QuoteArgument(const std::wstring& Argument) {
   std::wstring quoted = L"\"";

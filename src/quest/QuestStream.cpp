@@ -14,33 +14,35 @@ TQuestReader::TQuestReader(std::string fileName, std::vector<uint8_t> bytes)
     : Name(std::move(fileName)), Bytes(std::move(bytes)) {}
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-  std::ifstream in(System::PathOf(fileName), std::ios::binary);
-  if (!in) {
+  // A folder, a device or a FIFO is refused at the open: some stream
+  // libraries read a folder as an empty file.
+  const System::FileHandle handle = System::OpenForReading(fileName);
+  if (handle < 0) {
     throw EInOutError("Cannot open file " + fileName);
   }
-  // A folder opens like a file and fails only on the first read, which the
-  // stream library may report by an exception of its own. The size is
-  // bounded so that an endless device chosen by mistake cannot take all
+  // The size is bounded so that a file grown huge by mistake cannot take all
   // memory; no quest comes near it.
   constexpr size_t MaxFileSize = size_t(256) << 20;
   std::vector<uint8_t> bytes;
-  try {
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-      bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-      if (bytes.size() > MaxFileSize) {
-        throw EInOutError("Cannot read file " + fileName + ": larger than " +
-                          std::to_string(MaxFileSize) + " bytes");
-      }
+  uint8_t chunk[65536];
+  while (true) {
+    int error = 0;
+    const int64_t got = System::ReadSome(handle, chunk, sizeof chunk, error);
+    if (got < 0) {
+      System::Close(handle);
+      throw EInOutError("Cannot read file " + fileName + ": " + std::strerror(error));
     }
-  } catch (const std::ios_base::failure& failure) {
-    const std::error_code code = failure.code();
-    throw EInOutError("Cannot read file " + fileName +
-                      (code ? ": " + code.message() : std::string()));
+    if (got == 0) {
+      break;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (bytes.size() > MaxFileSize) {
+      System::Close(handle);
+      throw EInOutError("Cannot read file " + fileName + ": larger than " +
+                        std::to_string(MaxFileSize) + " bytes");
+    }
   }
-  if (in.bad()) {
-    throw EInOutError("Cannot read file " + fileName);
-  }
+  System::Close(handle);
   return bytes;
 }
 

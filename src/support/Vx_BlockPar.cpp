@@ -103,7 +103,8 @@ void TBlockParVx::LoadFromBuf(TBufVx& Buf, bool KeepComments) {
 void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText,
                                 bool KeepComments) {
   TLoadChain chain;
-  LoadFromBuf_r(Buf, FirstLine, AnsiText, KeepComments, chain, 0);
+  LoadFromBuf_r(Buf, FirstLine, AnsiText ? TLineText::Utf8 : TLineText::Utf16, KeepComments, chain,
+                0);
 }
 
 void TBlockParVx::LoadFromFile(const char* FileName, bool KeepComments, TLoadChain& Chain,
@@ -149,14 +150,17 @@ void TBlockParVx::LoadFromBuf(TBufVx& Buf, bool KeepComments, TLoadChain& Chain,
     return;
   }
   if (static_cast<uint16_t>(Buf.GetWord()) == 0xFEFF) {
-    LoadFromBuf_r(Buf, std::u16string(), false, KeepComments, Chain, Depth);
-  } else {
-    Buf.PointerSet(Buf.Pointer - 2);
-    LoadFromBuf_r(Buf, std::u16string(), true, KeepComments, Chain, Depth);
+    LoadFromBuf_r(Buf, std::u16string(), TLineText::Utf16, KeepComments, Chain, Depth);
+    return;
   }
+  Buf.PointerSet(Buf.Pointer - 2);
+  const std::string_view rest(static_cast<const char*>(Buf.Data) + Buf.Pointer,
+                              static_cast<size_t>(Buf.Len - Buf.Pointer));
+  LoadFromBuf_r(Buf, std::u16string(), IsValidUtf8(rest) ? TLineText::Utf8 : TLineText::Windows1251,
+                KeepComments, Chain, Depth);
 }
 
-void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText,
+void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, TLineText Lines,
                                 bool KeepComments, TLoadChain& Chain, int32_t Depth) {
   std::u16string line = TrimVx(FirstLine);
   // The text after "{" on the file's very last line is a line like any other,
@@ -166,7 +170,17 @@ void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bo
       if (Buf.IsEnd()) {
         return;
       }
-      line = TrimVx(AnsiText ? AnsiToWide(Buf.GetStrA()) : Buf.GetStrW());
+      switch (Lines) {
+      case TLineText::Utf16:
+        line = TrimVx(Buf.GetStrW());
+        break;
+      case TLineText::Utf8:
+        line = TrimVx(AnsiToWide(Buf.GetStrA()));
+        break;
+      case TLineText::Windows1251:
+        line = TrimVx(Windows1251ToWide(Buf.GetStrA()));
+        break;
+      }
     }
     const std::u16string comment = GetCommentVx(line);
     line = TrimVx(CutCommentVx(line));
@@ -188,7 +202,7 @@ void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bo
                         " tstr=" + WideToAnsi(line));
       }
       TBlockParVx* block = Block_Add(name);
-      block->LoadFromBuf_r(Buf, line.substr(open + 1), AnsiText, KeepComments, Chain, Depth + 1);
+      block->LoadFromBuf_r(Buf, line.substr(open + 1), Lines, KeepComments, Chain, Depth + 1);
       if (!include.empty()) {
         // Included files never keep their comments.
         block->LoadFromFile(WideToAnsi(include).c_str(), false, Chain, Depth + 1);

@@ -239,6 +239,20 @@ TEST(SaveGame, NothingToSaveOrRestoreOnto) {
 
 TEST(Autosave, PathFollowsTheDataFolderOfTheUser) {
   const uint64_t fingerprint = 0x0123456789abcdefull;
+  if (TestSystem::OnWindows) {
+    // The local application data folder; none known, no autosave.
+    {
+      TScopedEnv data("LOCALAPPDATA", "C:\\Users\\Анна\\AppData\\Local");
+      EXPECT_EQ(TForm6::AutosavePath(fingerprint),
+                "C:\\Users\\Анна\\AppData\\Local\\rozez-adored\\autosave\\0123456789abcdef.save");
+    }
+    for (const std::optional<std::string>& unusable :
+         {std::optional<std::string>(), std::optional<std::string>("relative\\data")}) {
+      TScopedEnv data("LOCALAPPDATA", unusable);
+      EXPECT_EQ(TForm6::AutosavePath(fingerprint), "");
+    }
+    return;
+  }
   {
     TScopedEnv data("XDG_DATA_HOME", "/tmp/rozez-data");
     EXPECT_EQ(TForm6::AutosavePath(fingerprint),
