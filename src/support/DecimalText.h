@@ -2,8 +2,8 @@
 // Decimal text of 80-bit numbers, exact in both directions and the same on
 // every system and standard library. Not all libraries convert long double
 // with std::from_chars or std::to_chars with a precision; the C library's
-// conversions do, and their one quirk, the locale's decimal point, is undone
-// here, so the text always uses '.'.
+// conversions do, and are used here so that the locale's decimal point
+// never matters: the text always uses '.'.
 #include <string>
 
 // Reads "digits.digits" with an optional "e", "-" and digits, correctly

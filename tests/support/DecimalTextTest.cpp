@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "support/DecimalText.h"
@@ -53,14 +56,45 @@ TEST(DecimalText, FormatsAsPrintfGeneral) {
     long double Value;
     const char* Expected;
   };
-  for (const Row& row : {Row{0.1L + 0.2L, "0.3"}, Row{2.5L, "2.5"}, Row{-7, "-7"}, Row{0, "0"},
-                         Row{123456789012345.0L, "123456789012345"},
-                         Row{1234567890123456.0L, "1.23456789012346e+15"}, Row{1e15L, "1e+15"},
-                         Row{0.0001L, "0.0001"}, Row{0.00001L, "1e-05"},
-                         Row{2.0L / 3, "0.666666666666667"}, Row{1e300L * 1e300L, "1e+600"}}) {
+  for (const Row& row :
+       {Row{0.1L + 0.2L, "0.3"}, Row{2.5L, "2.5"}, Row{-7, "-7"}, Row{0, "0"},
+        Row{123456789012345.0L, "123456789012345"},
+        Row{1234567890123456.0L, "1.23456789012346e+15"}, Row{1e15L, "1e+15"},
+        Row{0.0001L, "0.0001"}, Row{0.00001L, "1e-05"}, Row{2.0L / 3, "0.666666666666667"},
+        Row{1e300L * 1e300L, "1e+600"}, Row{-0.000123456L, "-0.000123456"},
+        Row{999999999999999.9L, "1e+15"}, Row{99999999999999.99L, "100000000000000"},
+        Row{1e-300L * 1e-300L, "1e-600"}}) {
     EXPECT_EQ(FormatGeneral(row.Value, 15), row.Expected);
   }
 }
+
+#if defined(__GLIBCXX__) && defined(__cpp_lib_to_chars) && !defined(_WIN32)
+// Where the standard library converts long double itself, both ways give
+// the same digits over values of every size.
+TEST(DecimalText, AgreesWithTheStandardLibrary) {
+  uint64_t state = 12345;
+  const auto next = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 11;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const long double value = static_cast<long double>(next()) *
+                              std::pow(10.0L, static_cast<int>(next() % 80) - 50) /
+                              static_cast<long double>(1 + next() % 1000);
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    ASSERT_EQ(FormatGeneral(value, 15), std::string(buffer, end)) << i;
+    const std::string text =
+        std::to_string(next()) + "." + std::to_string(next()) + "e" + std::to_string(next() % 40);
+    long double expected = 0, read = 0;
+    bool outOfRange = false;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_TRUE(ReadDecimal(text, read, outOfRange)) << text;
+    ASSERT_EQ(read, expected) << text;
+  }
+}
+#endif
 
 TEST(DecimalText, ALocaleWithADecimalCommaChangesNothing) {
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
