@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -126,18 +127,47 @@ inline std::string ShellQuote(const std::string& Text) {
 }
 #endif
 
-// Runs Program in Folder with these arguments, nothing on its standard
-// input, its standard output into OutputFile and its standard error into
-// ErrorFile (dropped when empty). Returns the exit status, -1 when the
-// program did not exit by itself or could not start.
-inline int RunProgram(const std::string& Folder, const std::string& Program,
-                      const std::vector<std::string>& Arguments, const std::string& OutputFile,
-                      const std::string& ErrorFile = "") {
+// One start of a program and where its streams go.
+struct ProgramRun {
+  std::string Folder;  // its working directory
+  std::string Program; // without ".exe"
+  std::vector<std::string> Arguments;
+  std::string InputFile; // empty: nothing to read
+  std::string OutputFile;
+  std::string ErrorFile; // empty: dropped, unless ErrorsToOutput
+  bool ErrorsToOutput = false;
+  std::vector<std::pair<std::string, std::string>> Environment; // for the program only
+};
+
+// Returns the exit status, -1 when the program did not exit by itself or
+// could not start.
+inline int Run(const ProgramRun& Start) {
 #ifdef _WIN32
-  std::wstring command = QuoteArgument(Wide(Program));
-  for (const std::string& argument : Arguments) {
+  std::wstring command = QuoteArgument(Wide(Start.Program));
+  for (const std::string& argument : Start.Arguments) {
     command += L" " + QuoteArgument(Wide(argument));
   }
+  // This process's environment, the program's own variables replacing
+  // those of the same name.
+  std::wstring environment;
+  if (wchar_t* inherited = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = inherited; *entry != L'\0'; entry += wcslen(entry) + 1) {
+      const std::wstring text(entry);
+      bool replaced = false;
+      for (const auto& variable : Start.Environment) {
+        const std::wstring prefix = Wide(variable.first) + L"=";
+        replaced = replaced || _wcsnicmp(text.c_str(), prefix.c_str(), prefix.size()) == 0;
+      }
+      if (!replaced) {
+        environment += text + L'\0';
+      }
+    }
+    FreeEnvironmentStringsW(inherited);
+  }
+  for (const auto& variable : Start.Environment) {
+    environment += Wide(variable.first) + L"=" + Wide(variable.second) + L'\0';
+  }
+  environment += L'\0';
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const auto open = [&](const std::string& Name, DWORD Access, DWORD Disposition) {
     return CreateFileW(Name.empty() ? L"NUL" : Wide(Name).c_str(), Access,
@@ -147,16 +177,19 @@ inline int RunProgram(const std::string& Folder, const std::string& Program,
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = open("", GENERIC_READ, OPEN_EXISTING);
-  startup.hStdOutput = open(OutputFile, GENERIC_WRITE, CREATE_ALWAYS);
-  startup.hStdError = open(ErrorFile, GENERIC_WRITE, CREATE_ALWAYS);
+  startup.hStdInput = open(Start.InputFile, GENERIC_READ, OPEN_EXISTING);
+  startup.hStdOutput = open(Start.OutputFile, GENERIC_WRITE, CREATE_ALWAYS);
+  startup.hStdError = Start.ErrorsToOutput ? startup.hStdOutput
+                                           : open(Start.ErrorFile, GENERIC_WRITE, CREATE_ALWAYS);
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessW(Wide(Program + ".exe").c_str(), command.data(), nullptr, nullptr, TRUE, 0,
-                     nullptr, Wide(Folder).c_str(), &startup, &process);
+  const BOOL started = CreateProcessW(Wide(Start.Program + ".exe").c_str(), command.data(), nullptr,
+                                      nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                                      Wide(Start.Folder).c_str(), &startup, &process);
   CloseHandle(startup.hStdInput);
   CloseHandle(startup.hStdOutput);
-  CloseHandle(startup.hStdError);
+  if (!Start.ErrorsToOutput) {
+    CloseHandle(startup.hStdError);
+  }
   if (!started) {
     return -1;
   }
@@ -167,15 +200,38 @@ inline int RunProgram(const std::string& Folder, const std::string& Program,
   CloseHandle(process.hThread);
   return static_cast<int>(status);
 #else
-  std::string command = "cd " + ShellQuote(Folder) + " && " + ShellQuote(Program);
-  for (const std::string& argument : Arguments) {
+  std::string command = "cd " + ShellQuote(Start.Folder) + " &&";
+  for (const auto& variable : Start.Environment) {
+    command += " " + variable.first + "=" + ShellQuote(variable.second);
+  }
+  command += " " + ShellQuote(Start.Program);
+  for (const std::string& argument : Start.Arguments) {
     command += " " + ShellQuote(argument);
   }
-  command += " < /dev/null > " + ShellQuote(OutputFile) + " 2>" +
-             (ErrorFile.empty() ? std::string("/dev/null") : ShellQuote(ErrorFile));
+  command +=
+      " < " + (Start.InputFile.empty() ? std::string("/dev/null") : ShellQuote(Start.InputFile));
+  command += " > " + ShellQuote(Start.OutputFile);
+  command += Start.ErrorsToOutput      ? std::string(" 2>&1")
+             : Start.ErrorFile.empty() ? std::string(" 2>/dev/null")
+                                       : " 2>" + ShellQuote(Start.ErrorFile);
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
+}
+
+// Runs Program in Folder with these arguments, nothing on its standard
+// input, its standard output into OutputFile and its standard error into
+// ErrorFile (dropped when empty).
+inline int RunProgram(const std::string& Folder, const std::string& Program,
+                      const std::vector<std::string>& Arguments, const std::string& OutputFile,
+                      const std::string& ErrorFile = "") {
+  ProgramRun run;
+  run.Folder = Folder;
+  run.Program = Program;
+  run.Arguments = Arguments;
+  run.OutputFile = OutputFile;
+  run.ErrorFile = ErrorFile;
+  return Run(run);
 }
 
 } // namespace TestSystem

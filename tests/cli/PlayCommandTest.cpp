@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
+#include <vector>
+
 #include "TestSystem.h"
 
 namespace {
@@ -18,52 +19,49 @@ struct TRun {
   std::string Output;
 };
 
-// Runs Program in a folder of its own (the player writes "path.cfg" there)
-// with Input on its standard input.
-TRun RunInFolder(const std::string& Program, const std::string& Input) {
+std::string ReadAndRemove(const std::filesystem::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::filesystem::remove(File);
+  return text.str();
+}
+
+// Runs "rozez-quest play" with these arguments in a folder of its own (the
+// player writes "path.cfg" there), with Input on its standard input and its
+// standard error joining the output. Autosaves go to DataFolder, by default
+// one inside the run's folder, so no run sees another's game.
+TRun Play(const std::vector<std::string>& Arguments, const std::string& Input,
+          std::filesystem::path DataFolder = {}) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("rozez-play-" + std::to_string(TestSystem::ProcessId()));
   std::filesystem::create_directories(folder);
-  const std::filesystem::path input = folder / "input.txt";
-  std::ofstream(input, std::ios::binary) << Input;
-#ifdef _WIN32
-  // Never reached: every test here skips itself under Windows.
-  (void)Program;
-  return TRun{};
-#else
-  // Autosaves go to the run's folder too, so no run sees another's game.
-  const std::string command = "cd '" + folder.string() + "' && XDG_DATA_HOME='" +
-                              (folder / "data").string() + "' " + Program + " < '" +
-                              input.string() + "' 2>&1";
+  std::ofstream(folder / "input.txt", std::ios::binary) << Input;
+  TestSystem::ProgramRun start;
+  start.Folder = folder.string();
+  start.Program = ROZEZ_BIN_DIR "/rozez-quest";
+  start.Arguments = {"play"};
+  start.Arguments.insert(start.Arguments.end(), Arguments.begin(), Arguments.end());
+  start.InputFile = (folder / "input.txt").string();
+  start.OutputFile = (folder / "output.txt").string();
+  start.ErrorsToOutput = true;
+  start.Environment = {{TestSystem::DataFolderVariable,
+                        (DataFolder.empty() ? folder / "data" : DataFolder).string()}};
   TRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-    run.Output.append(buffer, got);
-  }
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Status = TestSystem::Run(start);
+  run.Output = ReadAndRemove(folder / "output.txt");
   std::filesystem::remove_all(folder);
   return run;
-#endif
 }
 
-// These runs need a POSIX shell for the input, the data folder and the
-// terminal; the tool's own output under Windows is compared with the Linux
-// build's by the CI instead.
-#define SKIP_WITHOUT_POSIX_SHELL()                                                                 \
-  if (TestSystem::OnWindows) {                                                                     \
-    GTEST_SKIP() << "play is driven through a POSIX shell";                                        \
-  }
+const std::vector<std::string> Demo = {ROZEZ_BIN_DIR "/demo.qm", "--seed", "1", "--name", "Лена"};
 
-const std::string PlayCommandLine = "'" ROZEZ_BIN_DIR "/rozez-quest' play ";
-
-TRun Play(const std::string& Arguments, const std::string& Input) {
-  return RunInFolder(PlayCommandLine + Arguments, Input);
+std::vector<std::string> DemoWith(std::initializer_list<std::string> More) {
+  std::vector<std::string> arguments = Demo;
+  arguments.insert(arguments.end(), More);
+  return arguments;
 }
-
-const std::string Demo = "'" ROZEZ_BIN_DIR "/demo.qm' --seed 1 --name Лена";
 
 // Each choice is followed by blank lines: they answer the "Далее" waits of
 // the turn, and the prompt that follows ignores the rest.
@@ -76,7 +74,6 @@ std::string Moves(std::initializer_list<int> choices) {
 }
 
 TEST(PlayCommand, WinsTheDemoQuestThroughAPipe) {
-  SKIP_WITHOUT_POSIX_SHELL();
   // Shop: oil; the widow's woodshed for the key; the long way round; the
   // door, the stairs, the lamp.
   const TRun run = Play(Demo, Moves({2, 1, 3, 1, 2, 1, 1, 1, 3, 1, 2, 1, 1, 1, 1}));
@@ -93,18 +90,33 @@ TEST(PlayCommand, WinsTheDemoQuestThroughAPipe) {
 // On a terminal the substituted values are blue; "script" gives the
 // command a terminal of its own.
 TEST(PlayCommand, BlueValuesAreColouredOnATerminal) {
-  SKIP_WITHOUT_POSIX_SHELL();
+  if (TestSystem::OnWindows) {
+    GTEST_SKIP() << "\"script\", which gives the command a terminal, is a POSIX program";
+  }
   if (std::system("command -v script >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no \"script\" to give the command a terminal";
   }
-  const TRun run =
-      RunInFolder("TERM=xterm script -qec \"" + PlayCommandLine + Demo + "\" /dev/null", "");
+  std::string command = "'" ROZEZ_BIN_DIR "/rozez-quest' play";
+  for (const std::string& argument : Demo) {
+    command += " '" + argument + "'";
+  }
+  const std::filesystem::path folder = TestSystem::MakeScratchFolder("rozez-terminal-");
+  TestSystem::ProgramRun start;
+  start.Folder = folder.string();
+  start.Program = "script";
+  start.Arguments = {"-qec", command, "/dev/null"};
+  start.OutputFile = (folder / "output.txt").string();
+  start.Environment = {{"TERM", "xterm"},
+                       {TestSystem::DataFolderVariable, (folder / "data").string()}};
+  TRun run;
+  run.Status = TestSystem::Run(start);
+  run.Output = ReadAndRemove(start.OutputFile);
+  std::filesystem::remove_all(folder);
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("\x1b[34mЛена\x1b[0m"), std::string::npos);
 }
 
 TEST(PlayCommand, GameOverOffersAnotherGame) {
-  SKIP_WITHOUT_POSIX_SHELL();
   // Shop, back, straight down the rocks (seed 1 draws the fall), the closing
   // answer, and at once another game.
   const TRun run = Play(Demo, Moves({2, 3, 3, 1, 1}) + "1\nн\n");
@@ -115,7 +127,6 @@ TEST(PlayCommand, GameOverOffersAnotherGame) {
 }
 
 TEST(PlayCommand, EndOfInputDuringAWaitEndsCleanly) {
-  SKIP_WITHOUT_POSIX_SHELL();
   const TRun run = Play(Demo, "2\n1\n");
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("Старьёвщик наливает вам полный бидон."), std::string::npos);
@@ -123,46 +134,41 @@ TEST(PlayCommand, EndOfInputDuringAWaitEndsCleanly) {
 }
 
 TEST(PlayCommand, AnswersThatAreNotOfferedAreRefused) {
-  SKIP_WITHOUT_POSIX_SHELL();
   const TRun run = Play(Demo, "9\nабв\n");
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("Такого ответа нет."), std::string::npos);
 }
 
 TEST(PlayCommand, QuestThatDoesNotLoadIsReported) {
-  SKIP_WITHOUT_POSIX_SHELL();
-  const TRun run = Play("/nonexistent/quest.qm", "");
+  const TRun run = Play({"/nonexistent/quest.qm"}, "");
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("/nonexistent/quest.qm"), std::string::npos);
 }
 
 TEST(PlayCommand, BadCommandLineGivesTwo) {
-  SKIP_WITHOUT_POSIX_SHELL();
-  EXPECT_EQ(Play("", "").Status, 2);
-  EXPECT_EQ(Play(Demo + " --seed x", "").Status, 2);
+  EXPECT_EQ(Play({}, "").Status, 2);
+  EXPECT_EQ(Play(DemoWith({"--seed", "x"}), "").Status, 2);
   // A seed too large for 64 bits is refused, not taken as the largest one.
-  EXPECT_EQ(Play(Demo + " --seed 99999999999999999999999", "").Status, 2);
-  EXPECT_EQ(Play(Demo + " --colour", "").Status, 2);
+  EXPECT_EQ(Play(DemoWith({"--seed", "99999999999999999999999"}), "").Status, 2);
+  EXPECT_EQ(Play(DemoWith({"--colour"}), "").Status, 2);
 }
 
 } // namespace
 
 TEST(PlayCommand, AnUnfinishedGameIsOfferedAgainNextTime) {
-  SKIP_WITHOUT_POSIX_SHELL();
   const std::filesystem::path data = std::filesystem::temp_directory_path() /
                                      ("rozez-play-data-" + std::to_string(TestSystem::ProcessId()));
   std::filesystem::remove_all(data);
-  const std::string program = "XDG_DATA_HOME='" + data.string() + "' " + PlayCommandLine + Demo;
-  RunInFolder(program, Moves({1}));
+  Play(Demo, Moves({1}), data);
   const std::string tavern = "В таверне «Кривой якорь»";
   const std::string description = "Шторм идёт на Серый мыс";
 
-  const TRun resumed = RunInFolder(program, "д\n");
+  const TRun resumed = Play(Demo, "д\n", data);
   EXPECT_NE(resumed.Output.find("Эта игра не закончена. Продолжить её?"), std::string::npos);
   EXPECT_NE(resumed.Output.find(tavern), std::string::npos);
   EXPECT_EQ(resumed.Output.find(description), std::string::npos);
 
-  const TRun fresh = RunInFolder(program, "н\n");
+  const TRun fresh = Play(Demo, "н\n", data);
   EXPECT_NE(fresh.Output.find(description), std::string::npos);
   EXPECT_EQ(fresh.Output.find(tavern), std::string::npos);
   std::filesystem::remove_all(data);
