@@ -27,7 +27,7 @@ inline void InitFuzzMessageTexts() {
     std::fprintf(stderr, "fuzz target: cannot load the message texts: %s\n", error.what());
     std::exit(1);
   }
-  QuestMessageBox = [](const std::string&) {};
+  QuestMessageBox = {[](void*, const std::string&) {}, nullptr};
 }
 
 // A fresh folder in /tmp becomes the working directory for the files a
