@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formula/CalcParseClass.h"
+#include "formula/CompiledFormula.h"
 #include "formula/SharedRandom.h"
 
 namespace {
@@ -45,6 +46,64 @@ void EncodeAndEvaluate(benchmark::State& state) {
   state.SetLabel(formula);
 }
 BENCHMARK(EncodeAndEvaluate)->DenseRange(0, 5);
+
+// Formulas as a quest holds them: prepared once when the quest is compiled,
+// evaluated at every probe. Each case is measured through the compiled form
+// and through the text-rewriting evaluator on the same prepared text.
+struct QuestFormula {
+  const char* Text;
+  bool Full; // the full rewriting (text choice, brace inserts), else the light one
+};
+
+const QuestFormula QuestFormulas[] = {
+    {"[p1]>3 and [p2]<=[p5]", false},   // path condition
+    {"[p3]+[2..5]", false},             // change formula with a range
+    {"[p1] mod 3 + 1", true},           // text choice
+    {"[p4] in [1..5;8;10..12]", false}, // condition on a range
+    {"[1..3] and [7..9]", true},        // brace insert drawing from a union
+    {"([p7] div 10) * [p2] - [p8] / 3", false},
+};
+
+CompiledFormula CompileQuestFormula(const QuestFormula& formula) {
+  return formula.Full ? CompiledFormula::Prepare(formula.Text, 1)
+                      : CompiledFormula::Encode(formula.Text);
+}
+
+void CompiledEvaluate(benchmark::State& state) {
+  const QuestFormula& formula = QuestFormulas[state.range(0)];
+  const CompiledFormula compiled = CompileQuestFormula(formula);
+  TRandomGenerator random;
+  random.Seed(1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(compiled.Evaluate(Values.data(), random));
+  }
+  state.SetLabel(formula.Text);
+}
+BENCHMARK(CompiledEvaluate)->DenseRange(0, 5);
+
+// What compiling costs once per formula when a quest loads.
+void CompileOnce(benchmark::State& state) {
+  const QuestFormula& formula = QuestFormulas[state.range(0)];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CompileQuestFormula(formula));
+  }
+  state.SetLabel(formula.Text);
+}
+BENCHMARK(CompileOnce)->DenseRange(0, 5);
+
+void ReferenceEvaluate(benchmark::State& state) {
+  const QuestFormula& formula = QuestFormulas[state.range(0)];
+  const std::string prepared = CompileQuestFormula(formula).PreparedText();
+  CurrentRandom().Seed(1);
+  for (auto _ : state) {
+    TCalcParse engine;
+    engine.PreparedText = prepared;
+    engine.EvaluateFormula(Values);
+    benchmark::DoNotOptimize(engine.ResultValue);
+  }
+  state.SetLabel(formula.Text);
+}
+BENCHMARK(ReferenceEvaluate)->DenseRange(0, 5);
 
 // Must stay well below a second.
 void MegabyteOperatorChain(benchmark::State& state) {

@@ -15,6 +15,9 @@
 #include <string>
 
 #include "app/Headless.h"
+#include "formula/CalcParseClass.h"
+#include "formula/CompiledFormula.h"
+#include "formula/SharedRandom.h"
 #include "quest/GameContent.h"
 #include "support/MessageText.h"
 
@@ -86,6 +89,24 @@ inline TFormulaInput SplitFormulaInput(const uint8_t* data, size_t size) {
         choice == 0 ? static_cast<int32_t>(k) + 1 : Interesting[(choice - 1) % InterestingCount];
   }
   return input;
+}
+
+// The compiled form of a formula gives what the text-rewriting evaluator
+// gives on Reference (prepared, not yet evaluated): value, flags and the
+// generator's state afterwards.
+inline void CheckCompiledAgrees(const CompiledFormula& compiled, const TCalcParse& reference,
+                                const TFormulaInput& input) {
+  TCalcParse engine = reference;
+  TRandomGenerator expected;
+  expected.Seed(input.Seed);
+  engine.EvaluateFormula(input.Values, expected);
+  TRandomGenerator actual;
+  actual.Seed(input.Seed);
+  const FormulaResult result = compiled.Evaluate(input.Values.data(), actual);
+  if (result.Value != engine.ResultValue || result.EvalFailed != engine.EvalFailed ||
+      result.HasError != engine.HasError || actual.GetState() != expected.GetState()) {
+    FuzzFailure("the compiled formula and the text-rewriting evaluator disagree");
+  }
 }
 
 // Errors of the program itself (a failed look-up, an index out of range)

@@ -1,6 +1,7 @@
 // Any text through the light rewriting that path conditions and parameter
 // changes use, evaluated directly as the play engine does, with any
-// parameter values; and the coded text turned back into words.
+// parameter values, compiled and by the text; and the coded text turned
+// back into words.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TCalcParse parse;
   parse.PreparedText = TCalcParse::EncodeFormula(input.Text);
+  CheckCompiledAgrees(CompiledFormula::Encode(input.Text), parse, input);
   if (parse.PreparedText.size() < 2 || parse.PreparedText.front() != '(' ||
       parse.PreparedText.back() != ')') {
     FuzzFailure("an encoded formula is not enclosed in parentheses");

@@ -1,6 +1,6 @@
 // Any text through the full rewriting and the evaluation, with any parameter
 // values: the engine must report every problem through its flags, never
-// throw, and keep the promises its flags make.
+// throw, and keep the promises its flags make; its compiled form agrees.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TCalcParse parse;
   parse.PrepareFormula(input.Text, input.N);
   const bool hadError = parse.HasError;
+  CheckCompiledAgrees(CompiledFormula::Prepare(input.Text, input.N), parse, input);
   if ((parse.UnbalancedBrackets || parse.BadNumber || parse.BadParameter || parse.BadRange) &&
       !parse.HasError) {
     FuzzFailure("an error-kind flag is set without HasError");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "formula/IntervalDraw.h"
 #include "formula/MathError.h"
 #include "formula/SharedRandom.h"
 #include "quest/QuestStream.h"
@@ -43,13 +44,6 @@ bool ConvertInt32(const std::string& text, int64_t& value) {
          value <= std::numeric_limits<int32_t>::max();
 }
 
-// Sizes are counted in 128 bits so that no range, however wide, wraps.
-using Size128 = unsigned __int128;
-
-int64_t ClampCount(Size128 n) {
-  const Size128 limit = static_cast<Size128>(std::numeric_limits<int64_t>::max());
-  return static_cast<int64_t>(n > limit ? limit : n);
-}
 } // namespace
 
 TCPDiapazone::TCPDiapazone() {
@@ -184,29 +178,11 @@ int64_t TCPDiapazone::HighBound() const {
 }
 
 long double TCPDiapazone::RandomValue() const {
-  if (Count == 0) {
-    return 0;
-  }
-  // Sizes and the total are exact here; a count that does not fit the
-  // generator is passed at its limit, so every draw stays within the range.
-  Size128 total = 0;
-  for (int32_t i = 0; i < Count; ++i) {
-    total += static_cast<Size128>(static_cast<__int128>(HighBounds[i]) - LowBounds[i]) + 1;
-  }
-  const Size128 r = static_cast<Size128>(CurrentRandom().Random(ClampCount(total)));
-  int32_t chosen = Count - 1;
-  Size128 start = 0;
-  for (int32_t i = 0; i < Count; ++i) {
-    const Size128 size =
-        static_cast<Size128>(static_cast<__int128>(HighBounds[i]) - LowBounds[i]) + 1;
-    if (r < start + size) {
-      chosen = i;
-      break;
-    }
-    start += size;
-  }
-  const Size128 size =
-      static_cast<Size128>(static_cast<__int128>(HighBounds[chosen]) - LowBounds[chosen]) + 1;
-  const int64_t d = CurrentRandom().Random(ClampCount(size));
-  return static_cast<long double>(LowBounds[chosen] + d);
+  return RandomValue(CurrentRandom());
+}
+
+long double TCPDiapazone::RandomValue(TRandomGenerator& Random) const {
+  return DrawFromIntervals(
+      Count, [this](int32_t i) { return LowBounds[i]; },
+      [this](int32_t i) { return HighBounds[i]; }, Random);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class TRandomGenerator;
 class TValuesList;
 class TQuestReader;
 class TQuestWriterStream;
@@ -50,8 +51,9 @@ public:
   // The smallest lower bound and the largest upper bound; 0 for the empty range.
   int64_t LowBound() const;
   int64_t HighBound() const;
-  // A random integer of the range: exactly two draws of CurrentRandom(), the
-  // first choosing the interval by size, the second the value inside it.
-  // 0 and no draw for the empty range.
+  // A random integer of the range: exactly two draws of Random, the first
+  // choosing the interval by size, the second the value inside it. 0 and no
+  // draw for the empty range. Without an argument it draws from CurrentRandom().
+  long double RandomValue(TRandomGenerator& Random) const;
   long double RandomValue() const;
 };

@@ -128,6 +128,10 @@ bool TCPVariant::ParseLiteral(const std::string& Text) {
   return false;
 }
 
+long double TCPVariant::AsNumber(TRandomGenerator& Random) {
+  return IsNumber ? Number : Range.RandomValue(Random);
+}
+
 long double TCPVariant::AsNumber() {
   return IsNumber ? Number : Range.RandomValue();
 }

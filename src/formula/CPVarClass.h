@@ -28,7 +28,9 @@ public:
   // the text is neither; raises EConvertError when it is number text that
   // cannot be read.
   bool ParseLiteral(const std::string& Text);
-  // The number, or a fresh draw from the range.
+  // The number, or a fresh draw from the range (from CurrentRandom() when
+  // no generator is given).
+  long double AsNumber(TRandomGenerator& Random);
   long double AsNumber();
 };
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class TRandomGenerator;
+
 // Replaces every occurrence of Pattern, scanning left to right without
 // overlaps and without rescanning the replacement. An empty Text, a Text
 // shorter than Pattern or an empty Pattern comes back unchanged.
@@ -48,7 +50,10 @@ public:
 
   // Computes ResultValue from PreparedText; Values[k] is parameter k+1.
   // Does nothing while HasError is set; a failure sets EvalFailed and
-  // HasError and leaves ResultValue 0.
+  // HasError and leaves ResultValue 0. Ranges draw from Random, or from
+  // CurrentRandom() when no generator is given.
+  void EvaluateFormula(const std::array<int32_t, ParameterCount>& Values, TRandomGenerator& Random);
+  void EvaluateFormula(const int32_t* Values, TRandomGenerator& Random);
   void EvaluateFormula(const std::array<int32_t, ParameterCount>& Values);
   void EvaluateFormula(const int32_t* Values);
 

@@ -16,13 +16,14 @@
 #include "formula/CPDiapClass.h"
 #include "formula/CPVarClass.h"
 #include "formula/CalcParseClass.h"
+#include "formula/FormulaArithmetic.h"
 #include "formula/MathError.h"
+#include "formula/SharedRandom.h"
 
 namespace {
 // Longer texts (after the parameter values are substituted) are refused:
 // the tables cost a few dozen bytes per character.
 constexpr size_t MaxEvaluatedLength = size_t(1) << 21;
-constexpr long double ResultLimit = 2000000000.0L;
 
 using TInterval = std::pair<int64_t, int64_t>;
 
@@ -51,7 +52,9 @@ struct TEvalValue {
     return range;
   }
 
-  long double AsNumber() const { return IsNumber ? Number : ToRange().RandomValue(); }
+  long double AsNumber(TRandomGenerator& random) const {
+    return IsNumber ? Number : ToRange().RandomValue(random);
+  }
 
   static TEvalValue FromNumber(long double x) {
     TEvalValue value;
@@ -93,66 +96,17 @@ TEvalValue UnionWithNumber(TEvalValue range, long double number) {
   return range;
 }
 
-long double DivisionByZero(long double left) {
-  return left >= 0 ? ResultLimit : -ResultLimit;
-}
-
-TEvalValue ApplyOperator(char op, TEvalValue left, TEvalValue right) {
-  switch (op) {
-  case '+':
-  case '-':
-  case '*':
-  case '/':
-  case 'f':
-  case 'g':
-  case '<':
-  case '>':
-  case 'b':
-  case 'c':
-  case '=':
-  case 'e': {
-    const long double a = left.AsNumber();
-    const long double b = right.AsNumber();
-    switch (op) {
-    case '+':
-      return TEvalValue::FromNumber(CheckedResult(a + b));
-    case '-':
-      return TEvalValue::FromNumber(CheckedResult(a - b));
-    case '*':
-      return TEvalValue::FromNumber(CheckedResult(a * b));
-    case '/':
-      return TEvalValue::FromNumber(b == 0 ? DivisionByZero(a) : CheckedResult(a / b));
-    case 'f':
-      if (b == 0) {
-        return TEvalValue::FromNumber(DivisionByZero(a));
-      }
-      return TEvalValue::FromNumber(static_cast<long double>(TruncToInt64(CheckedResult(a / b))));
-    case 'g': {
-      const int64_t d = TruncToInt64(b);
-      if (d == 0) {
-        return TEvalValue::FromNumber(DivisionByZero(a));
-      }
-      const long double absA = std::fabs(a);
-      const long double absD = std::fabs(static_cast<long double>(d));
-      const long double quotient = static_cast<long double>(TruncToInt64(absA / absD));
-      const int64_t remainder = TruncToInt64(CheckedResult(absA - absD * quotient));
-      const long double result = static_cast<long double>(remainder);
-      return TEvalValue::FromNumber(a < 0 ? -result : result);
+TEvalValue ApplyOperator(char op, TEvalValue left, TEvalValue right, TRandomGenerator& random) {
+  if (IsNumericOperator(op)) {
+    const long double a = left.AsNumber(random);
+    const long double b = right.AsNumber(random);
+    long double result = 0;
+    if (!CombineNumbers(op, a, b, result)) {
+      throw EMathError("Floating point fault in a formula operator");
     }
-    case '<':
-      return TEvalValue::FromNumber(a < b ? 1 : 0);
-    case '>':
-      return TEvalValue::FromNumber(a > b ? 1 : 0);
-    case 'b':
-      return TEvalValue::FromNumber(a <= b ? 1 : 0);
-    case 'c':
-      return TEvalValue::FromNumber(a >= b ? 1 : 0);
-    case '=':
-      return TEvalValue::FromNumber(a == b ? 1 : 0);
-    default:
-      return TEvalValue::FromNumber(a != b ? 1 : 0);
-    }
+    return TEvalValue::FromNumber(result);
   }
+  switch (op) {
   case '$': {
     const int64_t a = left.IsNumber ? RoundToInt64(left.Number) : left.ToRange().LowBound();
     const int64_t b = right.IsNumber ? RoundToInt64(right.Number) : right.ToRange().HighBound();
@@ -169,7 +123,7 @@ TEvalValue ApplyOperator(char op, TEvalValue left, TEvalValue right) {
     } else if (left.IsNumber) {
       inside = right.ToRange().Contains(left.Number);
     } else {
-      const long double drawn = left.ToRange().RandomValue();
+      const long double drawn = left.ToRange().RandomValue(random);
       inside = right.ToRange().Contains(drawn);
     }
     return TEvalValue::FromNumber(inside ? 1 : 0);
@@ -325,7 +279,7 @@ private:
 
 // False when the evaluation fails; once it has failed nothing more is
 // computed or drawn, as the descent returns 0 all the way up.
-bool EvaluateText(const std::string& text, TEvalValue& result) {
+bool EvaluateText(const std::string& text, TEvalValue& result, TRandomGenerator& random) {
   const TFormulaText table(text);
   struct TTask {
     int32_t First;
@@ -343,7 +297,8 @@ bool EvaluateText(const std::string& text, TEvalValue& result) {
         values.pop_back();
         TEvalValue right = std::move(values.back());
         values.pop_back();
-        values.push_back(ApplyOperator(text[task.Operator], std::move(left), std::move(right)));
+        values.push_back(
+            ApplyOperator(text[task.Operator], std::move(left), std::move(right), random));
         continue;
       }
       int32_t first = task.First;
@@ -411,30 +366,31 @@ std::string SubstituteParameters(const std::string& text, const int32_t* values)
 } // namespace
 
 void TCalcParse::EvaluateFormula(const std::array<int32_t, ParameterCount>& Values) {
-  EvaluateFormula(Values.data());
+  EvaluateFormula(Values.data(), CurrentRandom());
 }
 
 void TCalcParse::EvaluateFormula(const int32_t* Values) {
+  EvaluateFormula(Values, CurrentRandom());
+}
+
+void TCalcParse::EvaluateFormula(const std::array<int32_t, ParameterCount>& Values,
+                                 TRandomGenerator& Random) {
+  EvaluateFormula(Values.data(), Random);
+}
+
+void TCalcParse::EvaluateFormula(const int32_t* Values, TRandomGenerator& Random) {
   if (HasError) {
     return;
   }
   const std::string text = "(" + SubstituteParameters(PreparedText, Values) + ")";
   long double x = 0;
   TEvalValue value;
-  if (text.size() > MaxEvaluatedLength || !EvaluateText(text, value)) {
+  if (text.size() > MaxEvaluatedLength || !EvaluateText(text, value, Random)) {
     EvalFailed = true;
   } else {
-    x = value.AsNumber();
+    x = value.AsNumber(Random);
   }
-  if (!(x >= -ResultLimit)) {
-    x = -ResultLimit;
-  }
-  if (x > ResultLimit) {
-    x = ResultLimit;
-  }
-  // The small addend makes halves round upwards; from 2^28 on it is below
-  // half the 80-bit spacing and halves go to the even neighbour again.
-  ResultValue = static_cast<int32_t>(RoundToInt64(x + 0.00000000001L));
+  ResultValue = FormulaResultValue(x);
   if (EvalFailed) {
     HasError = true;
     ResultValue = 0;

@@ -269,6 +269,28 @@ TEST(EvaluateFormula, NothingIsDrawnAfterAFailure) {
   EXPECT_EQ(CurrentRandom().GetState(), before);
 }
 
+TEST(EvaluateFormula, AGivenGeneratorIsDrawnFromAndTheThreadsOneLeftAlone) {
+  // The product draws its range first, the sum then draws its right operand.
+  TRandomGenerator replay;
+  replay.Seed(5);
+  replay.Random(6);
+  const int64_t left = 1 + replay.Random(6);
+  replay.Random(10);
+  const int64_t right = 11 + replay.Random(10);
+
+  CurrentRandom().Seed(99);
+  TRandomGenerator given;
+  given.Seed(5);
+  TCalcParse engine;
+  engine.PrepareFormula("[1..6]*100+[11..20]", 1);
+  engine.EvaluateFormula(SampleValues(), given);
+  EXPECT_EQ(engine.ResultValue, left * 100 + right);
+  EXPECT_EQ(given.GetState(), replay.GetState());
+  TRandomGenerator untouched;
+  untouched.Seed(99);
+  EXPECT_EQ(CurrentRandom().GetState(), untouched.GetState());
+}
+
 TEST(EvaluateFormula, RepeatedCallsAndStickyFailure) {
   TCalcParse engine;
   engine.PrepareFormula("[p1]*2", 1);

@@ -1,0 +1,103 @@
+// Compiled formulas are evaluated at every probe of every path: once the
+// work space of the largest formula is in place, an evaluation allocates
+// nothing. Every allocation of this test program is counted here.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "formula/CompiledFormula.h"
+#include "formula/SharedRandom.h"
+
+namespace {
+std::atomic<long> Allocations{0};
+} // namespace
+
+namespace {
+void* CountedAllocation(std::size_t size) noexcept {
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+} // namespace
+
+// Every plain form is replaced, so that whatever allocates here is counted
+// and freed by its own kind. GCC takes the free() of these replacements for
+// a mismatch with new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (void* p = CountedAllocation(size)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
+
+TEST(CompiledFormulaAllocation, EvaluationAllocatesNothingOnceWarm) {
+  // Everyday formulas, one with more operands and intervals than fit the
+  // on-stack work space, and failures of both kinds.
+  std::string large = "[p1]";
+  for (int i = 0; i < 40; ++i) {
+    large += " or [1..3;5]";
+  }
+  const std::vector<CompiledFormula> formulas = {
+      CompiledFormula::Encode("[p1]>3 and [p2]<=[p5]"),
+      CompiledFormula::Encode("[p3]+[2..5]"),
+      CompiledFormula::Prepare("[p1] mod 3 + 1", 1),
+      CompiledFormula::Encode("[p4] in [1..5;8;10..12]"),
+      CompiledFormula::Prepare("[1..3] and [7..9] to [p2]", 1),
+      CompiledFormula::Encode("[p2]*0.75 + [p8]/3 - 1"),
+      CompiledFormula::Encode(large),
+      CompiledFormula::Encode("99999999999999999999 div 1"),
+      CompiledFormula::Encode("[p1]+x"),
+  };
+  for (const CompiledFormula& formula : formulas) {
+    ASSERT_TRUE(formula.IsCompiled()) << formula.PreparedText();
+  }
+  int32_t values[48] = {3, 4, -7, 10, 0, 1, 250, 99};
+  TRandomGenerator random;
+  random.Seed(3);
+  for (const CompiledFormula& formula : formulas) {
+    formula.Evaluate(values, random);
+  }
+
+  const long before = Allocations.load();
+  long sum = 0;
+  for (int round = 0; round < 100; ++round) {
+    values[0] = round - 50;
+    for (const CompiledFormula& formula : formulas) {
+      sum += formula.Evaluate(values, random).Value;
+    }
+  }
+  EXPECT_EQ(Allocations.load() - before, 0) << sum;
+}
