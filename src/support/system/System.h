@@ -54,7 +54,7 @@ bool IsTerminal(std::FILE* Stream);
 // code page.
 std::vector<std::string> Arguments(int argc, char** argv);
 // Standard streams carry bytes as written (no CR added before LF); a real
-// console shows UTF-8.
+// console shows and reads UTF-8.
 void UseBinaryStandardStreams();
 
 // A UTF-8 name as a path and back, losing nothing on any system.

@@ -179,6 +179,9 @@ void UseBinaryStandardStreams() {
   if (IsTerminal(stdout) || IsTerminal(stderr)) {
     SetConsoleOutputCP(CP_UTF8);
   }
+  if (IsTerminal(stdin)) {
+    SetConsoleCP(CP_UTF8);
+  }
 }
 
 std::filesystem::path PathOf(const std::string& Utf8Name) {
