@@ -33,11 +33,17 @@ inline void InitFuzzMessageTexts() {
   QuestMessageBox = {[](void*, const std::string&) {}, nullptr};
 }
 
-// A fresh folder in /tmp becomes the working directory for the files a
-// target writes; it is removed when the run ends normally.
+// A fresh folder becomes the working directory for the files a target
+// writes; it is removed when the run ends normally. It is in memory where
+// the system offers that, since every save is flushed to the disk.
 inline std::string EnterFuzzFolder(const char* prefix) {
   static std::string folder;
-  folder = std::string("/tmp/") + prefix + "-XXXXXX";
+  std::error_code error;
+  const char* base =
+      std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
+          ? "/dev/shm/"
+          : "/tmp/";
+  folder = std::string(base) + prefix + "-XXXXXX";
   if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) {
     std::perror("fuzz target: working folder");
     std::exit(1);

@@ -5,7 +5,7 @@
 // The save-file target starts from saves of games of the sample quest.
 //
 //   fuzz_make_corpus OUTDIR   writes OUTDIR/quest_reader/*.qm, OUTDIR/play/*.bin,
-//                             OUTDIR/save_file/*.bin
+//                             OUTDIR/save_file/*.bin, OUTDIR/save_header/*.sav
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -62,6 +62,8 @@ void WriteSaveSeeds(const std::filesystem::path& out, const TGame& quest) {
     const std::vector<uint8_t> game(save.begin() + 32, save.end());
     static int count = 0;
     WriteFile(out / "save_file" / ("game" + std::to_string(++count) + ".bin"), game);
+    // The save-header target takes the whole file.
+    WriteFile(out / "save_header" / ("game" + std::to_string(count) + ".sav"), save);
     std::filesystem::remove(name);
   }
   std::filesystem::remove(questFile);
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out / "quest_reader");
     std::filesystem::create_directories(out / "play");
     std::filesystem::create_directories(out / "save_file");
+    std::filesystem::create_directories(out / "save_header");
     for (const auto& [name, build] :
          {std::pair{"endless", &BuildEndlessAutomaticPaths},
           std::pair{"critical", &BuildCriticalFailure}, std::pair{"twostarts", &BuildTwoStarts}}) {

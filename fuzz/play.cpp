@@ -16,6 +16,7 @@
 
 #include "FuzzSupport.h"
 #include "app/Headless.h"
+#include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
 #include "quest/QuestStream.h"
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // is the quest reader's target's business.
   size_t questSize = 0;
   {
-    auto probe = std::make_unique<TGame>();
+    static TGame* const probe = new TGame; // a load starts by clearing it
     TQuestReader reader(QuestFile, std::vector<uint8_t>(data, data + size));
     try {
       probe->LoadFromReader(reader);
@@ -126,11 +127,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* actions = tailSize > 1 ? tail + 1 : nullptr;
   const size_t actionCount = tailSize > 1 ? tailSize - 1 : 0;
 
-  THeadlessPlatform platform;
-  auto form = std::make_unique<TForm6>(platform, seed);
+  // One window serves every input until a user closes it: making a window
+  // costs far more than a turn. Loading the quest and starting the game
+  // below set up everything a game depends on, as they do for a user who
+  // loads another quest.
+  static THeadlessPlatform* platformOfRun = nullptr;
+  static std::unique_ptr<TForm6> form;
+  if (form == nullptr || platformOfRun->Window().Closed()) {
+    form.reset();
+    delete platformOfRun;
+    platformOfRun = new THeadlessPlatform;
+    form = std::make_unique<TForm6>(*platformOfRun, seed);
+    platformOfRun->Window().Show();
+  }
+  THeadlessPlatform& platform = *platformOfRun;
+  platform.Messages.clear();
+  CurrentRandom().Seed(seed);
   TFuzzUser user(platform, *form, actions, actionCount);
   platform.SetPump([&user] { return user.PerformNext(); });
-  platform.Window().Show();
 
   platform.OpenDialogAnswer = QuestFile;
   // The name box answers with a name the seed byte picks: names end up in
@@ -148,5 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzFailure("a turn still waits for the continue answer after the events have ended");
   }
   CheckNoProgramErrorShown(platform);
+  platform.SetPump({}); // the user of this input is gone
   return 0;
 }

@@ -18,8 +18,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+namespace {
+
+// Made once: loading and copying start by clearing, so each input still
+// meets quests in their documented default state.
+struct Quests {
+  TGame Loaded, Copy, SecondCopy, Reread;
+};
+
+Quests& Reused() {
+  static Quests* quests = new Quests;
+  return *quests;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto game = std::make_unique<TGame>();
+  Quests& quests = Reused();
+  TGame* const game = &quests.Loaded;
   TQuestReader reader("fuzz.qm", std::vector<uint8_t>(data, data + size));
   try {
     game->LoadFromReader(reader);
@@ -29,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Copies trim some texts, so a copy is compared with a copy of itself: a
   // second copy must lose nothing more.
-  auto copy = std::make_unique<TGame>();
+  TGame* const copy = &quests.Copy;
   copy->CopyFrom(*game);
   for (int32_t i = 1; i <= copy->LocationCount; ++i) {
     copy->FindLocationIndex(copy->Locations[i]->Number);
   }
-  auto secondCopy = std::make_unique<TGame>();
+  TGame* const secondCopy = &quests.SecondCopy;
   secondCopy->CopyFrom(*copy);
   if (WriteQuest(*secondCopy, copy->SourceVersion) != WriteQuest(*copy, copy->SourceVersion)) {
     FuzzFailure("a copy of a copy of the loaded quest differs from the first copy");
@@ -44,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the version it was read as.
   const int32_t version = game->SourceVersion;
   const std::vector<uint8_t> written = WriteQuest(*game, version);
-  auto reread = std::make_unique<TGame>();
+  TGame* const reread = &quests.Reread;
   TQuestReader again("fuzz-rewritten.qm", written);
   try {
     reread->LoadFromReader(again);

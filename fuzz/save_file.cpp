@@ -42,6 +42,22 @@ std::vector<uint8_t> SaveFileOf(const uint8_t* payload, size_t size, uint64_t qu
 
 } // namespace
 
+// One window for the whole run, with the sample quest loaded and a game
+// started once: making a window and loading a quest cost far more than a
+// restore. Each input first restores the same saved start, so every input
+// meets the window in the same state.
+struct Fixture {
+  THeadlessPlatform Platform;
+  std::unique_ptr<TForm6> Form;
+  int Clicks = 0;
+  std::string BaselineSave;
+  // A refused save leaves the window as it was (the target checks that), so
+  // only after an accepted one must the start be restored again.
+  bool Changed = false;
+};
+
+Fixture* Window = nullptr;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFuzzMessageTexts();
   const std::string folder = EnterFuzzFolder("rozez-fuzz-save");
@@ -50,6 +66,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   auto quest = std::make_unique<TGame>();
   SampleQuests::BuildSampleQuest(*quest);
   SaveQuestToFile(*quest, QuestFile);
+
+  Window = new Fixture;
+  THeadlessPlatform& platform = Window->Platform;
+  Window->Form = std::make_unique<TForm6>(platform, 1);
+  TForm6& form = *Window->Form;
+  // A restored game that waits for "Далее" gets it; then the user leaves.
+  platform.SetPump([] {
+    return ++Window->Clicks <= 16 && Window->Platform.Click(Window->Form->AnswerLabels[1]);
+  });
+  platform.Window().Show();
+  platform.OpenDialogAnswer = QuestFile;
+  platform.Click(form.CancelButton);
+  if (form.QuestFingerprint == 0) {
+    FuzzFailure("the sample quest did not load");
+  }
+  platform.InputAnswer = "Fuzz";
+  platform.Click(form.Button1);
+  Window->BaselineSave = folder + "/start.sav";
+  if (!form.SaveGameCommand(Window->BaselineSave)) {
+    FuzzFailure("the started game could not be saved");
+  }
   return 0;
 }
 
@@ -57,37 +94,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 24)) {
     return 0;
   }
-  THeadlessPlatform platform;
-  auto form = std::make_unique<TForm6>(platform, 1);
-  int clicks = 0;
-  // A restored game that waits for "Далее" gets it; then the user leaves.
-  platform.SetPump([&] { return ++clicks <= 16 && platform.Click(form->AnswerLabels[1]); });
-  platform.Window().Show();
-  platform.OpenDialogAnswer = QuestFile;
-  platform.Click(form->CancelButton);
-  if (form->QuestFingerprint == 0) {
-    FuzzFailure("the sample quest did not load");
+  THeadlessPlatform& platform = Window->Platform;
+  TForm6& form = *Window->Form;
+  Window->Clicks = 0;
+  if (Window->Changed) {
+    bool baseline = false;
+    platform.Deliver([&] { baseline = form.RestoreGameCommand(Window->BaselineSave); });
+    if (!baseline) {
+      FuzzFailure("the saved start no longer restores");
+    }
+    Window->Changed = false;
   }
+  platform.Messages.clear();
 
   TQuestWriterStream file;
-  const std::vector<uint8_t> save = SaveFileOf(data, size, form->QuestFingerprint);
+  const std::vector<uint8_t> save = SaveFileOf(data, size, form.QuestFingerprint);
   file.WriteBytes(save.data(), save.size());
   file.SaveToFile(SaveFileName);
 
-  const std::u16string storyBefore = form->SDTRichEdit->Text();
+  const std::u16string storyBefore = form.SDTRichEdit->Text();
   bool restored = false;
-  platform.Deliver([&] { restored = form->RestoreGameCommand(SaveFileName); });
+  platform.Deliver([&] { restored = form.RestoreGameCommand(SaveFileName); });
   if (!restored) {
-    if (form->GameActive() || form->SDTRichEdit->Text() != storyBefore) {
+    if (form.SDTRichEdit->Text() != storyBefore) {
       FuzzFailure("a refused save changed the window");
     }
   } else {
+    Window->Changed = true;
     for (int32_t k = 1; k <= TForm6::MaxAnswers && !platform.Window().Closed(); ++k) {
-      platform.Click(form->AnswerLabels[k]);
+      platform.Click(form.AnswerLabels[k]);
     }
-    platform.Click(form->SpeedButton1);
-    platform.Click(form->MakeUndoButton);
-    platform.Click(form->AnswerLabels[1]);
+    platform.Click(form.SpeedButton1);
+    platform.Click(form.MakeUndoButton);
+    platform.Click(form.AnswerLabels[1]);
   }
   CheckNoProgramErrorShown(platform);
   return 0;

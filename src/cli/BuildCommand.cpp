@@ -2,7 +2,6 @@
 // quest that the JSON describes (the form "rozez-quest dump" prints) as a
 // quest file of version V, 1111111123 unless given.
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 #include "cli/Command.h"
@@ -10,8 +9,8 @@
 #include "quest/GameContent.h"
 #include "quest/QuestWriter.h"
 #include "support/Exception.h"
+#include "support/FileSystem.h"
 #include "support/MessageText.h"
-#include "support/system/System.h"
 
 namespace {
 
@@ -58,19 +57,11 @@ int RunBuild(const std::vector<std::string>& Args) {
     return Usage();
   }
   try {
-    std::ifstream in(System::PathOf(input), std::ios::binary);
-    if (!in) {
-      throw Exception("Cannot open file " + input);
-    }
-    nlohmann::ordered_json json;
-    try {
-      json = nlohmann::ordered_json::parse(in);
-    } catch (const nlohmann::json::exception& error) {
-      throw Exception(input + ": " + error.what());
-    }
+    const std::vector<uint8_t> bytes = ReadWholeFile(input);
     LoadMessageTexts();
     auto game = std::make_unique<TGame>();
-    QuestFromJson(json, *game);
+    QuestFromJsonText(
+        input, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *game);
     SaveQuestToFile(*game, output, version);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rozez-quest build: %s\n", error.what());

@@ -135,30 +135,99 @@ Json PathToJson(const TPath& P) {
 
 // ---- JSON to model ----
 
+std::string Cut(const std::string& Text, size_t Length);
+
+// Path and What are cut: a key of the input may be as long as the input.
 [[noreturn]] void Fail(const std::string& Path, const std::string& What) {
-  throw Exception("JSON " + (Path.empty() ? std::string("top level") : Path) + ": " + What);
+  throw Exception("JSON " + (Path.empty() ? std::string("top level") : Cut(Path, 120)) + ": " +
+                  Cut(What, 160));
 }
 
+// A JSON pointer: "/Locations/3/Texts/0".
 std::string Child(const std::string& Path, const std::string& Key) {
-  return Path.empty() ? Key : Path + "." + Key;
+  std::string escaped;
+  for (const char c : Key) {
+    escaped += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+  }
+  return Path + "/" + escaped;
+}
+
+// A value as it appears in an error: the start of its JSON text, cut after
+// ExcerptLength characters, so that a huge or deeply nested value never makes
+// a huge message (and never recurses deeply).
+constexpr size_t ExcerptLength = 40;
+
+void AppendExcerpt(const Json& Value, std::string& Out, int Depth) {
+  if (Out.size() > ExcerptLength) {
+    return;
+  }
+  if (Value.is_array() || Value.is_object()) {
+    const bool array = Value.is_array();
+    Out += array ? '[' : '{';
+    if (Depth >= 2 && !Value.empty()) {
+      Out += "…";
+    } else {
+      bool first = true;
+      for (const auto& item : Value.items()) {
+        if (Out.size() > ExcerptLength) {
+          break;
+        }
+        if (!first) {
+          Out += ", ";
+        }
+        first = false;
+        if (!array) {
+          Out += Json(item.key()).dump() + ": ";
+        }
+        AppendExcerpt(item.value(), Out, Depth + 1);
+      }
+    }
+    Out += array ? ']' : '}';
+    return;
+  }
+  if (Value.is_string()) {
+    const std::string& text = Value.get_ref<const std::string&>();
+    Out += Json(text.substr(0, ExcerptLength + 1))
+               .dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  Out += Value.dump();
+}
+
+// Text cut after Length bytes (on a character boundary), with "…" appended.
+std::string Cut(const std::string& Text, size_t Length) {
+  if (Text.size() <= Length) {
+    return Text;
+  }
+  size_t cut = Length;
+  while (cut > 0 && (static_cast<unsigned char>(Text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  return Text.substr(0, cut) + "…";
+}
+
+std::string Excerpt(const Json& Value) {
+  std::string out;
+  AppendExcerpt(Value, out, 0);
+  return Cut(out, ExcerptLength);
 }
 
 int64_t ReadInteger(const Json& Value, const std::string& Path, int64_t Low, int64_t High) {
   if (!Value.is_number_integer()) {
-    Fail(Path, "expected an integer, found " + Value.dump());
+    Fail(Path, "expected an integer, found " + Excerpt(Value));
   }
   if (Value.is_number_unsigned()) {
     const uint64_t u = Value.get<uint64_t>();
     if (u > static_cast<uint64_t>(High)) {
-      Fail(Path,
-           Value.dump() + " is out of range " + std::to_string(Low) + ".." + std::to_string(High));
+      Fail(Path, Excerpt(Value) + " is out of range " + std::to_string(Low) + ".." +
+                     std::to_string(High));
     }
     return static_cast<int64_t>(u);
   }
   const int64_t v = Value.get<int64_t>();
   if (v < Low || v > High) {
     Fail(Path,
-         Value.dump() + " is out of range " + std::to_string(Low) + ".." + std::to_string(High));
+         Excerpt(Value) + " is out of range " + std::to_string(Low) + ".." + std::to_string(High));
   }
   return v;
 }
@@ -169,7 +238,7 @@ class TObjectReader {
 public:
   TObjectReader(const Json& Object, std::string Path) : Object(Object), Path(std::move(Path)) {
     if (!Object.is_object()) {
-      Fail(this->Path, "expected an object, found " + Object.dump());
+      Fail(this->Path, "expected an object, found " + Excerpt(Object));
     }
   }
 
@@ -206,7 +275,7 @@ public:
 
   static std::u16string ReadText(const Json& Value, const std::string& Path) {
     if (!Value.is_string()) {
-      Fail(Path, "expected a string, found " + Value.dump());
+      Fail(Path, "expected a string, found " + Excerpt(Value));
     }
     return AnsiToWide(Value.get<std::string>());
   }
@@ -225,7 +294,7 @@ public:
     } else if (*v == "-Infinity") {
       Out = -std::numeric_limits<double>::infinity();
     } else {
-      Fail(Child(Path, Key), "expected a number, found " + v->dump());
+      Fail(Child(Path, Key), "expected a number, found " + Excerpt(*v));
     }
   }
 
@@ -255,12 +324,12 @@ void ForEachSlot(const Json& Table, const std::string& Path, int32_t MaxSlot,
     }
     for (size_t k = 0; k < Table.size(); ++k) {
       const int32_t slot = static_cast<int32_t>(k) + 1;
-      Visit(slot, Table[k], Child(Path, std::to_string(slot)));
+      Visit(slot, Table[k], Child(Path, std::to_string(k)));
     }
     return;
   }
   if (!Table.is_object()) {
-    Fail(Path, "expected an object keyed by slot number, found " + Table.dump());
+    Fail(Path, "expected an object keyed by slot number, found " + Excerpt(Table));
   }
   for (const auto& item : Table.items()) {
     const std::string& key = item.key();
@@ -295,7 +364,7 @@ void ListFromJson(const Json& Value, const std::string& Path, TValuesList& List)
     }
     for (size_t k = 0; k < values->size(); ++k) {
       List.Add(static_cast<int32_t>(ReadInteger(
-          (*values)[k], r.PathOf("Values") + "." + std::to_string(k), INT32_MIN, INT32_MAX)));
+          (*values)[k], Child(r.PathOf("Values"), std::to_string(k)), INT32_MIN, INT32_MAX)));
     }
   }
   r.Finish();
@@ -526,7 +595,7 @@ void QuestFromJson(const Json& Value, TGame& Game) {
   r.Int("HeaderValue7", Game.HeaderValue7);
   r.Int("HeaderValue8", Game.HeaderValue8);
   if (const Json* table = r.Get("Parameters")) {
-    ForEachSlot(*table, "Parameters", TGame::ParameterCount,
+    ForEachSlot(*table, "/Parameters", TGame::ParameterCount,
                 [&](int32_t slot, const Json& v, const std::string& path) {
                   ParameterFromJson(v, path, Game.Parameters[slot]);
                 });
@@ -547,8 +616,8 @@ void QuestFromJson(const Json& Value, TGame& Game) {
   const Json* locations = r.Get("Locations");
   const Json* paths = r.Get("Paths");
   const int32_t locationCount =
-      ReadCount(r, "LocationCount", locations, "Locations", TGame::MaxLocations);
-  const int32_t pathCount = ReadCount(r, "PathCount", paths, "Paths", TGame::MaxPaths);
+      ReadCount(r, "LocationCount", locations, "/Locations", TGame::MaxLocations);
+  const int32_t pathCount = ReadCount(r, "PathCount", paths, "/Paths", TGame::MaxPaths);
   // Every slot in use gets an object, listed or not.
   for (int32_t i = 1; i <= locationCount; ++i) {
     if (!Game.Locations[i]) {
@@ -565,16 +634,63 @@ void QuestFromJson(const Json& Value, TGame& Game) {
   Game.LocationCount = locationCount;
   Game.PathCount = pathCount;
   if (locations) {
-    ForEachSlot(*locations, "Locations", TGame::MaxLocations,
+    ForEachSlot(*locations, "/Locations", TGame::MaxLocations,
                 [&](int32_t slot, const Json& v, const std::string& path) {
                   LocationFromJson(v, path, *Game.Locations[slot]);
                 });
   }
   if (paths) {
-    ForEachSlot(*paths, "Paths", TGame::MaxPaths,
+    ForEachSlot(*paths, "/Paths", TGame::MaxPaths,
                 [&](int32_t slot, const Json& v, const std::string& path) {
                   PathFromJson(v, path, *Game.Paths[slot]);
                 });
   }
   r.Finish();
+}
+
+namespace {
+
+// Each "[" or "{" outside a string opens a level; returns the byte offset of
+// the first one beyond MaxJsonDepth, or npos.
+size_t TooDeepAt(std::string_view Text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MaxJsonDepth) {
+        return i;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+} // namespace
+
+void QuestFromJsonText(const std::string& Name, std::string_view Text, TGame& Game) {
+  // The parser and the value's own functions recurse once per level; a
+  // quest needs fewer than ten.
+  if (const size_t at = TooDeepAt(Text); at != std::string_view::npos) {
+    throw Exception(Name + ": JSON nested too deeply at byte offset " + std::to_string(at) +
+                    ": more than " + std::to_string(MaxJsonDepth) + " levels");
+  }
+  Json json;
+  try {
+    json = Json::parse(Text);
+  } catch (const nlohmann::json::exception& error) {
+    // The parser quotes what it last read, which may be a whole long string.
+    throw Exception(Name + ": " + Cut(error.what(), 160));
+  }
+  QuestFromJson(json, Game);
 }

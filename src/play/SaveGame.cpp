@@ -114,8 +114,7 @@ void TForm6::AutosaveAfterTurn() {
     if (AnswerCount <= 0) {
       return; // a game left without answers is not worth continuing
     }
-    std::error_code error;
-    std::filesystem::create_directories(System::PathOf(file).parent_path(), error);
+    CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
     WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
   } catch (const std::exception& failure) {
     // Once per quest: the player should know, but not on every answer.
@@ -136,8 +135,7 @@ void TForm6::AutosaveOnClose() {
     return;
   }
   try {
-    std::error_code error;
-    std::filesystem::create_directories(System::PathOf(file).parent_path(), error);
+    CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
     WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
   } catch (const std::exception& failure) {
     Platform.ShowMessage(std::string("Cannot autosave the game: ") + failure.what());

@@ -72,10 +72,7 @@ uint8_t SelectorSetD(int32_t Code) {
 }
 
 TGame::TGame() : Messages(MessageTexts) {
-  for (int32_t i = 1; i <= ParameterCount; ++i) {
-    Parameters[i] = TParameter(i);
-  }
-  Clear();
+  Clear(); // numbers every parameter
 }
 
 void TGame::Clear() {

@@ -1,6 +1,7 @@
 #include "quest/ParameterClass.h"
 
 #include <algorithm>
+#include <array>
 
 #include "quest/QuestStream.h"
 #include "support/CodePage.h"
@@ -12,12 +13,37 @@ std::u16string NumberText(int32_t Number) {
   return AnsiToWide(std::to_string(Number));
 }
 
-std::u16string DefaultName(int32_t Number) {
-  return u"Параметр номер " + NumberText(Number);
+// The default texts of parameter Number.
+struct DefaultTexts {
+  std::u16string Name;
+  std::u16string ViewText;
+  std::u16string CriticalMessage;
+};
+
+DefaultTexts MakeDefaultTexts(int32_t Number) {
+  DefaultTexts texts;
+  texts.Name = u"Параметр номер " + NumberText(Number);
+  texts.ViewText = texts.Name + u": <>";
+  texts.CriticalMessage =
+      u"Сообщение достижения критического значения параметром " + NumberText(Number);
+  return texts;
 }
 
-std::u16string DefaultViewText(int32_t Number) {
-  return DefaultName(Number) + u": <>";
+// Every quest clears its 48 parameters each time it is made, cleared or
+// loaded, so their texts are made once.
+const DefaultTexts& DefaultTextsOf(int32_t Number, DefaultTexts& Scratch) {
+  static const std::array<DefaultTexts, 49> table = [] {
+    std::array<DefaultTexts, 49> made;
+    for (int32_t n = 0; n <= 48; ++n) {
+      made[n] = MakeDefaultTexts(n);
+    }
+    return made;
+  }();
+  if (Number >= 0 && Number <= 48) {
+    return table[Number];
+  }
+  Scratch = MakeDefaultTexts(Number);
+  return Scratch;
 }
 
 } // namespace
@@ -37,18 +63,18 @@ void TParameter::Clear(int32_t Number) {
   StartList.Clear();
   StartRange.Clear();
   ViewStringCount = 1;
-  const std::u16string viewText = DefaultViewText(Number);
+  DefaultTexts scratch;
+  const DefaultTexts& texts = DefaultTextsOf(Number, scratch);
   for (int32_t i = 1; i <= MaxViewStrings; ++i) {
-    ViewStrings[i].Text.Text = viewText;
+    ViewStrings[i].Text.Text = texts.ViewText;
   }
   ViewStrings[1].From = Min;
   ViewStrings[1].To = Max;
   StartValue = 0;
   CriticalKind = 0;
-  Name.Text = DefaultName(Number);
-  ViewText.Text = viewText;
-  CriticalMessage.Text =
-      u"Сообщение достижения критического значения параметром " + NumberText(Number);
+  Name.Text = texts.Name;
+  ViewText.Text = texts.ViewText;
+  CriticalMessage.Text = texts.CriticalMessage;
 }
 
 void TParameter::ReadFromFile(TQuestReader& F, TParameterForm Form) {

@@ -1,50 +1,11 @@
 #include "quest/QuestStream.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "support/Exception.h"
-#include "support/system/System.h"
 
 TQuestReader::TQuestReader(std::string fileName, std::vector<uint8_t> bytes)
     : Name(std::move(fileName)), Bytes(std::move(bytes)) {}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-  // A folder, a device or a FIFO is refused at the open: some stream
-  // libraries read a folder as an empty file.
-  const System::FileHandle handle = System::OpenForReading(fileName);
-  if (handle < 0) {
-    throw EInOutError("Cannot open file " + fileName);
-  }
-  // The size is bounded so that a file grown huge by mistake cannot take all
-  // memory; no quest comes near it.
-  constexpr size_t MaxFileSize = size_t(256) << 20;
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  while (true) {
-    int error = 0;
-    const int64_t got = System::ReadSome(handle, chunk, sizeof chunk, error);
-    if (got < 0) {
-      System::Close(handle);
-      throw EInOutError("Cannot read file " + fileName + ": " + std::strerror(error));
-    }
-    if (got == 0) {
-      break;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > MaxFileSize) {
-      System::Close(handle);
-      throw EInOutError("Cannot read file " + fileName + ": larger than " +
-                        std::to_string(MaxFileSize) + " bytes");
-    }
-  }
-  System::Close(handle);
-  return bytes;
-}
 
 TQuestReader TQuestReader::FromFile(const std::string& fileName) {
   return TQuestReader(fileName, ReadWholeFile(fileName));
@@ -67,14 +28,21 @@ void TQuestReader::ReadBytes(void* dest, size_t count) {
 }
 
 std::u16string TQuestReader::ReadWideUnits(size_t count) {
+  std::u16string units;
+  AppendWideUnits(units, count);
+  return units;
+}
+
+void TQuestReader::AppendWideUnits(std::u16string& Out, size_t count) {
   Require(static_cast<uint64_t>(count) * 2, "text");
-  std::u16string units(count, u'\0');
+  const size_t start = Out.size();
+  Out.resize(start + count);
   const uint8_t* p = Bytes.data() + Position;
+  char16_t* out = Out.data() + start;
   for (size_t i = 0; i < count; ++i) {
-    units[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+    out[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
   }
   Position += count * 2;
-  return units;
 }
 
 int32_t TQuestReader::ReadInt32() {
@@ -102,11 +70,13 @@ double TQuestReader::ReadDouble() {
   return value;
 }
 
+// Each value goes in as one block of little-endian bytes: a quest file is
+// mostly integers, and a byte at a time made writing one slower than reading it.
 void TQuestWriterStream::WriteInt32(int32_t value) {
   const uint32_t u = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) {
-    Bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
-  }
+  const uint8_t bytes[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
+                            static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
+  Bytes.insert(Bytes.end(), bytes, bytes + 4);
 }
 
 void TQuestWriterStream::WriteByte(uint8_t value) {
@@ -116,9 +86,11 @@ void TQuestWriterStream::WriteByte(uint8_t value) {
 void TQuestWriterStream::WriteDouble(double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
+  uint8_t bytes[8];
   for (int i = 0; i < 8; ++i) {
-    Bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
   }
+  Bytes.insert(Bytes.end(), bytes, bytes + 8);
 }
 
 void TQuestWriterStream::WriteBytes(const void* source, size_t count) {
@@ -127,37 +99,15 @@ void TQuestWriterStream::WriteBytes(const void* source, size_t count) {
 }
 
 void TQuestWriterStream::WriteWideUnits(std::u16string_view units) {
+  const size_t start = Bytes.size();
+  Bytes.resize(start + 2 * units.size());
+  uint8_t* out = Bytes.data() + start;
   for (const char16_t unit : units) {
-    Bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-    Bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    *out++ = static_cast<uint8_t>(unit & 0xFF);
+    *out++ = static_cast<uint8_t>(unit >> 8);
   }
 }
 
 void TQuestWriterStream::SaveToFile(const std::string& fileName) const {
   WriteFileAtomically(fileName, Bytes);
-}
-
-void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes) {
-  const std::string temporary = FileName + ".new";
-  const auto removeTemporary = [&] {
-    std::error_code ignored;
-    std::filesystem::remove(System::PathOf(temporary), ignored);
-  };
-  {
-    std::ofstream out(System::PathOf(temporary), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Bytes.data()),
-              static_cast<std::streamsize>(Bytes.size()));
-    out.flush();
-    if (!out) {
-      const int error = errno;
-      out.close();
-      removeTemporary();
-      throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(error));
-    }
-  }
-  std::string error;
-  if (!System::RenameReplacing(temporary, FileName, error)) {
-    removeTemporary();
-    throw EInOutError("Cannot write file " + FileName + ": " + error);
-  }
 }

@@ -6,13 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// The whole file as bytes; raises EInOutError naming it when it cannot be
-// opened or read.
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
-// Replaces the file whole or not at all (written beside it, then renamed), so
-// a crash or a full disk never leaves half a file; raises EInOutError naming
-// the file when it cannot be written.
-void WriteFileAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes);
+#include "support/FileSystem.h" // ReadWholeFile, WriteFileAtomically
 
 class TQuestReader {
 public:
@@ -27,6 +21,8 @@ public:
   void ReadBytes(void* dest, size_t count);
   // Count UTF-16 code units, each little-endian.
   std::u16string ReadWideUnits(size_t count);
+  // The same, appended to Out: a long text is not built twice.
+  void AppendWideUnits(std::u16string& Out, size_t count);
   // Raises the end-of-file EInOutError unless count bytes remain, so that a
   // count taken from the file can be checked before anything is reserved for it.
   void Require(uint64_t count, const char* what) const;

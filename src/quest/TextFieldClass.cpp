@@ -51,7 +51,7 @@ void TTextField::ReadFromFile(TQuestReader& F) {
       continue;
     }
     F.Require(static_cast<uint64_t>(length) * 2, "text chunk");
-    text += F.ReadWideUnits(static_cast<size_t>(length));
+    F.AppendWideUnits(text, static_cast<size_t>(length));
   }
   Text = std::move(text);
 }

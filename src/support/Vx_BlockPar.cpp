@@ -1,5 +1,6 @@
 #include "support/Vx_BlockPar.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,46 @@
 struct TBlockParVx::TLoadChain {
   std::vector<System::FileIdentity> Ids;
   std::vector<std::string> Names;
+  // Byte offset of the line being parsed in the innermost buffer, to name
+  // its line number in an error.
+  int32_t LineStart = 0;
 };
+
+namespace {
+
+// The line number (from 1) of the line starting at byte Offset: every LF,
+// CR LF or lone CR before it ends one line, as a text editor counts them.
+int32_t LineNumberAt(const TBufVx& Buf, int32_t Offset, bool AnsiText) {
+  const auto* bytes = static_cast<const uint8_t*>(Buf.Data);
+  const int32_t step = AnsiText ? 1 : 2;
+  const auto unitAt = [&](int32_t i) {
+    return AnsiText ? bytes[i] : static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8);
+  };
+  int32_t line = 1;
+  const int32_t end = std::min(Offset, Buf.Len);
+  for (int32_t i = AnsiText ? 0 : (Offset & 1); i + step <= end; i += step) {
+    const uint16_t unit = unitAt(i);
+    if (unit == 10 || (unit == 13 && !(i + 2 * step <= Buf.Len && unitAt(i + step) == 10))) {
+      ++line;
+    }
+  }
+  return line;
+}
+
+// A line quoted in an error: the first 80 characters, then "…".
+std::string QuotedLine(const std::u16string& Line) {
+  constexpr size_t Shown = 80;
+  if (Line.size() <= Shown) {
+    return WideToAnsi(Line);
+  }
+  size_t cut = Shown;
+  if (Line[cut - 1] >= 0xD800 && Line[cut - 1] <= 0xDBFF) {
+    --cut; // keep a surrogate pair whole
+  }
+  return WideToAnsi(Line.substr(0, cut)) + "…";
+}
+
+} // namespace
 
 TBlockParElVx::~TBlockParElVx() {
   Clear();
@@ -170,6 +210,7 @@ void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, TL
       if (Buf.IsEnd()) {
         return;
       }
+      Chain.LineStart = Buf.Pointer;
       switch (Lines) {
       case TLineText::Utf16:
         line = TrimVx(Buf.GetStrW());
@@ -186,10 +227,16 @@ void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, TL
     line = TrimVx(CutCommentVx(line));
 
     const size_t open = line.find(u'{');
+    // Where the line is: the file being loaded (none for a buffer given
+    // directly) and the line's number in it.
+    const auto place = [&] {
+      return (Chain.Names.empty() ? std::string() : " FileName=" + Chain.Names.back()) + " line=" +
+             std::to_string(LineNumberAt(Buf, Chain.LineStart, Lines != TLineText::Utf16));
+    };
     if (open != std::u16string::npos) {
       std::u16string name = TrimVx(line.substr(0, open));
       if (name.empty()) {
-        throw Exception("TBlockParVx.LoadFromBuf_r. tstr=" + WideToAnsi(line));
+        throw Exception("TBlockParVx.LoadFromBuf_r. tstr=" + QuotedLine(line) + place());
       }
       std::u16string include;
       const size_t equals = name.find(u'=');
@@ -199,7 +246,7 @@ void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, TL
       }
       if (Depth + 1 > MaxDepth) {
         throw Exception("TBlockParVx.LoadFromBuf_r. depth=" + std::to_string(Depth + 1) +
-                        " tstr=" + WideToAnsi(line));
+                        " tstr=" + QuotedLine(line) + place());
       }
       TBlockParVx* block = Block_Add(name);
       block->LoadFromBuf_r(Buf, line.substr(open + 1), Lines, KeepComments, Chain, Depth + 1);

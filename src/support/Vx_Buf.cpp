@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/Exception.h"
+#include "support/FileSystem.h"
 #include "support/Vx_File.h"
 #include "support/Vx_Mem.h"
 
@@ -158,6 +159,11 @@ void TBufVx::LoadFromFile(TFileVx& F) {
   try {
     const int32_t size = F.GetSize();
     const int32_t position = F.GetPointer();
+    if (size - position > 0 && static_cast<size_t>(size - position) > MaxInputFileSize) {
+      throw Exception("TBufVx.LoadFromFile. FileName=" + F.FileName +
+                      " size=" + std::to_string(size - position) +
+                      " limit=" + std::to_string(MaxInputFileSize));
+    }
     SetLen(size - position);
     F.Read(Data, size - position);
   } catch (...) {

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "support/Exception.h"
+#include "support/FileSystem.h"
 #include "support/system/System.h"
 
 TFileVx::~TFileVx() {
@@ -25,14 +26,15 @@ void TFileVx::SetFileName(const std::string& Name) {
 void TFileVx::Open() {
   if (OpenCount == 0) {
     // Read-only: nothing writes through this class, and installed data files
-    // are read-only for users. Anything but a regular file is refused, as the
-    // file API refuses directories and devices, and a FIFO never hangs it.
-    const System::FileHandle handle = System::OpenForReading(FileName);
-    if (handle < 0) {
+    // are read-only for users. The open never blocks (a FIFO), and anything
+    // but a regular file is refused before a byte is read.
+    OpenedFile file = OpenRegularFile(FileName);
+    if (!file.Ok()) {
       Handle = -1;
-      throw Exception("TFileVx.Open. FileName=" + FileName);
+      throw Exception("TFileVx.Open. FileName=" + FileName +
+                      (file.NotRegular ? " is not a regular file" : ""));
     }
-    Handle = handle;
+    Handle = file.Descriptor;
   }
   ++OpenCount;
 }

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "TestSystem.h"
 #include "app/PathConfig.h"
 #include "play/PlayHarness.h"
 #include "quest/QuestStream.h"
@@ -73,6 +75,19 @@ TEST(MainWindow, BrokenPathCfgCostsOnlyTheFolder) {
   ASSERT_FALSE(h.MessageTexts().empty());
   EXPECT_TRUE(h.Form->Button1->Visible());
   EXPECT_FALSE(ReadPathConfig(h.Form->CfgFileName).empty());
+}
+
+TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
+  if (TestSystem::OnWindows) {
+    GTEST_SKIP() << "Windows has no FIFOs among its files";
+  }
+  TPlayHarness h;
+  std::filesystem::remove(h.Form->CfgFileName);
+  ASSERT_TRUE(TestSystem::MakeFifo(h.Form->CfgFileName));
+  h.Load(OneRoomQuest()); // blocked forever while path.cfg was opened blindly
+  EXPECT_THAT(h.MessageTexts(), ElementsAre(h.Form->CfgFileName + " is not a regular file"));
+  EXPECT_TRUE(h.Form->Button1->Visible());
+  EXPECT_TRUE(std::filesystem::is_regular_file(h.Form->CfgFileName));
 }
 
 TEST(MainWindow, UnwritablePathCfgIsReportedAndTheQuestStillLoads) {

@@ -143,22 +143,75 @@ TEST_F(DumpBuildCommand, BadJsonIsRefusedWithThePlaceOfTheFault) {
     const char* Expected;
   };
   for (const Case& c : {
-           Case{R"({"Locations": {"1": {"Numbr": 1}}})", "Locations.1.Numbr: unknown field"},
-           Case{R"({"Paths": {"0": {}}})", "Paths.0: slot must be a number 1..1200"},
-           Case{R"({"Locations": {"401": {}}})", "Locations.401"},
+           Case{R"({"Locations": {"1": {"Numbr": 1}}})", "/Locations/1/Numbr: unknown field"},
+           Case{R"({"Paths": {"0": {}}})", "/Paths/0: slot must be a number 1..1200"},
+           Case{R"({"Locations": {"401": {}}})", "/Locations/401"},
            Case{R"({"LocationCount": 1, "Locations": {"2": {}}})", "LocationCount: 1 leaves out"},
-           Case{R"({"Parameters": {"1": {"Min": 2147483648}}})", "Parameters.1.Min"},
-           Case{R"({"Parameters": {"1": {"Active": 256}}})", "Parameters.1.Active"},
+           Case{R"({"Parameters": {"1": {"Min": 2147483648}}})", "/Parameters/1/Min"},
+           Case{R"({"Parameters": {"1": {"Active": 256}}})", "/Parameters/1/Active"},
            Case{R"({"Parameters": {"1": {"ViewStringCount": 11}}})", "ViewStringCount: 11"},
            Case{R"({"QuestDescription": 5})", "QuestDescription: expected a string"},
            Case{R"({"Locations": [)", "quest.json"},
            Case{R"([1, 2])", "expected an object"},
+           // Array elements are named by their index, as a JSON pointer does.
+           Case{R"({"Locations": [{}, {"Texts": [7]}]})",
+                "JSON /Locations/1/Texts/0: expected a string"},
        }) {
     SCOPED_TRACE(c.Json);
     Write("quest.json", c.Json);
     EXPECT_EQ(Run({"build", File("quest.json"), "-o", File("q.qm")}), 1);
     EXPECT_NE(Errors.find(c.Expected), std::string::npos) << Errors;
     EXPECT_FALSE(std::filesystem::exists(File("q.qm")));
+  }
+}
+
+TEST_F(DumpBuildCommand, HostileJsonIsRefusedWithAShortMessage) {
+  struct Case {
+    std::string Json;
+    std::string Expected;
+  };
+  // 50,000 "[" once crashed the tool while it printed the value.
+  const Case cases[] = {
+      {std::string(50000, '[') + "1" + std::string(50000, ']'),
+       "JSON nested too deeply at byte offset 64: more than 64 levels"},
+      {R"({"QuestDescription": [[[[)" + std::string(100, '[') + "]", "nested too deeply"},
+      {R"({"Locations": {"1": {"Number": ")" + std::string(300000, 'x') + R"("}}})",
+       "JSON /Locations/1/Number: expected an integer, found \"" + std::string(39, 'x') + "…"},
+      // The parser's own message quotes the long string it last read.
+      {R"({"QuestDescription": ")" + std::string(300000, 'r') + "\x0f\"}", "invalid string"},
+      {R"({"Locations": {"1": {")" + std::string(300000, 'k') + R"(": 1}}})",
+       "JSON /Locations/1/" + std::string(107, 'k') + "…: unknown field"},
+      {R"({"LocationCount": [)" + std::string(60, '[') + std::string(61, ']') + "}",
+       "JSON /LocationCount: expected an integer, found [[[…]]]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    Write("quest.json", c.Json);
+    EXPECT_EQ(Run({"build", File("quest.json"), "-o", File("q.qm")}), 1);
+    EXPECT_NE(Errors.find(c.Expected), std::string::npos) << Errors.substr(0, 300);
+    EXPECT_LT(Errors.size(), 300u);
+  }
+  // The deepest nesting allowed still builds (as far as the fields go).
+  Write("quest.json",
+        R"({"Locations": [{"Texts": [)" + std::string(60, '[') + std::string(60, ']') + "]}]}");
+  EXPECT_EQ(Run({"build", File("quest.json"), "-o", File("q.qm")}), 1);
+  EXPECT_NE(Errors.find("JSON /Locations/0/Texts/0: expected a string"), std::string::npos);
+}
+
+TEST_F(DumpBuildCommand, AnInputThatIsNotARegularFileIsRefusedAtOnce) {
+  std::vector<std::string> inputs{Folder.string()};
+  if (TestSystem::OnWindows) {
+    inputs.push_back("NUL");
+  } else {
+    ASSERT_TRUE(TestSystem::MakeFifo(File("pipe")));
+    inputs.push_back(File("pipe"));
+    inputs.push_back("/dev/zero");
+  }
+  for (const std::string& input : inputs) {
+    EXPECT_EQ(Run({"build", input, "-o", File("q.qm")}), 1);
+    EXPECT_NE(Errors.find(input + " is not a regular file"), std::string::npos) << Errors;
+    EXPECT_EQ(Run({"dump", input}), 1);
+    EXPECT_NE(Errors.find(input + " is not a regular file"), std::string::npos) << Errors;
   }
 }
 

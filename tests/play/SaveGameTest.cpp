@@ -369,8 +369,31 @@ TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
     }
   }
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_THAT(failures[0], HasSubstr(blocker));
+  // The folder is named, not the file that was never reached.
+  EXPECT_EQ(failures[0], "Cannot autosave the game: Cannot create folder " + blocker +
+                             "/data/rozez-adored/autosave: " + blocker +
+                             " exists and is not a folder");
   EXPECT_FALSE(h.Answers().empty());
+}
+
+TEST(SaveGame, AWriteFailingAtAnyStepKeepsTheOldSaveAndIsReportedOnce) {
+  TPlayHarness h;
+  h.Load(ChanceQuest());
+  h.Start();
+  const std::string file = TempFile("steps.save");
+  ASSERT_TRUE(h.Form->SaveGameCommand(file));
+  const std::vector<uint8_t> old = FileBytes(file);
+  h.Click(1);
+  for (const WriteStep step :
+       {WriteStep::Open, WriteStep::Write, WriteStep::Flush, WriteStep::Close, WriteStep::Rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    h.Platform.Messages.clear();
+    FailNextWriteAt(step, EIO);
+    EXPECT_FALSE(h.Form->SaveGameCommand(file));
+    EXPECT_THAT(h.MessageTexts(),
+                ::testing::ElementsAre("Cannot write file " + file + ": Input/output error"));
+    EXPECT_EQ(FileBytes(file), old);
+  }
 }
 
 TEST(SaveGame, AnyDamagedByteBehindAValidChecksumIsRefusedOrPlaysSafely) {

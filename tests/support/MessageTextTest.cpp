@@ -82,7 +82,8 @@ TEST(MessageText, AFailedLoadKeepsTheTextsAndTheObject) {
   TBlockParVx* const texts = MessageTexts;
 
   const std::string broken = dir.Write("broken.txt", "RDate=new\n{\n");
-  EXPECT_EQ(ErrorOf([&] { LoadMessageTextsFrom(broken); }), "TBlockParVx.LoadFromBuf_r. tstr={");
+  EXPECT_EQ(ErrorOf([&] { LoadMessageTextsFrom(broken); }),
+            "TBlockParVx.LoadFromBuf_r. tstr={ FileName=" + broken + " line=2");
   const std::string missing = dir / "missing.txt";
   EXPECT_EQ(ErrorOf([&] { LoadMessageTextsFrom(missing); }), "TFileVx.Open. FileName=" + missing);
   EXPECT_EQ(MessageTexts, texts);

@@ -163,17 +163,19 @@ TEST(VxBlockPar, KeptCommentsGoToParametersAndPlainEntries) {
 }
 
 TEST(VxBlockPar, BlockLineWithoutNameRaisesAndKeepsWhatWasRead) {
+  // The quoted line, then its number (a buffer has no file name).
   const std::pair<std::string, std::string> cases[] = {
-      {"{\r\n", "{"},
-      {"  {  ", "{"},
-      {"{x=1", "{x=1"},
-      {"  { x // c", "{ x"},
-      {"blk{ {inner\nx=1\n}\n}", "{inner"},
+      {"{\r\n", "{ line=1"},
+      {"  {  ", "{ line=1"},
+      {"{x=1", "{x=1 line=1"},
+      {"  { x // c", "{ x line=1"},
+      {"blk{ {inner\nx=1\n}\n}", "{inner line=1"},
+      {"a=1\nblk{\n{\n", "{ line=3"},
+      {"a=1\r\n\r\nb=2\r{", "{ line=4"},
   };
   for (const auto& [text, line] : cases) {
     EXPECT_EQ(LoadError(text), "TBlockParVx.LoadFromBuf_r. tstr=" + line) << text;
   }
-  EXPECT_EQ(LoadError("a=1\nblk{\n{\n"), "TBlockParVx.LoadFromBuf_r. tstr={");
 
   TBlockParVx tree;
   TBufVx buf;
@@ -200,7 +202,7 @@ TEST(VxBlockPar, DeepNestingEndsInAClearError) {
   TBlockParVx tree;
   FillBuf(buf, hostile);
   EXPECT_EQ(ErrorOf([&] { tree.LoadFromBuf(buf, false); }),
-            "TBlockParVx.LoadFromBuf_r. depth=65 tstr=a{");
+            "TBlockParVx.LoadFromBuf_r. depth=65 tstr=a{ line=65");
   EXPECT_EQ(Depth(tree), TBlockParVx::MaxDepth);
 }
 
@@ -277,6 +279,32 @@ TEST(VxBlockPar, IncludeErrors) {
               t.LoadFromFile((dir / "none.txt").c_str(), false);
             }),
             "TFileVx.Open. FileName=" + (dir / "none.txt"));
+}
+
+TEST(VxBlockPar, ABrokenLineIsQuotedShortWithItsFileAndLineNumber) {
+  TempDir dir;
+  // A 300,000-character line, two lines into an included UTF-16 file: the
+  // error quotes its first 80 characters and names that file, not the outer one.
+  const std::u16string longLine = u"{" + std::u16string(299999, u'ж');
+  std::string inner = "\xFF\xFE";
+  for (const char16_t unit : u"a=1\r\n" + longLine + u"\r\n") {
+    if (unit != 0) {
+      inner += static_cast<char>(unit & 0xFF);
+      inner += static_cast<char>(unit >> 8);
+    }
+  }
+  const std::string innerName = dir.Write("inner.txt", inner);
+  const std::string outer = dir.Write("outer.txt", "x=1\ninc=" + innerName + "{\n}\n");
+  TBlockParVx tree;
+  EXPECT_EQ(ErrorOf([&] { tree.LoadFromFile(outer.c_str(), false); }),
+            "TBlockParVx.LoadFromBuf_r. tstr={" + WideToAnsi(std::u16string(79, u'ж')) +
+                "… FileName=" + innerName + " line=2");
+  // A line of exactly 80 characters is quoted whole.
+  const std::string eighty = dir.Write("eighty.txt", "a=1\n{" + std::string(79, 'x') + "\n");
+  TBlockParVx other;
+  EXPECT_EQ(ErrorOf([&] { other.LoadFromFile(eighty.c_str(), false); }),
+            "TBlockParVx.LoadFromBuf_r. tstr={" + std::string(79, 'x') + " FileName=" + eighty +
+                " line=2");
 }
 
 TEST(VxBlockPar, ChainOfIncludesDeeperThanTheBoundEndsInAClearError) {

@@ -17,20 +17,22 @@ bool HandleIsOpen(int handle) {
 TEST(VxFile, FilesThatCannotBeOpenedRaiseWithTheName) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path / "folder");
-  // A directory, a device and a FIFO are refused like a missing file; the
+  // A directory, a device and a FIFO are refused as not regular files; the
   // FIFO must not block the open.
-  std::vector<std::string> names{dir / "missing.txt", dir / "folder", std::string()};
+  std::vector<std::pair<std::string, std::string>> cases{
+      {dir / "missing.txt", ""}, {std::string(), ""}, {dir / "folder", " is not a regular file"}};
   if (TestSystem::OnWindows) {
-    names.push_back("NUL");
+    cases.push_back({"NUL", " is not a regular file"});
   } else {
     ASSERT_TRUE(TestSystem::MakeFifo(dir / "pipe"));
-    names.push_back(dir / "pipe");
-    names.push_back("/dev/null");
+    cases.push_back({dir / "pipe", " is not a regular file"});
+    cases.push_back({"/dev/null", " is not a regular file"});
+    cases.push_back({"/dev/zero", " is not a regular file"});
   }
-  for (const std::string& name : names) {
+  for (const auto& [name, reason] : cases) {
     TFileVx file;
     file.SetFileName(name);
-    EXPECT_EQ(ErrorOf([&] { file.Open(); }), "TFileVx.Open. FileName=" + name);
+    EXPECT_EQ(ErrorOf([&] { file.Open(); }), "TFileVx.Open. FileName=" + name + reason);
     EXPECT_EQ(file.Handle, -1);
     EXPECT_EQ(file.OpenCount, 0);
   }

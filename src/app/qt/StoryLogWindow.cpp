@@ -3,11 +3,11 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 
 #include "app/qt/QtPlatform.h"
 #include "play/PlayForm.h"
@@ -131,16 +131,15 @@ void TStoryLogWindow::ChooseFileAndSave() {
   SaveAsText(dialog.selectedFiles().first());
 }
 
+// Through the player's own writer, like every file it writes: whole or not
+// at all, flushed to the disk, beside no planted link.
 bool TStoryLogWindow::SaveAsText(const QString& FileName) {
-  QSaveFile file(FileName);
-  const std::string text = Form.StoryLogText();
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(text.data(), static_cast<qint64>(text.size())) ==
-                           static_cast<qint64>(text.size()) &&
-                       file.commit();
-  if (!written) {
-    Platform.ShowMessage(FromQString(
-        QStringLiteral("Не удалось сохранить журнал в %1: %2").arg(FileName, file.errorString())));
+  try {
+    Form.SaveStoryLog(FromQString(FileName));
+    return true;
+  } catch (const std::exception& failure) {
+    Platform.ShowMessage(FromQString(QStringLiteral("Не удалось сохранить журнал в %1: %2")
+                                         .arg(FileName, ToQString(failure.what()))));
+    return false;
   }
-  return written;
 }

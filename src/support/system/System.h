@@ -15,9 +15,11 @@ namespace System {
 using FileHandle = int;
 
 // Opens an existing regular file for reading. Never waits (a FIFO does not
-// hang the open) and refuses folders, devices and pipes: -1 then.
-FileHandle OpenForReading(const std::string& FileName);
-void Close(FileHandle Handle);
+// hang the open) and refuses folders, devices and pipes: -1 then, with
+// NotRegular set, or the C library's error number in Error.
+FileHandle OpenForReading(const std::string& FileName, int& Error, bool& NotRegular);
+// 0, or -1 with the error in errno (a close can report a failed write).
+int Close(FileHandle Handle);
 // Up to Count bytes; 0 at the end, -1 on an error (in ErrorCode).
 int64_t ReadSome(FileHandle Handle, void* Dest, size_t Count, int& ErrorCode);
 // Whence as for lseek: 0 start, 1 current, 2 end. -1 on an error.
@@ -36,6 +38,27 @@ bool IdentityOf(FileHandle Handle, FileIdentity& Identity);
 
 // Whether the name exists at all (file, folder or anything else).
 bool Exists(const std::string& FileName);
+bool IsFolder(const std::string& Name);
+// The permission bits of an existing regular file; false for anything else.
+bool RegularFileMode(const std::string& FileName, unsigned& Mode);
+
+// Creates FileName for writing, failing when anything of that name exists
+// (a link is never followed); -1 with the error in errno.
+FileHandle CreateExclusive(const std::string& FileName, unsigned Mode);
+// The permission bits of an open file (no set-user or set-group bits); 0 or
+// -1 with errno. Where the system has no such bits it does nothing.
+int SetMode(FileHandle Handle, unsigned Mode);
+// Up to Count bytes; -1 with the error in errno.
+int64_t WriteSome(FileHandle Handle, const void* Source, size_t Count);
+// Written bytes reach the disk before it returns; 0 or -1 with errno.
+int FlushToDisk(FileHandle Handle);
+// A rename in Folder lasts once this returns (where the system needs it).
+void FlushFolder(const std::string& Folder);
+// 0 or the C library's error number.
+int MakeFolder(const std::string& Name);
+// The separators of folders in file names.
+bool IsPathSeparator(char c);
+int ProcessId();
 
 // Puts Source in Target's place in one step, replacing a Target that
 // exists. False with the system's reason in Error when it cannot.

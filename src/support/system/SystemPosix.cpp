@@ -10,25 +10,32 @@
 
 namespace System {
 
-FileHandle OpenForReading(const std::string& FileName) {
+FileHandle OpenForReading(const std::string& FileName, int& Error, bool& NotRegular) {
+  Error = 0;
+  NotRegular = false;
   // O_NONBLOCK keeps a FIFO from hanging the open; anything but a regular
   // file is refused afterwards.
   const int handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (handle < 0) {
+    Error = errno;
     return -1;
   }
   struct stat info;
-  if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(handle, &info) != 0) {
+    Error = errno;
+    ::close(handle);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    NotRegular = true;
     ::close(handle);
     return -1;
   }
   return handle;
 }
 
-void Close(FileHandle Handle) {
-  if (Handle >= 0) {
-    ::close(Handle);
-  }
+int Close(FileHandle Handle) {
+  return Handle >= 0 ? ::close(Handle) : 0;
 }
 
 int64_t ReadSome(FileHandle Handle, void* Dest, size_t Count, int& ErrorCode) {
@@ -69,6 +76,64 @@ bool IdentityOf(FileHandle Handle, FileIdentity& Identity) {
 bool Exists(const std::string& FileName) {
   struct stat info;
   return ::stat(FileName.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& Name) {
+  struct stat info;
+  return ::stat(Name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool RegularFileMode(const std::string& FileName, unsigned& Mode) {
+  struct stat info;
+  if (::stat(FileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  Mode = info.st_mode & 0777;
+  return true;
+}
+
+FileHandle CreateExclusive(const std::string& FileName, unsigned Mode) {
+  return ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                static_cast<mode_t>(Mode));
+}
+
+int SetMode(FileHandle Handle, unsigned Mode) {
+  return ::fchmod(Handle, static_cast<mode_t>(Mode & 0777));
+}
+
+int64_t WriteSome(FileHandle Handle, const void* Source, size_t Count) {
+  while (true) {
+    const ssize_t wrote = ::write(Handle, Source, Count);
+    if (wrote >= 0 || errno != EINTR) {
+      return wrote;
+    }
+  }
+}
+
+int FlushToDisk(FileHandle Handle) {
+  return ::fsync(Handle);
+}
+
+void FlushFolder(const std::string& Folder) {
+  // The file is in place by now, so a folder that cannot be flushed is not
+  // a failure.
+  const int folder = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+int MakeFolder(const std::string& Name) {
+  return ::mkdir(Name.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+bool IsPathSeparator(char c) {
+  return c == '/';
+}
+
+int ProcessId() {
+  return static_cast<int>(::getpid());
 }
 
 bool RenameReplacing(const std::string& Source, const std::string& Target, std::string& Error) {

@@ -1,8 +1,10 @@
 #include "support/system/System.h"
 
 #include <cerrno>
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -65,23 +67,35 @@ std::wstring Environment(const wchar_t* name) {
 
 } // namespace
 
-FileHandle OpenForReading(const std::string& FileName) {
-  const int handle = ::_wopen(Wide(FileName).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+FileHandle OpenForReading(const std::string& FileName, int& Error, bool& NotRegular) {
+  Error = 0;
+  NotRegular = false;
+  const std::wstring name = Wide(FileName);
+  const int handle = ::_wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (handle < 0) {
+    Error = errno;
+    // A folder cannot be opened here at all; it is still "not regular".
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    NotRegular = !FileName.empty() && attributes != INVALID_FILE_ATTRIBUTES &&
+                 (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return -1;
   }
   struct _stat64 info;
-  if (::_fstat64(handle, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+  if (::_fstat64(handle, &info) != 0) {
+    Error = errno;
+    ::_close(handle);
+    return -1;
+  }
+  if ((info.st_mode & _S_IFMT) != _S_IFREG) {
+    NotRegular = true;
     ::_close(handle);
     return -1;
   }
   return handle;
 }
 
-void Close(FileHandle Handle) {
-  if (Handle >= 0) {
-    ::_close(Handle);
-  }
+int Close(FileHandle Handle) {
+  return Handle >= 0 ? ::_close(Handle) : 0;
 }
 
 int64_t ReadSome(FileHandle Handle, void* Dest, size_t Count, int& ErrorCode) {
@@ -121,6 +135,55 @@ bool IdentityOf(FileHandle Handle, FileIdentity& Identity) {
 
 bool Exists(const std::string& FileName) {
   return GetFileAttributesW(Wide(FileName).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const std::string& Name) {
+  const DWORD attributes = GetFileAttributesW(Wide(Name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool RegularFileMode(const std::string& FileName, unsigned& Mode) {
+  struct _stat64 info;
+  if (::_wstat64(Wide(FileName).c_str(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+    return false;
+  }
+  Mode = info.st_mode & 0777;
+  return true;
+}
+
+FileHandle CreateExclusive(const std::string& FileName, unsigned Mode) {
+  (void)Mode; // the folder's permissions decide here
+  return ::_wopen(Wide(FileName).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+}
+
+int SetMode(FileHandle, unsigned) {
+  return 0;
+}
+
+int64_t WriteSome(FileHandle Handle, const void* Source, size_t Count) {
+  const unsigned chunk = Count > 0x40000000u ? 0x40000000u : static_cast<unsigned>(Count);
+  return ::_write(Handle, Source, chunk);
+}
+
+int FlushToDisk(FileHandle Handle) {
+  return ::_commit(Handle);
+}
+
+void FlushFolder(const std::string&) {
+  // The rename was written through (MOVEFILE_WRITE_THROUGH).
+}
+
+int MakeFolder(const std::string& Name) {
+  return ::_wmkdir(Wide(Name).c_str()) == 0 ? 0 : errno;
+}
+
+bool IsPathSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+int ProcessId() {
+  return ::_getpid();
 }
 
 bool RenameReplacing(const std::string& Source, const std::string& Target, std::string& Error) {
