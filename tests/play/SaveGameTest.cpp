@@ -370,8 +370,10 @@ TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   }
   ASSERT_EQ(failures.size(), 1u);
   // The folder is named, not the file that was never reached.
-  EXPECT_EQ(failures[0], "Cannot autosave the game: Cannot create folder " + blocker +
-                             "/data/rozez-adored/autosave: " + blocker +
+  // Folders below the data folder are joined with the system's separator.
+  const std::string separator = TestSystem::OnWindows ? "\\" : "/";
+  EXPECT_EQ(failures[0], "Cannot autosave the game: Cannot create folder " + blocker + "/data" +
+                             separator + "rozez-adored" + separator + "autosave: " + blocker +
                              " exists and is not a folder");
   EXPECT_FALSE(h.Answers().empty());
 }
