@@ -4,9 +4,12 @@
 // and write its end line, never crash or hang.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "FuzzSupport.h"
 #include "SampleQuests.h"
@@ -49,7 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (nul != std::string::npos) {
     arguments.insert(arguments.end(), {"--name", input.substr(nul + 1)});
   }
-  if (Transcript->Run(arguments) != 0) {
+  // Parsed as rozez-quest parses it, so the list reaches the command as typed.
+  CLI::App command("transcript");
+  const std::function<int()> run = Transcript->Define(command);
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    command.parse(reversed);
+  } catch (const CLI::ParseError&) {
+    return 0; // a name or list the command line itself refuses never reaches play
+  }
+  if (run() != 0) {
     FuzzFailure("transcript failed on an answer list");
   }
   return 0;

@@ -3,7 +3,7 @@
 # Sourced by ./run, ./test and .ci/run; extra package names may be passed.
 rozez_ensure_packages() {
   local wanted=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-                qt6-base-dev nlohmann-json3-dev desktop-file-utils shared-mime-info "$@")
+                qt6-base-dev nlohmann-json3-dev libcli11-dev desktop-file-utils shared-mime-info "$@")
   local missing=()
   local p
   for p in "${wanted[@]}"; do
@@ -26,7 +26,9 @@ rozez_ensure_packages() {
 ROZEZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
 ROZEZ_LIBCXX_PACKAGES=(clang libc++-dev libc++abi-dev googletest)
 
+# rozez_build PRESET [cmake --build options, e.g. --target T...]
 rozez_build() {
   local preset=$1
-  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"
+  shift
+  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" "$@"
 }

@@ -191,7 +191,8 @@ class TWindow : public TControl {
 public:
   virtual void SetCaption(const std::string& caption) = 0;
   virtual std::string Caption() const = 0;
-  // Fixed, not resizable, centred on the desktop when shown.
+  // The size the window is designed at, centred on the desktop when shown.
+  // A backend may let the user enlarge it; the controls' Bounds stay as set.
   virtual void SetClientSize(int width, int height) = 0;
   virtual void SetShowHint(bool showHint) = 0;
   // Shows the window; OnShow runs (at once in the headless backend).

@@ -2,18 +2,6 @@
 
 #include <exception>
 
-std::optional<std::string> TakeQuestArgument(const std::string& Arg,
-                                             std::optional<std::string>& Quest) {
-  if (Arg.size() > 1 && Arg[0] == '-' && Arg[1] == '-') {
-    return "unknown option '" + Arg + "'";
-  }
-  if (Quest) {
-    return "more than one quest file";
-  }
-  Quest = Arg;
-  return std::nullopt;
-}
-
 bool ParseSeed(const std::string& Text, uint64_t& Seed) {
   if (Text.empty()) {
     return false;
@@ -30,4 +18,27 @@ bool ParseSeed(const std::string& Text, uint64_t& Seed) {
     return false;
   }
   return used == Text.size();
+}
+
+CLI::Option* AddSeedOption(CLI::App& Command, std::function<void(uint64_t)> Take,
+                           const std::string& Description) {
+  const CLI::Validator wholeNumber(
+      [](std::string& Text) -> std::string {
+        uint64_t seed = 0;
+        return ParseSeed(Text, seed)
+                   ? std::string()
+                   : "a whole number from -2^63 to 2^64-1 is needed, not '" + Text + "'";
+      },
+      "");
+  return Command
+      .add_option_function<std::string>(
+          "--seed",
+          [Take](const std::string& Text) {
+            uint64_t seed = 0;
+            ParseSeed(Text, seed);
+            Take(seed);
+          },
+          Description)
+      ->type_name("N")
+      ->check(wholeNumber);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/QuestJson.h"
 #include "quest/GameContent.h"
@@ -13,11 +14,6 @@
 #include "support/MessageText.h"
 
 namespace {
-
-int Usage() {
-  std::fprintf(stderr, "usage: rozez-quest build QUEST.json -o OUT.qm [--format-version V]\n");
-  return 2;
-}
 
 bool ParseVersion(const std::string& Text, int32_t& Version) {
   try {
@@ -33,29 +29,7 @@ bool ParseVersion(const std::string& Text, int32_t& Version) {
   }
 }
 
-int RunBuild(const std::vector<std::string>& Args) {
-  std::string input;
-  std::string output;
-  int32_t version = NewestQuestVersion;
-  for (size_t i = 0; i < Args.size(); ++i) {
-    const std::string& arg = Args[i];
-    if ((arg == "-o" || arg == "--output") && i + 1 < Args.size()) {
-      output = Args[++i];
-    } else if (arg == "--format-version" && i + 1 < Args.size()) {
-      if (!ParseVersion(Args[++i], version)) {
-        std::fprintf(stderr, "rozez-quest build: --format-version needs a number from %d on\n",
-                     OldestQuestVersion);
-        return 2;
-      }
-    } else if (input.empty() && !arg.empty() && arg[0] != '-') {
-      input = arg;
-    } else {
-      return Usage();
-    }
-  }
-  if (input.empty() || output.empty()) {
-    return Usage();
-  }
+int RunBuild(const std::string& input, const std::string& output, int32_t version) {
   try {
     const std::vector<uint8_t> bytes = ReadWholeFile(input);
     LoadMessageTexts();
@@ -70,7 +44,34 @@ int RunBuild(const std::vector<std::string>& Args) {
   return 0;
 }
 
-TCliCommandRegistrar registrar({"build", "build QUEST.json -o OUT.qm [--format-version V]",
-                                &RunBuild});
+std::function<int()> DefineBuild(CLI::App& Command) {
+  struct BuildOptions {
+    std::string Input;
+    std::string Output;
+    int32_t Version = NewestQuestVersion;
+  };
+  auto options = std::make_shared<BuildOptions>();
+  Command.add_option("QUEST.json", options->Input, "The quest as JSON")->required();
+  Command.add_option("-o,--output", options->Output, "The quest map file to write")->required();
+  Command
+      .add_option_function<std::string>(
+          "--format-version",
+          [options](const std::string& text) { ParseVersion(text, options->Version); },
+          "The version to write (default " + std::to_string(NewestQuestVersion) + ")")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            int32_t version = 0;
+            return ParseVersion(text, version)
+                       ? std::string()
+                       : "a version from " + std::to_string(OldestQuestVersion) +
+                             " on is needed, not '" + text + "'";
+          },
+          ""))
+      ->type_name("V");
+  return [options] { return RunBuild(options->Input, options->Output, options->Version); };
+}
+
+TCliCommandRegistrar registrar({"build", "Write a quest given as JSON as a quest map file",
+                                DefineBuild});
 
 } // namespace

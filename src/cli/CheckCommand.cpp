@@ -5,7 +5,6 @@
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,6 @@
 namespace {
 
 using TJson = nlohmann::ordered_json;
-
-int Usage(const std::string& Problem) {
-  std::fprintf(stderr, "rozez-quest check: %s\n", Problem.c_str());
-  std::fprintf(stderr, "usage: rozez-quest check QUEST.qm [--json]\n");
-  return 2;
-}
 
 TJson FindingToJson(const TQuestFinding& Finding) {
   TJson object;
@@ -43,39 +36,28 @@ TJson FindingToJson(const TQuestFinding& Finding) {
   return object;
 }
 
-int RunCheck(const std::vector<std::string>& Args) {
-  std::optional<std::string> quest;
-  bool json = false;
-  for (const std::string& arg : Args) {
-    if (arg == "--json") {
-      json = true;
-    } else if (std::optional<std::string> problem = TakeQuestArgument(arg, quest)) {
-      return Usage(*problem);
-    }
-  }
-  if (!quest) {
-    return Usage("no quest file");
-  }
-
+int RunCheck(const std::string& Quest, bool Json) {
   std::vector<TQuestFinding> findings;
   try {
     LoadMessageTexts();
     auto game = std::make_unique<TGame>();
-    game->LoadFromFile(*quest);
+    game->LoadFromFile(Quest);
     findings = CheckQuest(*game);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rozez-quest check: %s\n", error.what());
     return 2;
   }
 
-  if (json) {
+  if (Json) {
     TJson report;
-    report["quest"] = *quest;
+    report["quest"] = Quest;
     report["findings"] = TJson::array();
     for (const TQuestFinding& finding : findings) {
       report["findings"].push_back(FindingToJson(finding));
     }
     std::cout << report.dump(2, ' ', false, TJson::error_handler_t::replace) << '\n';
+  } else if (findings.empty()) {
+    std::cout << "nothing found\n";
   } else {
     for (const TQuestFinding& finding : findings) {
       std::cout << FormatQuestFinding(finding) << '\n';
@@ -84,6 +66,16 @@ int RunCheck(const std::vector<std::string>& Args) {
   return findings.empty() ? 0 : 1;
 }
 
-const TCliCommandRegistrar Registrar({"check", "check QUEST.qm [--json]", RunCheck});
+std::function<int()> DefineCheck(CLI::App& Command) {
+  auto quest = std::make_shared<std::string>();
+  auto json = std::make_shared<bool>(false);
+  Command.add_option("QUEST", *quest, "The quest map file (.qm)")->required();
+  Command.add_flag("--json", *json, "Print the findings as JSON");
+  return [quest, json] { return RunCheck(*quest, *json); };
+}
+
+const TCliCommandRegistrar Registrar(
+    {"check", "List what in a quest will misbehave in play (status 1 when anything is found)",
+     DefineCheck});
 
 } // namespace

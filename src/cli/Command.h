@@ -1,14 +1,21 @@
 #pragma once
-// Subcommands of rozez-quest register themselves here, one file each.
+// Subcommands of rozez-quest register themselves here, one file each. A
+// command declares its options on its own part of the command line and
+// returns what runs once they are all read.
 #include <functional>
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 struct TCliCommand {
   std::string Name;
-  std::string Usage; // one line, shown by "rozez-quest" without arguments
-  // Gets the arguments after the command name; returns the exit status.
-  std::function<int(const std::vector<std::string>&)> Run;
+  std::string Description; // one line, shown by "rozez-quest --help"
+  // Adds the command's options to Command; the function returned runs the
+  // command after a successful parse and gives the exit status.
+  std::function<std::function<int()>(CLI::App& Command)> Define;
 };
 
 std::vector<TCliCommand>& CliCommands();

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/QuestJson.h"
 #include "quest/GameContent.h"
@@ -11,15 +12,11 @@
 
 namespace {
 
-int RunDump(const std::vector<std::string>& Args) {
-  if (Args.size() != 1) {
-    std::fprintf(stderr, "usage: rozez-quest dump QUEST.qm\n");
-    return 2;
-  }
+int RunDump(const std::string& Quest) {
   try {
     LoadMessageTexts();
     auto game = std::make_unique<TGame>();
-    game->LoadFromFile(Args[0]);
+    game->LoadFromFile(Quest);
     std::cout << QuestToJson(*game).dump(2) << '\n';
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rozez-quest dump: %s\n", error.what());
@@ -28,6 +25,12 @@ int RunDump(const std::vector<std::string>& Args) {
   return 0;
 }
 
-TCliCommandRegistrar registrar({"dump", "dump QUEST.qm", &RunDump});
+std::function<int()> DefineDump(CLI::App& Command) {
+  auto quest = std::make_shared<std::string>();
+  Command.add_option("QUEST", *quest, "The quest map file (.qm)")->required();
+  return [quest] { return RunDump(*quest); };
+}
+
+TCliCommandRegistrar registrar({"dump", "Print the whole quest as JSON", DefineDump});
 
 } // namespace

@@ -5,19 +5,18 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "formula/CalcParseClass.h"
 #include "formula/SharedRandom.h"
 
 namespace {
-
-const char* const EvalUsage =
-    "eval (--prepare N | --encode) [--values v1,v2,...] [--seed S] [--repeat K] [--] FORMULA";
 
 constexpr int64_t MaxRepeat = 1000000;
 
@@ -54,89 +53,35 @@ ParseValues(const std::string& text) {
   }
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "rozez-quest eval: %s\nusage: rozez-quest %s\n", message.c_str(), EvalUsage);
-  return 2;
+struct EvalOptions {
+  std::optional<int> PrepareParameter;
+  bool Encode = false;
+  std::array<int32_t, TCalcParse::ParameterCount> Values{};
+  uint64_t Seed = 0;
+  int64_t Repeat = 1;
+  std::string Formula;
+};
+
+// A check that gives Problem(text) unless Accept(text) holds.
+template <typename Accept, typename Problem>
+CLI::Validator Checked(const char* Name, Accept accept, Problem problem) {
+  return CLI::Validator(
+      [accept, problem](std::string& text) { return accept(text) ? std::string() : problem(text); },
+      Name);
 }
 
-int RunEval(const std::vector<std::string>& Args) {
-  std::optional<int> prepareParameter;
-  bool encode = false;
-  std::array<int32_t, TCalcParse::ParameterCount> values{};
-  uint64_t seed = 0;
-  int64_t repeat = 1;
-  std::optional<std::string> formula;
-
-  for (size_t i = 0; i < Args.size(); ++i) {
-    const std::string& arg = Args[i];
-    const bool hasNext = i + 1 < Args.size();
-    if (arg == "--") {
-      if (!hasNext || i + 2 != Args.size() || formula) {
-        return Fail("exactly one FORMULA must follow --");
-      }
-      formula = Args[++i];
-    } else if (arg == "--encode") {
-      encode = true;
-    } else if (arg == "--prepare" || arg == "--values" || arg == "--seed" || arg == "--repeat") {
-      if (!hasNext) {
-        return Fail(arg + " needs a value");
-      }
-      const std::string& value = Args[++i];
-      if (arg == "--prepare") {
-        prepareParameter = ParseWhole<int>(value);
-        if (!prepareParameter || *prepareParameter < 1 ||
-            *prepareParameter > TCalcParse::ParameterCount) {
-          return Fail("--prepare takes a parameter number 1..48, not '" + value + "'");
-        }
-      } else if (arg == "--values") {
-        const auto parsed = ParseValues(value);
-        if (!parsed) {
-          return Fail("--values takes up to 48 comma-separated 32-bit integers, not '" + value +
-                      "'");
-        }
-        values = *parsed;
-      } else if (arg == "--seed") {
-        const auto parsed = ParseWhole<int64_t>(value);
-        const auto unsignedSeed = ParseWhole<uint64_t>(value);
-        if (!parsed && !unsignedSeed) {
-          return Fail("--seed takes an integer, not '" + value + "'");
-        }
-        seed = unsignedSeed ? *unsignedSeed : static_cast<uint64_t>(*parsed);
-      } else {
-        const auto parsed = ParseWhole<int64_t>(value);
-        if (!parsed || *parsed < 0 || *parsed > MaxRepeat) {
-          return Fail("--repeat takes a count 0.." + std::to_string(MaxRepeat) + ", not '" + value +
-                      "'");
-        }
-        repeat = *parsed;
-      }
-    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-      return Fail("unknown option " + arg);
-    } else {
-      if (formula) {
-        return Fail("more than one FORMULA; quote it as one argument");
-      }
-      formula = arg;
-    }
-  }
-  if (encode == prepareParameter.has_value()) {
-    return Fail("give exactly one of --prepare N and --encode");
-  }
-  if (!formula) {
-    return Fail("no FORMULA");
-  }
-
+int RunEval(const EvalOptions& Options) {
   TCalcParse engine;
-  if (encode) {
-    engine.PreparedText = TCalcParse::EncodeFormula(*formula);
+  if (Options.Encode) {
+    engine.PreparedText = TCalcParse::EncodeFormula(Options.Formula);
   } else {
-    engine.PrepareFormula(*formula, *prepareParameter);
+    engine.PrepareFormula(Options.Formula, *Options.PrepareParameter);
   }
-  CurrentRandom().Seed(seed);
+  CurrentRandom().Seed(Options.Seed);
   nlohmann::ordered_json results = nlohmann::ordered_json::array();
-  for (int64_t k = 0; k < repeat; ++k) {
+  for (int64_t k = 0; k < Options.Repeat; ++k) {
     if (!engine.HasError && !engine.IsTrivial) {
-      engine.EvaluateFormula(values);
+      engine.EvaluateFormula(Options.Values);
     }
     results.push_back(engine.ResultValue);
   }
@@ -158,6 +103,71 @@ int RunEval(const std::vector<std::string>& Args) {
   return 0;
 }
 
-TCliCommandRegistrar registrar({"eval", EvalUsage, &RunEval});
+std::function<int()> DefineEval(CLI::App& Command) {
+  auto options = std::make_shared<EvalOptions>();
+  CLI::Option* prepare =
+      Command
+          .add_option_function<std::string>(
+              "--prepare",
+              [options](const std::string& text) {
+                options->PrepareParameter = ParseWhole<int>(text);
+              },
+              "Prepare as text choices and {...} inserts are; N names the parameter that a "
+              "formula with nothing left stands for")
+          ->type_name("N")
+          ->check(Checked(
+              "",
+              [](const std::string& text) {
+                const std::optional<int> n = ParseWhole<int>(text);
+                return n && *n >= 1 && *n <= TCalcParse::ParameterCount;
+              },
+              [](const std::string& text) {
+                return "a parameter number 1..48 is needed, not '" + text + "'";
+              }));
+  CLI::Option* encode = Command.add_flag("--encode", options->Encode,
+                                         "Encode the lighter way path conditions and changes are");
+  prepare->excludes(encode);
+  Command
+      .add_option_function<std::string>(
+          "--values", [options](const std::string& text) { options->Values = *ParseValues(text); },
+          "Parameters 1, 2, ... (missing ones are 0)")
+      ->type_name("v1,v2,...")
+      ->check(Checked(
+          "", [](const std::string& text) { return ParseValues(text).has_value(); },
+          [](const std::string& text) {
+            return "up to 48 comma-separated 32-bit integers are needed, not '" + text + "'";
+          }));
+  AddSeedOption(
+      Command, [options](uint64_t seed) { options->Seed = seed; },
+      "Seed of the generator (default 0)");
+  Command
+      .add_option_function<std::string>(
+          "--repeat",
+          [options](const std::string& text) { options->Repeat = *ParseWhole<int64_t>(text); },
+          "Evaluate K times (default 1)")
+      ->type_name("K")
+      ->check(Checked(
+          "",
+          [](const std::string& text) {
+            const std::optional<int64_t> k = ParseWhole<int64_t>(text);
+            return k && *k >= 0 && *k <= MaxRepeat;
+          },
+          [](const std::string& text) {
+            return "a count 0.." + std::to_string(MaxRepeat) + " is needed, not '" + text + "'";
+          }));
+  Command
+      .add_option("FORMULA", options->Formula,
+                  "The formula; put it after -- when it "
+                  "begins with a hyphen")
+      ->required();
+  Command.callback([options] {
+    if (options->Encode == options->PrepareParameter.has_value()) {
+      throw CLI::ValidationError("give exactly one of --prepare N and --encode");
+    }
+  });
+  return [options] { return RunEval(*options); };
+}
+
+TCliCommandRegistrar registrar({"eval", "Show what the player makes of one formula", DefineEval});
 
 } // namespace

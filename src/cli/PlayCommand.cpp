@@ -219,45 +219,19 @@ private:
   bool Colour;
 };
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "rozez-quest play: %s\n", problem.c_str());
-  std::fprintf(stderr, "usage: rozez-quest play QUEST.qm [--seed N] [--name NAME]\n");
-  return 2;
-}
+struct PlayOptions {
+  std::string Quest;
+  std::optional<uint64_t> Seed;
+  std::optional<std::string> Name;
+};
 
-int RunPlay(const std::vector<std::string>& args) {
-  std::optional<std::string> quest;
-  std::optional<uint64_t> seed;
-  std::optional<std::string> name;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--seed" || arg == "--name") {
-      if (i + 1 >= args.size()) {
-        return Usage(arg + " needs a value");
-      }
-      const std::string& value = args[++i];
-      if (arg == "--name") {
-        name = value;
-        continue;
-      }
-      uint64_t parsed = 0;
-      if (!ParseSeed(value, parsed)) {
-        return Usage("bad seed '" + value + "'");
-      }
-      seed = parsed;
-    } else if (std::optional<std::string> problem = TakeQuestArgument(arg, quest)) {
-      return Usage(*problem);
-    }
-  }
-  if (!quest) {
-    return Usage("no quest file");
-  }
-
+int RunPlay(const PlayOptions& Options) {
+  std::optional<std::string> name = Options.Name;
   THeadlessPlatform platform;
   std::unique_ptr<TForm6> form;
   try {
     LoadMessageTexts();
-    form = std::make_unique<TForm6>(platform, seed);
+    form = std::make_unique<TForm6>(platform, Options.Seed);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Application Error: %s\n", error.what());
     return 1;
@@ -277,10 +251,10 @@ int RunPlay(const std::vector<std::string>& args) {
   };
   platform.Window().Show();
 
-  platform.OpenDialogAnswer = *quest;
+  platform.OpenDialogAnswer = Options.Quest;
   platform.Click(form->CancelButton);
   if (!platform.CanReceiveInput(form->Button1)) {
-    return 0; // the quest did not load; its error was printed
+    return 1; // the quest did not load; its error was printed
   }
   if (form->GameActive()) {
     std::cout << "\n" << Help << "\n";
@@ -300,6 +274,15 @@ int RunPlay(const std::vector<std::string>& args) {
   return 0;
 }
 
-const TCliCommandRegistrar Registrar({"play", "play QUEST.qm [--seed N] [--name NAME]", RunPlay});
+std::function<int()> DefinePlay(CLI::App& Command) {
+  auto options = std::make_shared<PlayOptions>();
+  Command.add_option("QUEST", options->Quest, "The quest map file (.qm)")->required();
+  AddSeedOption(
+      Command, [options](uint64_t seed) { options->Seed = seed; }, "Seed of the generator");
+  Command.add_option("--name", options->Name, "Your name (asked for without it)");
+  return [options] { return RunPlay(*options); };
+}
+
+const TCliCommandRegistrar Registrar({"play", "Play a quest in the terminal", DefinePlay});
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "cli/Command.h"
 #include "play/QuestSimulation.h"
 #include "quest/GameContent.h"
+#include "quest/QuestCheck.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
 #include "support/system/System.h"
@@ -24,13 +25,6 @@
 namespace {
 
 using TJson = nlohmann::ordered_json;
-
-int Usage(const std::string& Problem) {
-  std::fprintf(stderr, "rozez-quest simulate: %s\n", Problem.c_str());
-  std::fprintf(stderr, "usage: rozez-quest simulate QUEST.qm --runs N [--seed S] [--jobs J] "
-                       "[--max-steps M] [--json]\n");
-  return 2;
-}
 
 bool ParseCount(const std::string& Text, int64_t Low, int64_t High, int64_t& Value) {
   if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos ||
@@ -128,26 +122,32 @@ void PrintText(const std::string& QuestFile, const TGame& Quest, const TSimulati
       neverLocations.push_back(R.LocationNumbers[i]);
     }
   }
-  std::vector<int32_t> neverPaths;
+  std::vector<std::string> neverPaths;
   std::cout << "Paths (games that took each):\n";
   for (size_t j = 1; j < R.PathNumbers.size(); ++j) {
-    std::cout << CountLine("  path " + std::to_string(R.PathNumbers[j]) + ": taken " +
-                               std::to_string(R.PathTakes[j]) + " times",
+    std::cout << CountLine("  " + QuestPathName(R.PathNumbers[j], static_cast<int32_t>(j)) +
+                               ": taken " + std::to_string(R.PathTakes[j]) + " times",
                            R.PathGames[j], R)
               << '\n';
     if (R.PathGames[j] == 0) {
-      neverPaths.push_back(R.PathNumbers[j]);
+      // A path without a number is known by its slot.
+      neverPaths.push_back(R.PathNumbers[j] != 0 ? std::to_string(R.PathNumbers[j])
+                                                 : "slot " + std::to_string(j));
     }
   }
-  auto list = [](const std::vector<int32_t>& numbers) {
+  auto list = [](const std::vector<std::string>& names) {
     std::string text;
-    for (int32_t n : numbers) {
-      text += " " + std::to_string(n);
+    for (size_t k = 0; k < names.size(); ++k) {
+      text += (k == 0 ? " " : ", ") + names[k];
     }
     return text;
   };
-  std::cout << "Locations never reached (" << neverLocations.size() << "):" << list(neverLocations)
-            << '\n';
+  std::vector<std::string> neverLocationNames;
+  for (int32_t n : neverLocations) {
+    neverLocationNames.push_back(std::to_string(n));
+  }
+  std::cout << "Locations never reached (" << neverLocations.size()
+            << "):" << list(neverLocationNames) << '\n';
   std::cout << "Paths never taken (" << neverPaths.size() << "):" << list(neverPaths) << '\n';
   if (R.FirstStuck) {
     std::cout << "First stuck game (" << R.FirstStuck->Run
@@ -217,54 +217,7 @@ void PrintJson(const std::string& QuestFile, const TSimulationReport& R) {
   std::cout << report.dump(2, ' ', false, TJson::error_handler_t::replace) << '\n';
 }
 
-int RunSimulate(const std::vector<std::string>& Args) {
-  std::optional<std::string> quest;
-  TSimulationOptions options;
-  bool haveRuns = false;
-  bool json = false;
-  for (size_t i = 0; i < Args.size(); ++i) {
-    const std::string& arg = Args[i];
-    if (arg == "--json") {
-      json = true;
-    } else if (arg == "--runs" || arg == "--seed" || arg == "--jobs" || arg == "--max-steps") {
-      if (i + 1 >= Args.size()) {
-        return Usage(arg + " needs a value");
-      }
-      const std::string& value = Args[++i];
-      int64_t number = 0;
-      if (arg == "--seed") {
-        if (!ParseCount(value, 0, INT64_MAX, number)) {
-          return Usage("bad seed '" + value + "'");
-        }
-        options.Seed = static_cast<uint64_t>(number);
-      } else if (arg == "--runs") {
-        if (!ParseCount(value, 1, 10000000, number)) {
-          return Usage("--runs takes 1 to 10000000, not '" + value + "'");
-        }
-        options.Runs = number;
-        haveRuns = true;
-      } else if (arg == "--jobs") {
-        if (!ParseCount(value, 1, 1024, number)) {
-          return Usage("--jobs takes 1 to 1024, not '" + value + "'");
-        }
-        options.Jobs = static_cast<int32_t>(number);
-      } else {
-        if (!ParseCount(value, 1, 1000000, number)) {
-          return Usage("--max-steps takes 1 to 1000000, not '" + value + "'");
-        }
-        options.MaxSteps = static_cast<int32_t>(number);
-      }
-    } else if (std::optional<std::string> problem = TakeQuestArgument(arg, quest)) {
-      return Usage(*problem);
-    }
-  }
-  if (!quest) {
-    return Usage("no quest file");
-  }
-  if (!haveRuns) {
-    return Usage("--runs is required");
-  }
-
+int RunSimulate(const std::string& Quest, TSimulationOptions options, bool json) {
   // Progress only where someone watches it.
   const bool terminal = System::IsTerminal(stderr);
   if (terminal) {
@@ -277,15 +230,15 @@ int RunSimulate(const std::vector<std::string>& Args) {
   try {
     LoadMessageTexts();
     auto game = std::make_unique<TGame>();
-    game->LoadFromFile(*quest);
+    game->LoadFromFile(Quest);
     const TSimulationReport report = SimulateQuest(*game, options);
     if (terminal) {
       std::fprintf(stderr, "\r\033[K");
     }
     if (json) {
-      PrintJson(*quest, report);
+      PrintJson(Quest, report);
     } else {
-      PrintText(*quest, *game, report);
+      PrintText(Quest, *game, report);
     }
   } catch (const std::exception& error) {
     if (terminal) {
@@ -297,8 +250,61 @@ int RunSimulate(const std::vector<std::string>& Args) {
   return 0;
 }
 
-const TCliCommandRegistrar Registrar(
-    {"simulate", "simulate QUEST.qm --runs N [--seed S] [--jobs J] [--max-steps M] [--json]",
-     RunSimulate});
+// An option of whole numbers Low .. High, handed to Take once read.
+CLI::Option* AddCount(CLI::App& Command, const std::string& Name, int64_t Low, int64_t High,
+                      std::function<void(int64_t)> Take, const std::string& Description) {
+  const CLI::Validator inRange(
+      [Low, High](std::string& text) -> std::string {
+        int64_t value = 0;
+        return ParseCount(text, Low, High, value)
+                   ? std::string()
+                   : "a whole number " + std::to_string(Low) + " to " + std::to_string(High) +
+                         " is needed, not '" + text + "'";
+      },
+      "");
+  return Command
+      .add_option_function<std::string>(
+          Name,
+          [Low, High, Take](const std::string& text) {
+            int64_t value = 0;
+            ParseCount(text, Low, High, value);
+            Take(value);
+          },
+          Description)
+      ->type_name("N")
+      ->check(inRange);
+}
+
+std::function<int()> DefineSimulate(CLI::App& Command) {
+  struct SimulateSetup {
+    std::string Quest;
+    TSimulationOptions Options;
+    bool Json = false;
+  };
+  auto setup = std::make_shared<SimulateSetup>();
+  TSimulationOptions& options = setup->Options;
+  Command.add_option("QUEST", setup->Quest, "The quest map file (.qm)")->required();
+  AddCount(
+      Command, "--runs", 1, 10000000, [&options](int64_t n) { options.Runs = n; },
+      "How many games to play")
+      ->required();
+  AddCount(
+      Command, "--seed", 0, INT64_MAX,
+      [&options](int64_t n) { options.Seed = static_cast<uint64_t>(n); },
+      "Seed of the first game; the same seed gives the same report");
+  AddCount(
+      Command, "--jobs", 1, 1024, [&options](int64_t n) { options.Jobs = static_cast<int32_t>(n); },
+      "Threads (default: all cores)");
+  AddCount(
+      Command, "--max-steps", 1, 1000000,
+      [&options](int64_t n) { options.MaxSteps = static_cast<int32_t>(n); },
+      "Answers after which a game is cut off");
+  Command.add_flag("--json", setup->Json, "Print the report as JSON");
+  return [setup] { return RunSimulate(setup->Quest, setup->Options, setup->Json); };
+}
+
+const TCliCommandRegistrar
+    Registrar({"simulate", "Play many random games and report how they end and what they reach",
+               DefineSimulate});
 
 } // namespace

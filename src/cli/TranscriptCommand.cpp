@@ -132,44 +132,14 @@ private:
   size_t Next = 0;
 };
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "rozez-quest transcript: %s\n", problem.c_str());
-  std::fprintf(
-      stderr, "usage: rozez-quest transcript QUEST.qm [--seed N] [--name NAME] [--answers LIST]\n");
-  return 2;
-}
+struct TranscriptOptions {
+  std::string Quest;
+  std::optional<uint64_t> Seed;
+  std::optional<std::string> Name;
+  std::string Answers;
+};
 
-int RunTranscript(const std::vector<std::string>& args) {
-  std::optional<std::string> quest;
-  std::optional<uint64_t> seed;
-  std::optional<std::string> name;
-  std::string answers;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--seed" || arg == "--name" || arg == "--answers") {
-      if (i + 1 >= args.size()) {
-        return Usage(arg + " needs a value");
-      }
-      const std::string& value = args[++i];
-      if (arg == "--seed") {
-        uint64_t parsed = 0;
-        if (!ParseSeed(value, parsed)) {
-          return Usage("bad seed '" + value + "'");
-        }
-        seed = parsed;
-      } else if (arg == "--name") {
-        name = value;
-      } else {
-        answers = value;
-      }
-    } else if (std::optional<std::string> problem = TakeQuestArgument(arg, quest)) {
-      return Usage(*problem);
-    }
-  }
-  if (!quest) {
-    return Usage("no quest file");
-  }
-
+int RunTranscript(const TranscriptOptions& Options) {
   THeadlessPlatform platform;
   platform.OnMessage = [](const THeadlessMessage& message) {
     TJson object;
@@ -185,7 +155,7 @@ int RunTranscript(const std::vector<std::string>& args) {
   std::unique_ptr<TForm6> form;
   try {
     LoadMessageTexts();
-    form = std::make_unique<TForm6>(platform, seed);
+    form = std::make_unique<TForm6>(platform, Options.Seed);
   } catch (const std::exception& error) {
     TJson object;
     object["ev"] = "msg";
@@ -196,12 +166,12 @@ int RunTranscript(const std::vector<std::string>& args) {
   }
   platform.Window().Show();
 
-  TTranscript transcript(platform, *form, SplitTokens(answers));
+  TTranscript transcript(platform, *form, SplitTokens(Options.Answers));
   platform.SetPump([&transcript] { return transcript.Pump(); });
   form->OnContinueWait = [&transcript] { transcript.WriteScreen(); };
 
-  platform.OpenDialogAnswer = *quest;
-  platform.InputAnswer = name;
+  platform.OpenDialogAnswer = Options.Quest;
+  platform.InputAnswer = Options.Name;
   platform.Click(form->CancelButton);
   if (platform.CanReceiveInput(form->Button1)) {
     platform.Click(form->Button1);
@@ -214,7 +184,19 @@ int RunTranscript(const std::vector<std::string>& args) {
   return 0;
 }
 
+std::function<int()> DefineTranscript(CLI::App& Command) {
+  auto options = std::make_shared<TranscriptOptions>();
+  Command.add_option("QUEST", options->Quest, "The quest map file (.qm)")->required();
+  AddSeedOption(
+      Command, [options](uint64_t seed) { options->Seed = seed; },
+      "Seed of the generator, so that a run repeats exactly");
+  Command.add_option("--name", options->Name, "What the name box answers (cancelled without)");
+  Command.add_option("--answers", options->Answers, "Comma-separated clicks: 1 ... 8, start, back");
+  return [options] { return RunTranscript(*options); };
+}
+
 const TCliCommandRegistrar Registrar(
-    {"transcript", "transcript QUEST.qm [--seed N] [--name NAME] [--answers LIST]", RunTranscript});
+    {"transcript", "Play a quest from a script of clicks, writing every screen as JSON Lines",
+     DefineTranscript});
 
 } // namespace

@@ -82,6 +82,9 @@ public:
     }
   }
 
+  // The values parameter N can ever take.
+  const TInterval& Range(int32_t N) const { return Parameter[N]; }
+
   // The interval of ResultValue, or nothing when it cannot be told.
   std::optional<std::pair<int64_t, int64_t>> ResultOf(const std::string& Prepared) {
     const TMaybe value = Eval(Prepared, 0);
@@ -286,6 +289,7 @@ public:
     CheckWaysOut();
     CheckPathEnds();
     CheckReachability();
+    CheckOpenPaths();
     CheckFormulas();
     CheckViewStrings();
     CheckWeights();
@@ -315,6 +319,7 @@ private:
   void AddPath(TQuestFindingKind Kind, int32_t Slot, std::string Reason) {
     Add(Kind, TQuestSubject::Path, Path(Slot).Number, Slot, std::move(Reason));
   }
+  std::string PathName(int32_t Slot) const { return QuestPathName(Path(Slot).Number, Slot); }
 
   // Play finds a location by its number, and the highest slot wins.
   void IndexLocations() {
@@ -442,6 +447,7 @@ private:
         }
       }
     }
+    Reached = reached;
     for (int32_t i = 1; i <= LocationCount; ++i) {
       if (!IsPlaySlot(i) || reached.count(Location(i).Number) != 0) {
         continue;
@@ -455,6 +461,151 @@ private:
         AddLocation(TQuestFindingKind::UnreachableLocation, i,
                     "no path from the start reaches it, whatever the conditions");
       }
+    }
+  }
+
+  // --- Locations a game reaches where no path out can be open, judged from
+  // the values the parameters can have there and the paths' gates alone
+  // (conditions aside, so that a finding is certain).
+  using TRanges = std::array<std::pair<int64_t, int64_t>, TGame::ParameterCount + 1>;
+
+  // Anywhere: every value a parameter can take. At the start, before any
+  // answer: its start values, unless the start location changes it.
+  TRanges RangesAt(const TLocation& Location, bool AtStart) const {
+    TRanges ranges{};
+    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+      const TInterval& any = Bounds.Range(i);
+      ranges[i] = {static_cast<int64_t>(any.Low), static_cast<int64_t>(any.High)};
+      const TParameter& p = Quest.Parameters[i];
+      const TParameterDelta& change = Location.Deltas[i];
+      if (!AtStart || change.Amount != 0 || change.IsFormula != 0 || change.IsAssign != 0) {
+        continue;
+      }
+      int64_t low = p.StartValue;
+      int64_t high = p.StartValue;
+      if (p.StartRange.Count > 0) {
+        low = p.StartRange.LowBound();
+        high = p.StartRange.HighBound();
+      }
+      // A start value beyond the bounds may be brought back within them.
+      const int64_t min = std::min(p.Min, p.Max);
+      const int64_t max = std::max(p.Min, p.Max);
+      ranges[i] = {std::min(low, std::clamp(low, min, max)),
+                   std::max(high, std::clamp(high, min, max))};
+    }
+    return ranges;
+  }
+
+  static bool PassesGate(int64_t Value, const TParameterDelta& Gate) {
+    for (uint32_t bit = 0; bit <= 8; ++bit) {
+      const uint32_t flag = 1u << bit;
+      if ((static_cast<uint32_t>(Gate.GateMask) & flag) != 0 &&
+          (static_cast<uint32_t>(Value) & flag) == 0) {
+        return false;
+      }
+    }
+    auto listed = [](const TValuesList& List, auto Matches) {
+      for (int32_t k = 1; k <= List.Count && k < static_cast<int32_t>(List.Values.size()); ++k) {
+        if (Matches(static_cast<int64_t>(List.Values[k]))) {
+          return true;
+        }
+      }
+      return false;
+    };
+    if (Gate.ValueGate.Count > 0 && listed(Gate.ValueGate, [Value](int64_t v) {
+                                      return v == Value;
+                                    }) != (Gate.ValueGate.Include != 0)) {
+      return false;
+    }
+    if (Gate.ModGate.Count > 0 && listed(Gate.ModGate, [Value](int64_t d) {
+                                    return d == 0 ? Value == 0 : Value % d == 0;
+                                  }) != (Gate.ModGate.Include != 0)) {
+      return false;
+    }
+    return true;
+  }
+
+  // Whether some value of Low..High passes the gate's lists and mask. A
+  // range too wide to try value by value only fails on a list of allowed
+  // values that holds none of it.
+  static bool SomeValuePasses(int64_t Low, int64_t High, const TParameterDelta& Gate) {
+    constexpr int64_t MaxTried = 100000;
+    if (High - Low <= MaxTried) {
+      for (int64_t v = Low; v <= High; ++v) {
+        if (PassesGate(v, Gate)) {
+          return true;
+        }
+      }
+      return false;
+    }
+    const TValuesList& list = Gate.ValueGate;
+    if (list.Count <= 0 || list.Include == 0) {
+      return true;
+    }
+    for (int32_t k = 1; k <= list.Count && k < static_cast<int32_t>(list.Values.size()); ++k) {
+      if (list.Values[k] >= Low && list.Values[k] <= High) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Why the path can never be open with these values; empty when it can.
+  std::string ClosedBy(int32_t Slot, const TRanges& Ranges) const {
+    const TPath& path = Path(Slot);
+    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+      if (Quest.Parameters[i].Active == 0) {
+        continue;
+      }
+      const TParameterDelta& gate = path.Deltas[i];
+      const auto [low, high] = Ranges[i];
+      const int64_t from = std::max<int64_t>(low, gate.GateMin);
+      const int64_t to = std::min<int64_t>(high, gate.GateMax);
+      if (from > to) {
+        return PathName(Slot) + " needs parameter " + std::to_string(i) + " within " +
+               Band(gate.GateMin, gate.GateMax) + ", which is " + Band(low, high) + " here";
+      }
+      if (!SomeValuePasses(from, to, gate)) {
+        return PathName(Slot) + " lets no value " + Band(from, to) + " of parameter " +
+               std::to_string(i) + " through";
+      }
+    }
+    return {};
+  }
+
+  void CheckOpenPaths() {
+    for (int32_t i = 1; i <= LocationCount; ++i) {
+      const TLocation& location = Location(i);
+      if (!IsPlaySlot(i) || IsEnding(location) || Reached.count(location.Number) == 0) {
+        continue;
+      }
+      const auto out = PathsFrom.find(location.Number);
+      if (out == PathsFrom.end()) {
+        continue; // a dead end, reported as such
+      }
+      const bool atStart = location.IsStart != 0;
+      const TRanges ranges = RangesAt(location, atStart);
+      std::string firstReason;
+      bool open = false;
+      for (int32_t j : out->second) {
+        const std::string reason = ClosedBy(j, ranges);
+        if (reason.empty()) {
+          open = true;
+          break;
+        }
+        if (firstReason.empty()) {
+          firstReason = reason;
+        }
+      }
+      if (open) {
+        continue;
+      }
+      const size_t count = out->second.size();
+      AddLocation(TQuestFindingKind::NoOpenPath, i,
+                  std::string(count == 1 ? "its only path out can never be open"
+                                         : "none of its paths out can ever be open") +
+                      (atStart ? " when the game starts" : "") + ", whatever the conditions (" +
+                      firstReason + "): a game that gets here is stuck");
     }
   }
 
@@ -748,8 +899,8 @@ private:
         char weights[96];
         std::snprintf(weights, sizeof weights, "weighs %g against %g", Path(j).Probability, max);
         AddPath(TQuestFindingKind::OutweighedPath, j,
-                std::string(weights) + " of path " + std::to_string(Path(strongest).Number) + " (" +
-                    answer + " out of location " + std::to_string(key.first) +
+                std::string(weights) + " of " + PathName(strongest) + " (" + answer +
+                    " out of location " + std::to_string(key.first) +
                     "): it is never chosen while that path is offered");
       }
     }
@@ -764,6 +915,7 @@ private:
   std::map<int32_t, std::vector<int32_t>> SlotsOfNumber;
   std::map<int32_t, std::vector<int32_t>> PathsFrom;
   std::vector<int32_t> Starts;
+  std::set<int32_t> Reached; // location numbers a game can get to, conditions ignored
   std::vector<TQuestFinding> Findings;
 };
 
@@ -805,6 +957,8 @@ const char* QuestFindingKindName(TQuestFindingKind Kind) {
     return "view_string_gap";
   case TQuestFindingKind::OutweighedPath:
     return "outweighed_path";
+  case TQuestFindingKind::NoOpenPath:
+    return "no_open_path";
   }
   return "unknown";
 }
@@ -823,10 +977,19 @@ const char* QuestSubjectName(TQuestSubject Subject) {
   return "quest";
 }
 
+std::string QuestPathName(int32_t Number, int32_t Slot) {
+  return Number != 0 ? "path " + std::to_string(Number) : "path in slot " + std::to_string(Slot);
+}
+
 std::string FormatQuestFinding(const TQuestFinding& Finding) {
-  std::string line = QuestSubjectName(Finding.Subject);
-  if (Finding.Subject != TQuestSubject::Quest) {
-    line += " " + std::to_string(Finding.Number);
+  std::string line;
+  if (Finding.Subject == TQuestSubject::Path) {
+    line = QuestPathName(Finding.Number, Finding.Slot);
+  } else {
+    line = QuestSubjectName(Finding.Subject);
+    if (Finding.Subject != TQuestSubject::Quest) {
+      line += " " + std::to_string(Finding.Number);
+    }
   }
   if (!Finding.Place.empty()) {
     line += ", " + Finding.Place;

@@ -23,6 +23,7 @@ enum class TQuestFindingKind {
   TextFormulaNeverText,    // its result never names a slot that holds a text
   ViewStringGap,           // values of Min..Max without a view string
   OutweighedPath,          // dropped by the weight filter of its answer group
+  NoOpenPath,              // reached, with paths out, none of which the gates ever open
 };
 
 // What a finding is about.
@@ -46,5 +47,7 @@ std::vector<TQuestFinding> CheckQuest(const TGame& Game);
 const char* QuestFindingKindName(TQuestFindingKind Kind);
 // "quest", "location", "path", "parameter".
 const char* QuestSubjectName(TQuestSubject Subject);
+// "path 7", or "path in slot 7" for a path without a number.
+std::string QuestPathName(int32_t Number, int32_t Slot);
 // One line: "location 3: dead end: ..." or "path 7, condition \"...\": ...".
 std::string FormatQuestFinding(const TQuestFinding& Finding);

@@ -30,7 +30,7 @@ TQuestBuilder CoinQuest() {
 TEST(CheckCommand, ExitStatusSaysWhetherAnythingWasFound) {
   std::string output;
   EXPECT_EQ(RunQuestTool({"check", CoinQuest().Save("coin.qm")}, output), 0);
-  EXPECT_EQ(output, "");
+  EXPECT_EQ(output, "nothing found\n");
 
   TQuestBuilder faulty = CoinQuest();
   faulty.Location(4, u"Тупик.");
@@ -85,6 +85,26 @@ TEST(SimulateCommand, TextReportListsEndingsAndPlacesNeverReached) {
   EXPECT_NE(output.find("at location 3"), std::string::npos) << output;
   EXPECT_NE(output.find("Locations never reached (1): 4\n"), std::string::npos) << output;
   EXPECT_NE(output.find("Paths never taken (1): 3\n"), std::string::npos) << output;
+}
+
+// A quest built from JSON may leave its paths unnumbered; both reports then
+// name them by their slots.
+TEST(AuthorTools, PathsWithoutANumberAreNamedByTheirSlot) {
+  TQuestBuilder quest = CoinQuest();
+  quest.Location(4, u"Остров.");
+  quest.Path(4, 2, u"С острова");
+  for (int32_t slot = 1; slot <= 3; ++slot) {
+    quest.Game().Paths[slot]->Number = 0;
+  }
+  const std::string file = quest.Save("unnumbered.qm");
+  std::string output;
+  ASSERT_EQ(RunQuestTool({"simulate", file, "--runs", "50"}, output), 0);
+  EXPECT_NE(output.find("  path in slot 1: taken "), std::string::npos) << output;
+  EXPECT_NE(output.find("Paths never taken (1): slot 3\n"), std::string::npos) << output;
+
+  quest.Path(1, 9, u"Никуда").Number = 0;
+  ASSERT_EQ(RunQuestTool({"check", quest.Save("unnumbered.qm")}, output), 1);
+  EXPECT_NE(output.find("\npath in slot 4: leads to location 9"), std::string::npos) << output;
 }
 
 TEST(SimulateCommand, RefusesBadArguments) {

@@ -139,9 +139,9 @@ TEST(PlayCommand, AnswersThatAreNotOfferedAreRefused) {
   EXPECT_NE(run.Output.find("Такого ответа нет."), std::string::npos);
 }
 
-TEST(PlayCommand, QuestThatDoesNotLoadIsReported) {
+TEST(PlayCommand, QuestThatDoesNotLoadIsReportedWithStatusOne) {
   const TRun run = Play({"/nonexistent/quest.qm"}, "");
-  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Output.find("/nonexistent/quest.qm"), std::string::npos);
 }
 

@@ -8,21 +8,35 @@
 
 #include "TestSystem.h"
 
-// Runs rozez-quest in Folder with the arguments (each passed as it is);
-// standard output goes to Output, standard error is dropped. Returns the
-// exit status, -1 when the tool did not exit by itself.
-inline int RunQuestTool(const std::string& Folder, const std::vector<std::string>& Arguments,
-                        std::string& Output) {
-  const std::filesystem::path out =
-      std::filesystem::temp_directory_path() /
-      ("rozez-tool-" + std::to_string(TestSystem::ProcessId()) + ".txt");
-  const int status = TestSystem::RunProgram(Folder, std::string(ROZEZ_BIN_DIR) + "/rozez-quest",
-                                            Arguments, out.string());
-  std::ifstream in(out, std::ios::binary);
+inline std::string ReadWhole(const std::filesystem::path& File) {
+  std::ifstream in(File, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  Output = text.str();
-  in.close();
+  return text.str();
+}
+
+// Runs rozez-quest in Folder with the arguments (each passed as it is);
+// standard output goes to Output, standard error to Errors. Returns the
+// exit status, -1 when the tool did not exit by itself.
+inline int RunQuestTool(const std::string& Folder, const std::vector<std::string>& Arguments,
+                        std::string& Output, std::string& Errors) {
+  const std::string stem = (std::filesystem::temp_directory_path() /
+                            ("rozez-tool-" + std::to_string(TestSystem::ProcessId())))
+                               .string();
+  const std::filesystem::path out = stem + ".txt";
+  const std::filesystem::path err = stem + ".err";
+  const int status = TestSystem::RunProgram(Folder, std::string(ROZEZ_BIN_DIR) + "/rozez-quest",
+                                            Arguments, out.string(), err.string());
+  Output = ReadWhole(out);
+  Errors = ReadWhole(err);
   std::filesystem::remove(out);
+  std::filesystem::remove(err);
   return status;
+}
+
+// The same, standard error dropped.
+inline int RunQuestTool(const std::string& Folder, const std::vector<std::string>& Arguments,
+                        std::string& Output) {
+  std::string errors;
+  return RunQuestTool(Folder, Arguments, Output, errors);
 }

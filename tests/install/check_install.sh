@@ -18,6 +18,27 @@ if ! cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1; th
   exit 1
 fi
 
+# The install itself registered the file type and the menu entry where the
+# system has the tools for it.
+if command -v update-mime-database >/dev/null; then
+  grep -q 'application/x-rozez-quest-map:\*\.qm' "$prefix/share/mime/globs" 2>/dev/null ||
+    fail "installing did not register the quest map type"
+fi
+if command -v update-desktop-database >/dev/null; then
+  grep -q 'application/x-rozez-quest-map=rozez-adored.desktop' \
+    "$prefix/share/applications/mimeinfo.cache" 2>/dev/null ||
+    fail "installing did not register the menu entry for quest maps"
+fi
+# A staged install (as a package is built) leaves the databases to the
+# package manager.
+if ! DESTDIR="$prefix/stage" cmake --install "$build" --prefix /usr >"$prefix/stage.log" 2>&1; then
+  cat "$prefix/stage.log"
+  fail "a staged install failed"
+elif [ -e "$prefix/stage/usr/share/mime/globs" ] ||
+  [ -e "$prefix/stage/usr/share/applications/mimeinfo.cache" ]; then
+  fail "a staged install built the system databases"
+fi
+
 for program in bin/rozez-adored bin/rozez-quest; do
   [ -x "$prefix/$program" ] || fail "$program is not installed as a program"
 done

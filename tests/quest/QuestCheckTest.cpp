@@ -18,7 +18,8 @@ using Kind = TQuestFindingKind;
 using Subject = TQuestSubject;
 
 // Start 1 --"Go"--> success 2, start 1 --"Give up"--> failure 3; parameter
-// 1 (0..10) shown with one view string, used by valid formulas of every use.
+// 1 (0..10) shown with one view string, used by valid formulas of every use;
+// the paths' gates let every value of it through.
 TQuestBuilder CleanQuest() {
   TQuestBuilder quest;
   quest.Parameter(1, 0, 10, 5, u"Сила: <>");
@@ -33,7 +34,8 @@ TQuestBuilder CleanQuest() {
   go.Condition.Text = u"[p1] >= 0 and [p1] in [0..10]";
   go.Deltas[1].IsFormula = 1;
   go.Deltas[1].Formula.Text = u"[p1] + 1";
-  quest.Path(1, 3, u"Сдаться");
+  go.Deltas[1].GateMax = 10;
+  quest.Path(1, 3, u"Сдаться").Deltas[1].GateMax = 10;
   return quest;
 }
 
@@ -73,7 +75,7 @@ const std::vector<TCheckCase> Cases = {
     {"SeveralStartLocations",
      [](TQuestBuilder& q) {
        q.Start(4, u"Другое начало");
-       q.Path(4, 2, u"Туда");
+       q.Path(4, 2, u"Туда").Deltas[1].GateMax = 10;
      },
      {{Kind::SeveralStartLocations, Subject::Location, 1},
       {Kind::SeveralStartLocations, Subject::Location, 4}}},
@@ -157,6 +159,38 @@ const std::vector<TCheckCase> Cases = {
        p.ViewStrings[2].Text.Text = u"Много: <>";
      },
      {{Kind::ViewStringGap, Subject::Parameter, 1}}},
+    // Parameter 1 starts at 5 and the start location leaves it there.
+    {"StartWherePathGatesMissTheStartValue",
+     [](TQuestBuilder& q) {
+       PathNumber(q, 1).Deltas[1].GateMin = 6;
+       PathNumber(q, 2).Deltas[1].GateMax = 4;
+     },
+     {{Kind::NoOpenPath, Subject::Location, 1}}},
+    {"StartWhereValueListsMissTheStartValue",
+     [](TQuestBuilder& q) {
+       PathNumber(q, 1).Deltas[1].ValueGate.Add(4);
+       TValuesList& forbidden = PathNumber(q, 2).Deltas[1].ValueGate;
+       forbidden.Include = 0;
+       forbidden.Add(5);
+     },
+     {{Kind::NoOpenPath, Subject::Location, 1}}},
+    // Parameter 2 (0..3) never reaches 4, wherever the game goes.
+    {"ReachedLocationWhoseGatesNeverOpen",
+     [](TQuestBuilder& q) {
+       q.Parameter(2, 0, 3, 0);
+       q.Location(4, u"Ворота");
+       q.Path(1, 4, u"К воротам").Deltas[1].GateMax = 10;
+       TPath& gate = q.Path(4, 2, u"Открыть");
+       gate.Deltas[1].GateMax = 10;
+       gate.Deltas[2].GateMin = 4;
+       gate.Deltas[2].GateMax = 9;
+       TPath& divisible = q.Path(4, 3, u"Разбить");
+       divisible.Deltas[1].GateMax = 10;
+       divisible.Deltas[2].GateMax = 3;
+       divisible.Deltas[2].ModGate.Add(7); // only 0 of 0..3 divides by 7 ...
+       divisible.Deltas[2].GateMin = 1;    // ... and 0 is below the gate
+     },
+     {{Kind::NoOpenPath, Subject::Location, 4}}},
     {"OutweighedPath",
      [](TQuestBuilder& q) {
        PathNumber(q, 1).Probability = 1;
@@ -200,6 +234,24 @@ TEST(QuestCheck, NoFindingsAtTheEdges) {
   EXPECT_THAT(Found(quest), ::testing::IsEmpty());
 }
 
+// A gate that some value passes keeps a location open: the start value
+// passes after the start location has changed it, a later location sees
+// every value of the bounds, and an inactive parameter is never gated.
+TEST(QuestCheck, GatesThatSomeValuePassesAreNoFinding) {
+  TQuestBuilder quest = CleanQuest();
+  TLocation& start = *quest.Game().Locations[1];
+  start.Deltas[1].Amount = 3; // 5 becomes 8 on arrival
+  PathNumber(quest, 1).Deltas[1].GateMin = 6;
+  PathNumber(quest, 2).Deltas[1].GateMin = 6;
+  quest.Location(4, u"Середина");
+  quest.Path(1, 4, u"Дальше").Deltas[1].GateMax = 10;
+  TPath& late = quest.Path(4, 2, u"Наконец");
+  late.Deltas[1].GateMin = 9; // not 5, but 9 is within 0..10
+  late.Deltas[1].GateMax = 10;
+  late.Deltas[7].GateMin = 50; // parameter 7 is not in use
+  EXPECT_THAT(Found(quest), ::testing::IsEmpty());
+}
+
 TEST(QuestCheck, LinesNameTheSubjectThePlaceAndTheFormula) {
   TQuestBuilder quest = CleanQuest();
   PathNumber(quest, 1).Condition.Text = u"[p49] > 1";
@@ -213,6 +265,20 @@ TEST(QuestCheck, LinesNameTheSubjectThePlaceAndTheFormula) {
   EXPECT_EQ(FormatQuestFinding(findings[1]),
             "parameter 1: no view string covers 8..10 of 0..10: the panel shows \"Can not "
             "GetVFString - Out of range\" there");
+
+  // A path built without a number is named by its slot.
+  TQuestBuilder unnumbered = CleanQuest();
+  PathNumber(unnumbered, 1).Number = 0;
+  PathNumber(unnumbered, 1).Deltas[1].GateMin = 7;
+  PathNumber(unnumbered, 2).Deltas[1].GateMin = 6;
+  PathNumber(unnumbered, 2).Condition.Text = u"[p49]";
+  const std::vector<TQuestFinding> named = CheckQuest(*unnumbered.Reload());
+  ASSERT_EQ(named.size(), 2u);
+  EXPECT_EQ(FormatQuestFinding(named[0]),
+            "location 1: none of its paths out can ever be open when the game starts, whatever "
+            "the conditions (path in slot 1 needs parameter 1 within 7..10, which is 5 here): a "
+            "game that gets here is stuck");
+  EXPECT_THAT(FormatQuestFinding(named[1]), ::testing::StartsWith("path 2, condition"));
 }
 
 // The check evaluates formulas, which draws random numbers; a game played

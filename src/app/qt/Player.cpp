@@ -10,6 +10,7 @@
 #include "app/qt/GameMenu.h"
 #include "app/qt/RecentQuestsMenu.h"
 #include "app/qt/StoryLogWindow.h"
+#include "app/qt/ViewMenu.h"
 #include "play/PlayForm.h"
 
 namespace {
@@ -34,10 +35,15 @@ TPlayer::TPlayer(const std::function<void()>& LoadMessages) {
   // A player on the desktop keeps the game across runs; scripted play does not.
   Form->AutosaveEnabled = true;
   DescribeForScreenReaders(Platform, *Form);
+  View = std::make_unique<ViewMenu>(Platform, *Form);
+  View->OnColoursChanged = [this] { StoryLog->ColoursChanged(); };
   Platform.Window().Show();
 }
 
 TPlayer::~TPlayer() {
+  if (View) {
+    View->SaveSettings();
+  }
   if (Form) {
     Form->OnStoryLogChanged = nullptr;
   }

@@ -18,6 +18,7 @@ class TKeyboard;
 class TRecentQuestsMenu;
 class TStoryLogWindow;
 class TGameMenu;
+class ViewMenu;
 
 class TPlayer {
 public:
@@ -37,6 +38,7 @@ public:
   std::unique_ptr<TRecentQuestsMenu> Recent;
   std::unique_ptr<TStoryLogWindow> StoryLog;
   std::unique_ptr<TGameMenu> GameMenu;
+  std::unique_ptr<ViewMenu> View;
 
 private:
   void CaptionSet(const std::string& Caption);

@@ -16,10 +16,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QUrl>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "app/qt/QtPictures.h"
@@ -46,22 +50,40 @@ QString DisplayText(const std::string& caption) {
   return text;
 }
 
-void ApplyFont(QWidget* widget, const TFont& font) {
-  QFont qfont = widget->font();
+// Only what the font names is set on the widget, so that the rest (the size
+// above all) still comes from its parent. A widget at the top of the text
+// zoom gets a size even when the font names none.
+void ApplyFont(QWidget* widget, const TFont& font, double zoom, bool zoomRoot) {
+  QFont qfont;
   if (!font.Name.empty()) {
     qfont.setFamily(ToQString(font.Name));
   }
   if (font.Size > 0) {
-    qfont.setPixelSize(font.Size);
+    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.Size * zoom))));
+  } else if (zoomRoot && zoom != 1.0) {
+    const QFont base = QApplication::font();
+    if (base.pixelSize() > 0) {
+      qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(base.pixelSize() * zoom))));
+    } else {
+      qfont.setPointSizeF(base.pointSizeF() * zoom);
+    }
   }
   qfont.setUnderline(font.Underline);
   qfont.setBold(font.Bold);
   widget->setFont(qfont);
 }
 
+// The interface the platform restyles its controls through.
+class QtStyledControl {
+public:
+  virtual ~QtStyledControl() = default;
+  // Fonts and colours again, after the zoom or the colour scheme changed.
+  virtual void Restyle() {}
+};
+
 // What every wrapped widget shares. The visible and enabled flags are the
 // control's own, whatever its parents' state is.
-template <class Base, class Widget> class TQtControl : public Base {
+template <class Base, class Widget> class TQtControl : public Base, public QtStyledControl {
 public:
   TQtControl(TQtPlatform& platform, Widget* widget, std::string name)
       : Platform(platform), W(widget), ControlName(std::move(name)) {
@@ -71,6 +93,7 @@ public:
   void SetVisible(bool visible) override {
     IsVisible = visible;
     W->setVisible(visible);
+    Platform.ControlChanged(this);
   }
   bool Visible() const override { return IsVisible; }
   void SetEnabled(bool enabled) override {
@@ -78,13 +101,10 @@ public:
     W->setEnabled(enabled);
   }
   bool Enabled() const override { return IsEnabled; }
-  void SetBounds(const TBounds& bounds) override {
-    W->setGeometry(bounds.Left, bounds.Top, std::max(0, bounds.Width), std::max(0, bounds.Height));
-  }
-  TBounds Bounds() const override {
-    const QRect r = W->geometry();
-    return {r.x(), r.y(), r.width(), r.height()};
-  }
+  // The window's logic always sees the place it gave; the layout decides
+  // where the widget really goes.
+  void SetBounds(const TBounds& bounds) override { Platform.PlaceControl(this, bounds); }
+  TBounds Bounds() const override { return Platform.DesignBounds(this); }
   void SetHint(const std::string& hint) override { W->setToolTip(ToQString(hint)); }
   std::string Hint() const override { return FromQString(W->toolTip()); }
   void Repaint() override { W->repaint(); }
@@ -126,6 +146,9 @@ protected:
     }
   }
   void mousePressEvent(QMouseEvent* event) override { Pressed = event->button() == Qt::LeftButton; }
+  // The second press of a double click is no click of its own: the answers
+  // under the pointer may have changed since the first.
+  void mouseDoubleClickEvent(QMouseEvent*) override { Pressed = false; }
   void mouseReleaseEvent(QMouseEvent* event) override {
     const bool click = Pressed && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
@@ -155,6 +178,7 @@ public:
     if (IsAutoSize) {
       FitSize();
     }
+    Platform.ControlChanged(this);
     if (Platform.OnLabelCaptionSet) {
       Platform.OnLabelCaptionSet(W, caption);
     }
@@ -162,15 +186,26 @@ public:
   std::string Caption() const override { return LabelCaption; }
   void SetFont(const TFont& font) override {
     LabelFont = font;
-    ApplyFont(W, font);
-    // Only the active colours: a disabled label keeps the greyed text.
-    QPalette palette = W->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, ToQColor(font.Color));
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, ToQColor(font.Color));
-    W->setPalette(palette);
+    Restyle();
     if (IsAutoSize) {
       FitSize();
     }
+    Platform.ControlChanged(this);
+    // An underlined answer is the highlighted one: keep it in sight.
+    if (font.Underline) {
+      if (QScrollArea* scroller = ScrollerAbove()) {
+        scroller->ensureWidgetVisible(W, 0, 4);
+      }
+    }
+  }
+  void Restyle() override {
+    ApplyFont(W, LabelFont, Platform.Zoom(), Platform.ScrollerOf(this) != nullptr);
+    // Only the active colours: a disabled label keeps the greyed text.
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::WindowText, Platform.TextColour(LabelFont.Color));
+    palette.setColor(QPalette::Inactive, QPalette::WindowText,
+                     Platform.TextColour(LabelFont.Color));
+    W->setPalette(palette);
   }
   TFont Font() const override { return LabelFont; }
   void SetAutoSize(bool autoSize) override {
@@ -180,7 +215,10 @@ public:
     }
   }
   bool AutoSize() const override { return IsAutoSize; }
-  void SetWordWrap(bool wordWrap) override { W->setWordWrap(wordWrap); }
+  void SetWordWrap(bool wordWrap) override {
+    W->setWordWrap(wordWrap);
+    Platform.ControlChanged(this);
+  }
   void SetAlignment(TAlignment alignment) override {
     W->setAlignment((alignment == TAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) |
                     Qt::AlignTop);
@@ -198,15 +236,23 @@ private:
   // The height of the caption wrapped at the label's width, as the label
   // itself lays it out; without wrapping, one line's size.
   void FitSize() {
-    const QRect r = W->geometry();
+    TBounds r = Platform.DesignBounds(this);
     if (W->wordWrap()) {
-      const int height = W->text().isEmpty() ? W->fontMetrics().height()
-                                             : W->heightForWidth(std::max(1, r.width()));
-      W->setGeometry(r.x(), r.y(), r.width(), height);
+      r.Height = TQtPlatform::LabelHeight(W, r.Width);
     } else {
       const QSize size = W->sizeHint();
-      W->setGeometry(r.x(), r.y(), size.width(), size.height());
+      r.Width = size.width();
+      r.Height = size.height();
     }
+    Platform.PlaceControl(this, r);
+  }
+  QScrollArea* ScrollerAbove() const {
+    for (QWidget* w = W->parentWidget(); w != nullptr; w = w->parentWidget()) {
+      if (auto* scroller = qobject_cast<QScrollArea*>(w)) {
+        return scroller;
+      }
+    }
+    return nullptr;
   }
   std::string LabelCaption;
   TFont LabelFont;
@@ -243,22 +289,26 @@ private:
 
 class TQtShapeWidget : public QWidget {
 public:
-  using QWidget::QWidget;
+  TQtShapeWidget(QWidget* parent, TQtPlatform& platform) : QWidget(parent), Platform(platform) {}
   TColor Brush = clWhite;
   TColor Pen = clBlack;
 
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(Brush));
-    painter.setPen(ToQColor(Pen));
+    painter.fillRect(rect(), Platform.ShapeColour(Brush));
+    painter.setPen(Platform.ShapeColour(Pen));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
+
+private:
+  TQtPlatform& Platform;
 };
 
 class TQtShape : public TQtControl<TShape, TQtShapeWidget> {
 public:
   using TQtControl::TQtControl;
+  void Restyle() override { W->update(); }
   void SetBrushColor(TColor color) override {
     W->Brush = color;
     W->update();
@@ -278,9 +328,11 @@ public:
   std::string Caption() const override { return PanelCaption; }
   void SetFont(const TFont& font) override {
     PanelFont = font;
-    ApplyFont(this->W, font);
+    Restyle();
+    this->Platform.ControlChanged(this);
   }
   TFont Font() const override { return PanelFont; }
+  void Restyle() override { ApplyFont(this->W, PanelFont, this->Platform.Zoom(), true); }
 
 protected:
   std::string PanelCaption;
@@ -362,13 +414,8 @@ public:
     }
     DocumentPosition[text.size()] = position;
     W->setPlainText(shown);
-    if (TypingColor != clBlack) {
-      QTextCursor all(W->document());
-      all.select(QTextCursor::Document);
-      QTextCharFormat format;
-      format.setForeground(ToQColor(TypingColor));
-      all.mergeCharFormat(format);
-    }
+    Coloured.clear();
+    ColourAll();
     W->moveCursor(QTextCursor::Start);
     SelectionStart = 0;
     SelectionLength = 0;
@@ -391,19 +438,49 @@ public:
     if (from == to) {
       return;
     }
+    Coloured.push_back({from, to, color});
+    ColourSpan(from, to, color);
+  }
+  void SetTypingColor(TColor color) override {
+    TypingColor = color;
+    W->setTextColor(Platform.TextColour(color));
+  }
+  void Restyle() override {
+    ApplyFont(W, TFont{}, Platform.Zoom(), true);
+    W->setTextColor(Platform.TextColour(TypingColor));
+    ColourAll();
+    for (const Span& span : Coloured) {
+      ColourSpan(span.From, span.To, span.Colour);
+    }
+  }
+
+private:
+  struct Span {
+    int From;
+    int To;
+    TColor Colour;
+  };
+  // The whole text in the typing colour, unless that is the default black
+  // of the light scheme, which the document has already.
+  void ColourAll() {
+    if (TypingColor == clBlack && !Platform.DarkColours() && Coloured.empty()) {
+      return;
+    }
+    QTextCursor all(W->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setForeground(Platform.TextColour(TypingColor));
+    all.mergeCharFormat(format);
+  }
+  void ColourSpan(int from, int to, TColor color) {
     QTextCursor cursor(W->document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     QTextCharFormat format;
-    format.setForeground(ToQColor(color));
+    format.setForeground(Platform.TextColour(color));
     cursor.mergeCharFormat(format);
   }
-  void SetTypingColor(TColor color) override {
-    TypingColor = color;
-    W->setTextColor(ToQColor(color));
-  }
-
-private:
+  std::vector<Span> Coloured; // the coloured spans of the text, in order
   std::u16string BoxText;
   std::vector<int> DocumentPosition; // document position of each unit of BoxText
   int SelectionStart = 0;
@@ -481,6 +558,11 @@ protected:
     Platform.Deliver([this, name] { Platform.OnFileDropped(name); });
   }
 
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    Platform.Arrange();
+  }
+
   // OnClose runs while the window still counts as open, as in the headless
   // backend; a Close from inside it changes nothing more.
   void closeEvent(QCloseEvent* event) override {
@@ -521,6 +603,9 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+      return ZoomWheel(static_cast<QWidget*>(watched), *static_cast<QWheelEvent*>(event));
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
       return false;
     }
@@ -539,6 +624,23 @@ protected:
   }
 
 private:
+  // Ctrl and the wheel zoom the texts wherever the pointer is in the window
+  // (the story box would otherwise zoom only itself).
+  bool ZoomWheel(QWidget* widget, const QWheelEvent& event) {
+    if (widget->window() != Platform.MainWidget() || !(event.modifiers() & Qt::ControlModifier) ||
+        !Platform.OnZoomWheel) {
+      return false;
+    }
+    WheelTurn += event.angleDelta().y();
+    const int steps = WheelTurn / 120;
+    if (steps != 0) {
+      WheelTurn -= steps * 120;
+      Platform.OnZoomWheel(steps);
+    }
+    return true;
+  }
+  int WheelTurn = 0;
+
   static std::optional<TKey> GameKey(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier) {
@@ -593,10 +695,16 @@ public:
     }
   }
   std::string Caption() const override { return WindowCaption; }
-  void SetClientSize(int width, int height) override { W->setFixedSize(width, height); }
+  // The size the window was designed at: it opens so and may grow.
+  void SetClientSize(int width, int height) override {
+    Platform.SetDesignSize(width, height);
+    W->setMinimumSize(width, height);
+    W->resize(width, height);
+  }
   void SetShowHint(bool) override {} // tool tips are always on
   void Show() override {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr && Platform.CentresOnShow()) {
       QRect frame = W->frameGeometry();
       frame.moveCenter(screen->availableGeometry().center());
       W->move(frame.topLeft());
@@ -643,9 +751,14 @@ QWidget* TQtPlatform::WidgetOf(const TControl* control) const {
   return found != Widgets.end() ? found->second : nullptr;
 }
 
+// A group box's children go into its scrolled contents.
 QWidget* TQtPlatform::ParentWidget(TControl* parent) const {
   if (parent == nullptr || parent == MainWindow.get()) {
     return MainWindow->W;
+  }
+  const auto place = Places.find(parent);
+  if (place != Places.end() && place->second.Content != nullptr) {
+    return place->second.Content;
   }
   auto found = Widgets.find(parent);
   return found != Widgets.end() ? found->second : MainWindow->W;
@@ -654,40 +767,388 @@ QWidget* TQtPlatform::ParentWidget(TControl* parent) const {
 template <class T> T* TQtPlatform::Keep(std::unique_ptr<T> control, QWidget* widget) {
   T* result = control.get();
   Widgets[result] = widget;
+  Placement& place = Places[result];
+  if (place.Outer == nullptr) {
+    place.Outer = widget;
+  }
   Controls.push_back(std::move(control));
   return result;
 }
 
+namespace {
+
+// A scroll area that draws nothing of its own, so that what it shows looks
+// as if it lay on the window itself; it scrolls only when the contents are
+// taller than it is.
+QScrollArea* PlainScroller(QWidget* parent) {
+  auto* scroller = new QScrollArea(parent);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(false);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setAutoFillBackground(false);
+  scroller->viewport()->setAutoFillBackground(false);
+  return scroller;
+}
+
+} // namespace
+
 TLabel* TQtPlatform::CreateLabel(TControl* parent, const std::string& name) {
-  auto* widget = new TQtLabelWidget(ParentWidget(parent), *this);
+  const bool onWindow = parent == nullptr || parent == MainWindow.get();
+  QScrollArea* scroller = onWindow ? PlainScroller(MainWindow->W) : nullptr;
+  auto* widget = new TQtLabelWidget(onWindow ? scroller : ParentWidget(parent), *this);
   auto label = std::make_unique<TQtLabel>(*this, widget, name);
   widget->Owner = label.get();
+  Placement& place = Places[label.get()];
+  place.Parent = onWindow ? nullptr : parent;
+  place.IsLabel = true;
+  if (scroller != nullptr) {
+    scroller->setObjectName(ToQString(name + "Scroller"));
+    scroller->setWidget(widget);
+    place.Outer = scroller;
+    place.Scroller = scroller;
+  }
   return Keep(std::move(label), widget);
 }
 
+namespace {
+
+// A flat button's disabled text in a grey that still reads on the silver
+// band, so a disabled button shows, plainly inert.
+void KeepDisabledTextVisible(QPushButton* button) {
+  QPalette palette;
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x60, 0x60, 0x60));
+  button->setPalette(palette);
+}
+
+} // namespace
+
 TButton* TQtPlatform::CreateButton(TControl* parent, const std::string& name) {
   auto* widget = new QPushButton(ParentWidget(parent));
-  return Keep(std::make_unique<TQtButton>(*this, widget, name), widget);
+  KeepDisabledTextVisible(widget);
+  TButton* button = Keep(std::make_unique<TQtButton>(*this, widget, name), widget);
+  Places[button].Parent = parent == MainWindow.get() ? nullptr : parent;
+  return button;
 }
 
 TShape* TQtPlatform::CreateShape(TControl* parent, const std::string& name) {
-  auto* widget = new TQtShapeWidget(ParentWidget(parent));
-  return Keep(std::make_unique<TQtShape>(*this, widget, name), widget);
+  auto* widget = new TQtShapeWidget(ParentWidget(parent), *this);
+  TShape* shape = Keep(std::make_unique<TQtShape>(*this, widget, name), widget);
+  Places[shape].Parent = parent == MainWindow.get() ? nullptr : parent;
+  return shape;
 }
 
+// Its children live in a scroll area that covers the whole box.
 TPanel* TQtPlatform::CreateGroupBox(TControl* parent, const std::string& name) {
   auto* widget = new QGroupBox(ParentWidget(parent));
-  return Keep(std::make_unique<TQtGroupBox>(*this, widget, name), widget);
+  QScrollArea* scroller = PlainScroller(widget);
+  scroller->setObjectName(ToQString(name + "Scroller"));
+  auto* content = new QWidget;
+  content->setObjectName(ToQString(name + "Content"));
+  scroller->setWidget(content);
+  TPanel* group = Keep(std::make_unique<TQtGroupBox>(*this, widget, name), widget);
+  Placement& place = Places[group];
+  place.Parent = parent == MainWindow.get() ? nullptr : parent;
+  place.Scroller = scroller;
+  place.Content = content;
+  place.IsGroup = true;
+  return group;
 }
 
 TPanel* TQtPlatform::CreatePanel(TControl* parent, const std::string& name) {
   auto* widget = new TQtPanelWidget(ParentWidget(parent));
-  return Keep(std::make_unique<TQtPanel>(*this, widget, name), widget);
+  TPanel* panel = Keep(std::make_unique<TQtPanel>(*this, widget, name), widget);
+  Places[panel].Parent = parent == MainWindow.get() ? nullptr : parent;
+  return panel;
 }
 
 TRichEdit* TQtPlatform::CreateRichEdit(TControl* parent, const std::string& name) {
   auto* widget = new QTextEdit(ParentWidget(parent));
-  return Keep(std::make_unique<TQtRichEdit>(*this, widget, name), widget);
+  TRichEdit* box = Keep(std::make_unique<TQtRichEdit>(*this, widget, name), widget);
+  Places[box].Parent = parent == MainWindow.get() ? nullptr : parent;
+  return box;
+}
+
+// --- Layout
+
+void TQtPlatform::SetDesignSize(int width, int height) {
+  DesignWidth = width;
+  DesignHeight = height;
+}
+
+TBounds TQtPlatform::DesignBounds(const TControl* control) const {
+  const auto found = Places.find(control);
+  return found != Places.end() ? found->second.Design : TBounds{};
+}
+
+void TQtPlatform::PlaceControl(const TControl* control, const TBounds& bounds) {
+  const auto found = Places.find(control);
+  if (found == Places.end()) {
+    return;
+  }
+  found->second.Design = bounds;
+  ControlChanged(control);
+}
+
+void TQtPlatform::ControlChanged(const TControl* control) {
+  const auto found = Places.find(control);
+  if (found == Places.end() || Arranging) {
+    return;
+  }
+  Arranging = true;
+  if (found->second.Parent != nullptr && Places.count(found->second.Parent) != 0 &&
+      Places.at(found->second.Parent).IsGroup) {
+    ArrangeGroup(found->second.Parent);
+  } else {
+    ArrangeOne(control);
+  }
+  Arranging = false;
+}
+
+void TQtPlatform::Arrange() {
+  if (Arranging) {
+    return;
+  }
+  Arranging = true;
+  for (const std::unique_ptr<TControl>& control : Controls) {
+    ArrangeOne(control.get());
+  }
+  Arranging = false;
+}
+
+bool TQtPlatform::Identity() const {
+  return TextZoom == 1.0 && (DesignWidth == 0 || (MainWindow->W->width() == DesignWidth &&
+                                                  MainWindow->W->height() == DesignHeight));
+}
+
+int TQtPlatform::LabelHeight(QWidget* label, int width) {
+  auto* qlabel = static_cast<QLabel*>(label);
+  if (!qlabel->wordWrap()) {
+    return qlabel->sizeHint().height();
+  }
+  return qlabel->text().isEmpty() ? qlabel->fontMetrics().height()
+                                  : qlabel->heightForWidth(std::max(1, width));
+}
+
+int TQtPlatform::MeasuredHeight(const TControl* label, int width) {
+  Placement& place = Places.at(label);
+  auto* widget = static_cast<QLabel*>(Widgets.at(label));
+  if (place.MeasuredWidth != width || place.MeasuredText != widget->text() ||
+      place.MeasuredFont != widget->font()) {
+    place.MeasuredText = widget->text();
+    place.MeasuredFont = widget->font();
+    place.MeasuredWidth = width;
+    place.MeasuredHeight = LabelHeight(widget, width);
+  }
+  return place.MeasuredHeight;
+}
+
+// The window's growth beyond its design size goes to the story and the
+// panel (shared as their widths are) and to the story and the answers
+// (shared as their heights are); the button band only widens.
+QRect TQtPlatform::GrownRect(const std::string& name, const TBounds& d) const {
+  QRect rect(d.Left, d.Top, std::max(0, d.Width), std::max(0, d.Height));
+  if (DesignWidth == 0) {
+    return rect;
+  }
+  const int dx = std::max(0, MainWindow->W->width() - DesignWidth);
+  const int dy = std::max(0, MainWindow->W->height() - DesignHeight);
+  const int panelWidth = dx * 189 / 709;
+  const int storyWidth = dx - panelWidth;
+  const int storyHeight = dy * 235 / 459;
+  const int answersHeight = dy - storyHeight;
+  if (name == "Shape5") {
+    rect.setWidth(rect.width() + dx);
+  } else if (name == "Shape2" || name == "Shape3" || name == "SDTRichEdit") {
+    rect.setSize(rect.size() + QSize(storyWidth, storyHeight));
+  } else if (name == "ParLabel1") {
+    rect.translate(storyWidth, 0);
+    rect.setSize(rect.size() + QSize(panelWidth, storyHeight));
+  } else if (name == "AnswersGroupBox") {
+    rect.translate(0, storyHeight);
+    rect.setSize(rect.size() + QSize(dx, answersHeight));
+  } else if (name == "StatusPanel") {
+    rect.translate(storyWidth / 2, storyHeight / 2);
+  }
+  return rect;
+}
+
+void TQtPlatform::ArrangeOne(const TControl* control) {
+  const Placement& place = Places.at(control);
+  if (place.Parent != nullptr && Places.count(place.Parent) != 0 &&
+      Places.at(place.Parent).IsGroup) {
+    return; // placed with its group
+  }
+  const QRect rect = place.Parent == nullptr
+                         ? GrownRect(control->Name(), place.Design)
+                         : QRect(place.Design.Left, place.Design.Top,
+                                 std::max(0, place.Design.Width), std::max(0, place.Design.Height));
+  if (place.IsLabel && place.Scroller != nullptr) {
+    ArrangeScrolledLabel(control, rect);
+    return;
+  }
+  place.Outer->setGeometry(rect);
+  if (place.IsGroup) {
+    ArrangeGroup(control);
+  }
+}
+
+// A label on the window fills its place; taller than that, it scrolls.
+void TQtPlatform::ArrangeScrolledLabel(const TControl* label, const QRect& rect) {
+  const Placement& place = Places.at(label);
+  place.Scroller->setGeometry(rect);
+  QWidget* widget = Widgets.at(label);
+  // Resized only: the scroll area keeps the label where it is scrolled to.
+  if (LabelHeight(widget, rect.width()) <= rect.height()) {
+    widget->resize(rect.width(), rect.height());
+    return;
+  }
+  const int width =
+      std::max(1, rect.width() - place.Scroller->verticalScrollBar()->sizeHint().width());
+  widget->resize(width, LabelHeight(widget, width));
+}
+
+// The labels of a group keep their places while those fit the box without
+// overlapping; at another size or zoom they share the box evenly, each
+// centred in its slot, as the window shares it at its design size; when
+// they do not fit so, they stand one under the other and the box scrolls.
+void TQtPlatform::ArrangeGroup(const TControl* group) {
+  const Placement& box = Places.at(group);
+  const QSize outer = box.Outer->size();
+  box.Scroller->setGeometry(0, 0, outer.width(), outer.height());
+  std::vector<const TControl*> labels;
+  std::vector<const TControl*> others;
+  for (const std::unique_ptr<TControl>& control : Controls) {
+    const Placement& place = Places.at(control.get());
+    if (place.Parent != group) {
+      continue;
+    }
+    if (place.IsLabel && control->Visible()) {
+      labels.push_back(control.get());
+    } else if (!place.IsLabel) {
+      others.push_back(control.get());
+    }
+  }
+  const bool identity = Identity();
+  const int extraWidth = outer.width() - box.Design.Width;
+  auto designRect = [](const TBounds& d) {
+    return QRect(d.Left, d.Top, std::max(0, d.Width), std::max(0, d.Height));
+  };
+  std::vector<QRect> rects;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const TBounds& d = Places.at(labels[i]).Design;
+    if (identity) {
+      rects.push_back(designRect(d));
+      continue;
+    }
+    const int width = std::clamp(d.Width + extraWidth, 1, std::max(1, outer.width() - d.Left));
+    const int height = MeasuredHeight(labels[i], width);
+    const int slot = (outer.height() - 10) / static_cast<int>(labels.size());
+    rects.emplace_back(d.Left, slot * static_cast<int>(i) + 9 + (slot - height) / 2, width, height);
+  }
+  bool fits = true;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    if (rects[i].top() < 0 || rects[i].bottom() >= outer.height() ||
+        (i > 0 && rects[i].top() <= rects[i - 1].bottom())) {
+      fits = false;
+    }
+  }
+  int contentWidth = outer.width();
+  int contentHeight = outer.height();
+  if (!fits) {
+    // Measured once without and, when that is too tall, once with the
+    // scroll bar beside them.
+    const int gap = std::max(4, Widgets.at(labels.front())->fontMetrics().height() / 2);
+    for (int pass = 0; pass < 2; ++pass) {
+      rects.clear();
+      int top = 9;
+      for (const TControl* label : labels) {
+        const TBounds& d = Places.at(label).Design;
+        const int width = std::max(1, contentWidth - d.Left - 9);
+        const int height = MeasuredHeight(label, width);
+        rects.emplace_back(d.Left, top, width, height);
+        top += height + gap;
+      }
+      contentHeight = std::max(outer.height(), top - gap + 9);
+      if (contentHeight <= outer.height() || pass == 1) {
+        break;
+      }
+      contentWidth = outer.width() - box.Scroller->verticalScrollBar()->sizeHint().width();
+    }
+  }
+  box.Content->resize(contentWidth, contentHeight);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    Widgets.at(labels[i])->setGeometry(rects[i]);
+  }
+  for (const TControl* other : others) {
+    const TBounds& d = Places.at(other).Design;
+    const bool fillsTheBox =
+        d.Left == 0 && d.Top == 0 && d.Width == box.Design.Width && d.Height == box.Design.Height;
+    Places.at(other).Outer->setGeometry(fillsTheBox ? QRect(0, 0, contentWidth, contentHeight)
+                                                    : designRect(d));
+  }
+}
+
+QScrollArea* TQtPlatform::ScrollerOf(const TControl* control) const {
+  const auto found = Places.find(control);
+  return found != Places.end() ? found->second.Scroller : nullptr;
+}
+
+// --- Zoom and colours
+
+void TQtPlatform::SetZoom(double zoom) {
+  TextZoom = std::clamp(zoom, 0.5, 4.0);
+  RestyleAll();
+  Arrange();
+}
+
+void TQtPlatform::SetDarkColours(bool dark) {
+  Dark = dark;
+  RestyleAll();
+  MainWindow->W->update();
+}
+
+void TQtPlatform::RestyleAll() {
+  for (const std::unique_ptr<TControl>& control : Controls) {
+    if (auto* styled = dynamic_cast<QtStyledControl*>(control.get())) {
+      styled->Restyle();
+    }
+  }
+}
+
+// The dark scheme keeps the window's meaning: values stay blue, the
+// highlight stays a darker blue than they are, shadows stay dark.
+QColor TQtPlatform::TextColour(TColor colour) const {
+  if (!Dark) {
+    return ToQColor(colour);
+  }
+  switch (colour) {
+  case clBlack:
+    return QColor(0xE6, 0xE6, 0xE6);
+  case clBlue:
+    return QColor(0x6C, 0xB4, 0xFF);
+  case clNavy:
+    return QColor(0xA8, 0xD4, 0xFF);
+  default:
+    return ToQColor(colour);
+  }
+}
+
+QColor TQtPlatform::ShapeColour(TColor colour) const {
+  if (!Dark) {
+    return ToQColor(colour);
+  }
+  switch (colour) {
+  case clWhite:
+    return QColor(0x24, 0x24, 0x26);
+  case clSilver:
+    return QColor(0x3A, 0x3A, 0x3E);
+  case clBlack:
+    return QColor(0x00, 0x00, 0x00);
+  default:
+    return ToQColor(colour);
+  }
 }
 
 std::unique_ptr<TOpenDialog> TQtPlatform::CreateOpenDialog() {

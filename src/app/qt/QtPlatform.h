@@ -1,7 +1,10 @@
 #pragma once
 // The Qt Widgets backend of the platform layer: each control is a real
 // widget, dialogs are Qt's own, and the message pump is Qt's event loop.
+#include <QColor>
+#include <QFont>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <map>
@@ -12,6 +15,7 @@
 
 #include "app/Platform.h"
 
+class QScrollArea;
 class QWidget;
 class TQtMainWidget;
 
@@ -58,7 +62,67 @@ public:
   // A label's caption was set: the label's widget and its new caption.
   std::function<void(QWidget* label, const std::string& caption)> OnLabelCaptionSet;
 
+  // The wheel turned with Ctrl held over the window: steps up (> 0) or down.
+  std::function<void(int steps)> OnZoomWheel;
+
+  // --- How the window is shown; none of it changes what the window's logic
+  // sees (Bounds() stays as it was set).
+  //
+  // The window opens at its client size and may be enlarged: the story, the
+  // panel and the answer box grow with it, the button band stays. At that
+  // size and a zoom of 1 every control is exactly where it was put.
+  // Text size of the story, the panel and the answers; 1 as designed.
+  void SetZoom(double zoom);
+  double Zoom() const { return TextZoom; }
+  // The dark colour scheme, or the light one the window was designed in.
+  void SetDarkColours(bool dark);
+  bool DarkColours() const { return Dark; }
+  // What a colour of the window's logic is drawn as in the current scheme:
+  // for texts, and for filled shapes.
+  QColor TextColour(TColor colour) const;
+  QColor ShapeColour(TColor colour) const;
+  // Show() centres the window unless its place was restored before.
+  void KeepWindowPlace() { CentreOnShow = false; }
+  bool CentresOnShow() const { return CentreOnShow; }
+  // The scroll area that shows a group box's contents or a label on the
+  // window; nullptr for other controls.
+  QScrollArea* ScrollerOf(const TControl* control) const;
+
+  // For the backend's controls: where the window's logic put a control, and
+  // telling the layout that a control's place, size or content changed.
+  void PlaceControl(const TControl* control, const TBounds& bounds);
+  TBounds DesignBounds(const TControl* control) const;
+  void ControlChanged(const TControl* control);
+  // Everything placed afresh (the window was resized, the zoom changed).
+  void Arrange();
+  void SetDesignSize(int width, int height);
+  // The height a label needs at the given width, as it lays out its text.
+  static int LabelHeight(QWidget* label, int width);
+
 private:
+  struct Placement {
+    TBounds Design;
+    TControl* Parent = nullptr;
+    QWidget* Outer = nullptr; // what is moved: the widget, or its scroll area
+    QScrollArea* Scroller = nullptr;
+    QWidget* Content = nullptr; // a group box's scrolled contents
+    bool IsLabel = false;
+    bool IsGroup = false;
+    // The label's last measure: a group is laid out after every change to
+    // any of its labels, and most changes leave the others' texts alone.
+    QString MeasuredText;
+    QFont MeasuredFont;
+    int MeasuredWidth = -1;
+    int MeasuredHeight = 0;
+  };
+  int MeasuredHeight(const TControl* label, int width);
+  bool Identity() const;
+  QRect GrownRect(const std::string& name, const TBounds& design) const;
+  void ArrangeOne(const TControl* control);
+  void ArrangeGroup(const TControl* group);
+  void ArrangeScrolledLabel(const TControl* label, const QRect& rect);
+  void RestyleAll();
+
   QWidget* ParentWidget(TControl* parent) const;
   template <class T> T* Keep(std::unique_ptr<T> control, QWidget* widget);
 
@@ -67,4 +131,11 @@ private:
   std::map<const TControl*, QWidget*> Widgets;
   std::optional<std::string> PresetFile;
   std::unique_ptr<class TQtKeyFilter> KeyFilter;
+  std::map<const TControl*, Placement> Places;
+  int DesignWidth = 0;
+  int DesignHeight = 0;
+  double TextZoom = 1.0;
+  bool Dark = false;
+  bool CentreOnShow = true;
+  bool Arranging = false;
 };

@@ -27,11 +27,13 @@ TRecentQuestsMenu::TRecentQuestsMenu(QWidget* Window, std::function<void(const s
   ListButton->setArrowType(Qt::DownArrow);
   ListButton->setToolTip(QStringLiteral("Недавние квесты"));
   ListButton->setAccessibleName(QStringLiteral("Недавние квесты"));
-  ListButton->setPopupMode(QToolButton::InstantPopup);
   ListButton->setFocusPolicy(Qt::NoFocus);
   ListMenu = new QMenu(ListButton);
   ListMenu->setObjectName(QStringLiteral("RecentQuestsMenu"));
-  ListButton->setMenu(ListMenu);
+  // The menu is opened by hand rather than attached, so the button draws
+  // its own arrow only and not the menu indicator beside it.
+  connect(ListButton, &QToolButton::clicked, this,
+          [this] { ListMenu->popup(ListButton->mapToGlobal(QPoint(0, ListButton->height()))); });
   // A file may have gone since the list was last shown.
   connect(ListMenu, &QMenu::aboutToShow, this, &TRecentQuestsMenu::Refresh);
 

@@ -1,8 +1,10 @@
 #include "app/qt/StoryLogWindow.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -42,9 +44,7 @@ void TStoryLogWindow::createWidgets() {
 
 void TStoryLogWindow::Open() {
   if (!Placed) {
-    // To the right of the game, so both can be seen at once.
-    const QRect game = Platform.MainWidget()->frameGeometry();
-    move(game.topRight() + QPoint(8, 0));
+    PlaceBesideTheGame();
     Placed = true;
   }
   show();
@@ -52,10 +52,45 @@ void TStoryLogWindow::Open() {
   activateWindow();
 }
 
+// Right of the game where the screen has room, else left of it, else as
+// near as the screen allows; always wholly on the game's screen.
+void TStoryLogWindow::PlaceBesideTheGame() {
+  QWidget* game = Platform.MainWidget();
+  const QRect frame = game->frameGeometry();
+  QScreen* screen = game->screen() != nullptr ? game->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    move(frame.topRight() + QPoint(8, 0));
+    return;
+  }
+  const QRect room = screen->availableGeometry();
+  // The frame adds a title bar and borders around the size asked for, as
+  // much as it adds to the game's window (this one is not shown yet).
+  const QSize decoration = frame.size() - game->size();
+  resize(std::min(width(), room.width() - decoration.width()),
+         std::min(height(), room.height() - decoration.height()));
+  const QSize size = this->size() + decoration;
+  QPoint at(frame.right() + 9, frame.top());
+  if (at.x() + size.width() > room.right() + 1) {
+    at.setX(frame.left() - 8 - size.width());
+  }
+  if (at.x() < room.left()) {
+    at.setX(room.right() + 1 - size.width());
+  }
+  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+  at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+  move(at);
+}
+
 void TStoryLogWindow::LogChanged() {
   if (isVisible()) {
     Redraw();
   }
+}
+
+void TStoryLogWindow::ColoursChanged() {
+  View->clear();
+  Shown.clear();
+  LogChanged();
 }
 
 void TStoryLogWindow::showEvent(QShowEvent* event) {
@@ -105,7 +140,7 @@ void TStoryLogWindow::Append(const TStoryText& Entry) {
   const int base = cursor.position();
   cursor.insertText(shown, QTextCharFormat());
   QTextCharFormat blue;
-  blue.setForeground(QColor(0, 0, 255));
+  blue.setForeground(Platform.TextColour(clBlue));
   const int size = static_cast<int>(text.size());
   for (const auto& [start, length] : Entry.Blue) {
     const int from = std::clamp(start - 1, 0, size);

@@ -20,6 +20,8 @@ public:
   void Open();
   // The log changed: redrawn now when open, else when opened.
   void LogChanged();
+  // The colour scheme changed: the blue values are drawn afresh.
+  void ColoursChanged();
   // Writes the log as plain UTF-8 text; a failure is shown with the file's
   // own error text and leaves any earlier file as it was.
   bool SaveAsText(const QString& FileName);
@@ -32,6 +34,7 @@ protected:
 
 private:
   void createWidgets();
+  void PlaceBesideTheGame();
   void ChooseFileAndSave();
   void Redraw();
   void Append(const TStoryText& Entry);

@@ -1,0 +1,68 @@
+#pragma once
+// How the window is shown, in a "Вид" menu in the button band: text zoom,
+// full screen, the colour scheme, help and the about box; also the keys
+// that scroll the story and quit. Size, place, zoom and colours are kept in
+// the user's settings between runs. None of it changes what a game does.
+#include <QObject>
+#include <QPalette>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QTextEdit;
+class QToolButton;
+class TForm6;
+class TQtPlatform;
+
+class ViewMenu : public QObject {
+public:
+  enum class Colours { System, Light, Dark };
+
+  // Restores what the settings hold; call before the window is shown.
+  ViewMenu(TQtPlatform& Platform, TForm6& Form);
+  ~ViewMenu() override;
+
+  // Keeps size, place, zoom and colours for the next run.
+  void SaveSettings();
+
+  // One step of zoom up (> 0) or down (< 0) per unit; 0 back to the design.
+  void ZoomBy(int Steps);
+  void SetColours(Colours Choice);
+  Colours ColourChoice() const { return Choice; }
+  void ToggleFullScreen();
+  void ShowHelp();
+  void ShowAbout();
+
+  QToolButton* Button = nullptr;
+  QMenu* Menu = nullptr;
+  QAction* ZoomInAction = nullptr;
+  QAction* ZoomOutAction = nullptr;
+  QAction* ZoomResetAction = nullptr;
+  QAction* FullScreenAction = nullptr;
+  QAction* SystemColoursAction = nullptr;
+  QAction* LightColoursAction = nullptr;
+  QAction* DarkColoursAction = nullptr;
+  QAction* HelpAction = nullptr;
+  QAction* AboutAction = nullptr;
+  QAction* QuitAction = nullptr;
+  // After the colour scheme changed.
+  std::function<void()> OnColoursChanged;
+
+private:
+  void CreateActions();
+  void AddStoryScrolling();
+  void ApplyColours();
+  QTextEdit* Story() const;
+
+  TQtPlatform& Platform;
+  TForm6& Form;
+  Colours Choice = Colours::System;
+  QPalette SystemPalette; // the palette Qt started with, for the light scheme
+  int ZoomStep = 0;       // index into the zoom steps, 0 at the design size
+  bool WasMaximized = false;
+};
+
+// The palette of the dark scheme.
+QPalette DarkPalette();
