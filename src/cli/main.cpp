@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
                 "rozez-quest");
   tool.set_version_flag("--version", "rozez-quest " ROZEZ_VERSION);
   tool.require_subcommand(1);
+  // "/name" is a file everywhere, never an option spelt the Windows way;
+  // the commands added below inherit this.
+  tool.allow_windows_style_options(false);
   std::map<const CLI::App*, std::function<int()>> runners;
   for (const TCliCommand& command : CliCommands()) {
     CLI::App* part = tool.add_subcommand(command.Name, command.Description);
