@@ -1,12 +1,14 @@
 // Loading a quest of the largest size the format allows (48 parameters,
 // 400 locations and 1200 paths, every one with its 48 changes) from memory,
-// and the copy that every game start makes of it.
+// with the compiled form play builds from it, and a whole copy of it (which
+// the player no longer makes).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "play/CompiledQuest.h"
 #include "quest/GameContent.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
@@ -55,6 +57,20 @@ void BM_LoadLargestQuest(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_LoadLargestQuest)->Unit(benchmark::kMillisecond);
+
+// What a load costs the player: the read and the compiled form for play.
+void BM_LoadAndCompileLargestQuest(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = LargestQuest();
+  auto game = std::make_unique<TGame>();
+  for (auto _ : state) {
+    TQuestReader reader("largest.qm", bytes);
+    game->LoadFromReader(reader);
+    const CompiledQuest compiled(*game);
+    benchmark::DoNotOptimize(compiled.PathsFrom(1).size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_LoadAndCompileLargestQuest)->Unit(benchmark::kMillisecond);
 
 void BM_CopyLargestQuest(benchmark::State& state) {
   const std::vector<uint8_t> bytes = LargestQuest();

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
@@ -108,6 +109,8 @@ void BM_Simulate10000Games(benchmark::State& state) {
   state.counters["games/s"] = benchmark::Counter(games, benchmark::Counter::kIsRate);
   state.counters["games/s/core"] = benchmark::Counter(games / jobs, benchmark::Counter::kIsRate);
   state.counters["steps/game"] = static_cast<double>(steps) / games;
+  state.counters["steps/s"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
 }
 
 void Jobs(benchmark::internal::Benchmark* bench) {
@@ -123,5 +126,28 @@ BENCHMARK(BM_Simulate10000Games)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
+
+// Random games of the bundled demo quest on one thread (the build puts
+// demo.qm beside the programs; run from there).
+void BM_SimulateDemoGames(benchmark::State& state) {
+  LoadMessageTexts();
+  auto demo = std::make_unique<TGame>();
+  try {
+    demo->LoadFromFile("demo.qm");
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+    return;
+  }
+  TSimulationOptions options;
+  options.Runs = 3000;
+  options.Seed = 2026;
+  options.Jobs = 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SimulateQuest(*demo, options).Successes);
+  }
+  state.counters["games/s"] = benchmark::Counter(
+      static_cast<double>(options.Runs * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimulateDemoGames)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,7 +30,6 @@ inline void InitFuzzMessageTexts() {
     std::fprintf(stderr, "fuzz target: cannot load the message texts: %s\n", error.what());
     std::exit(1);
   }
-  QuestMessageBox = {[](void*, const std::string&) {}, nullptr};
 }
 
 // A fresh folder becomes the working directory for the files a target

@@ -51,8 +51,6 @@ public:
       Platform.Click(Form.Button1);
       break;
     case 9:
-      Platform.Click(Form.MakeUndoButton);
-      break;
     case 10:
       Platform.Click(Form.SpeedButton1);
       break;

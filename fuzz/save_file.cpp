@@ -125,7 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       platform.Click(form.AnswerLabels[k]);
     }
     platform.Click(form.SpeedButton1);
-    platform.Click(form.MakeUndoButton);
     platform.Click(form.AnswerLabels[1]);
   }
   CheckNoProgramErrorShown(platform);

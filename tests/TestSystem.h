@@ -116,8 +116,9 @@ inline std::wstring QuoteArgument(const std::wstring& Argument) {
   quoted.append(backslashes * 2, L'\\');
   return quoted + L"\"";
 }
-#else
-// One shell word holding Text as it is, quotes included.
+#endif
+
+// One POSIX shell word holding Text as it is, quotes included.
 inline std::string ShellQuote(const std::string& Text) {
   std::string quoted = "'";
   for (const char c : Text) {
@@ -125,7 +126,6 @@ inline std::string ShellQuote(const std::string& Text) {
   }
   return quoted + "'";
 }
-#endif
 
 // One start of a program and where its streams go.
 struct ProgramRun {

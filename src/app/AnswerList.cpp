@@ -41,7 +41,7 @@ void TForm6::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, boo
   }
 }
 
-void TForm6::ProcessCheckAnswer() {
+void TForm6::UpdateHighlight() {
   if (SelectedAnswer != HighlightedAnswer) {
     DrawHighlight(SelectedAnswer);
   }
@@ -67,15 +67,15 @@ void TForm6::DrawHighlight(int32_t Answer) {
 void TForm6::AnswerLabelClick(int32_t K) {
   // A step back returns to the screen as it was before this click, the
   // highlight where it stood included.
-  if (PendingAction == &TForm6::MakeGoPath && GameOfLoadedQuest) {
+  if (PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest) {
     ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
   }
   SelectedAnswer = K;
-  ProcessCheckAnswer();
+  UpdateHighlight();
   ProcessAction();
 }
 
 void TForm6::AnswerLabelMouseMove(int32_t K) {
   SelectedAnswer = K;
-  ProcessCheckAnswer();
+  UpdateHighlight();
 }

@@ -27,47 +27,49 @@ std::vector<std::string> SplitLines(const std::string& caption) {
   return lines;
 }
 
-// Lines one paragraph takes when wrapped greedily at blanks.
-int WrappedLineCount(const std::string& paragraph, int capacity) {
-  int lines = 1;
+} // namespace
+
+int HeadlessWrappedHeight(const std::string& caption, int width) {
+  // Each paragraph ("\n" ends one; "\r" counts for nothing) is wrapped
+  // greedily at blanks, without building its lines.
+  const int capacity = std::max(1, width / HeadlessCharWidth);
+  int lines = 0;
+  int paragraphLines = 1;
   int used = 0;
-  size_t pos = 0;
-  while (pos <= paragraph.size()) {
-    size_t blank = paragraph.find(' ', pos);
-    if (blank == std::string::npos) {
-      blank = paragraph.size();
-    }
-    int word = CountCodePoints(paragraph.substr(pos, blank - pos));
+  int word = 0;
+  auto endWord = [&] {
     if (word > 0) {
-      int needed = used == 0 ? word : used + 1 + word;
+      const int needed = used == 0 ? word : used + 1 + word;
       if (needed <= capacity) {
         used = needed;
       } else {
         if (used > 0) {
-          ++lines;
+          ++paragraphLines;
         }
         // A word wider than a line is broken between characters.
         while (word > capacity) {
           word -= capacity;
-          ++lines;
+          ++paragraphLines;
         }
         used = word;
       }
     }
-    pos = blank + 1;
+    word = 0;
+  };
+  for (const char c : caption) {
+    if (c == '\n') {
+      endWord();
+      lines += paragraphLines;
+      paragraphLines = 1;
+      used = 0;
+    } else if (c == ' ') {
+      endWord();
+    } else if (c != '\r' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++word;
+    }
   }
-  return lines;
-}
-
-} // namespace
-
-int HeadlessWrappedHeight(const std::string& caption, int width) {
-  const int capacity = std::max(1, width / HeadlessCharWidth);
-  int lines = 0;
-  for (const std::string& paragraph : SplitLines(caption)) {
-    lines += WrappedLineCount(paragraph, capacity);
-  }
-  return lines * HeadlessLineHeight;
+  endWord();
+  return (lines + paragraphLines) * HeadlessLineHeight;
 }
 
 void THeadlessLabel::SetCaption(const std::string& caption) {
@@ -86,7 +88,13 @@ void THeadlessLabel::SetAutoSize(bool autoSize) {
 
 void THeadlessLabel::FitSize() {
   if (IsWordWrap) {
-    ControlBounds.Height = HeadlessWrappedHeight(LabelCaption, ControlBounds.Width);
+    // The answer list measures every label again for each answer it adds.
+    if (LabelCaption != MeasuredCaption || ControlBounds.Width != MeasuredWidth) {
+      MeasuredCaption = LabelCaption;
+      MeasuredWidth = ControlBounds.Width;
+      MeasuredHeight = HeadlessWrappedHeight(LabelCaption, ControlBounds.Width);
+    }
+    ControlBounds.Height = MeasuredHeight;
     return;
   }
   std::vector<std::string> lines = SplitLines(LabelCaption);

@@ -71,6 +71,9 @@ public:
 private:
   void FitSize();
   std::string LabelCaption;
+  std::string MeasuredCaption; // the last wrapped measurement
+  int MeasuredWidth = -1;
+  int MeasuredHeight = 0;
   TFont LabelFont;
   bool IsAutoSize = false;
   bool IsWordWrap = false;

@@ -78,7 +78,7 @@ void TKeyboard::MoveHighlight(int32_t Step) {
     }
     if (CanTake(k)) {
       Form.SelectedAnswer = k;
-      Form.ProcessCheckAnswer();
+      Form.UpdateHighlight();
       return;
     }
   }

@@ -55,15 +55,8 @@ void TForm6::CreateControls() {
   SpeedButton1->SetHint("Вернуться назад");
   SpeedButton1->SetFlat(true);
   SpeedButton1->SetVisible(false);
-  // The "<" button takes a step back; the hidden "Шаг назад" keeps the
-  // handler that does nothing.
+  // The "<" button takes a step back.
   SpeedButton1->OnClick = [this] { StepBackClick(); };
-
-  MakeUndoButton = Platform.CreateButton(nullptr, "MakeUndoButton");
-  MakeUndoButton->SetBounds({565, 3, 146, 23});
-  MakeUndoButton->SetCaption("Шаг назад");
-  MakeUndoButton->SetVisible(false);
-  MakeUndoButton->OnClick = [this] { MakeUndoButtonClick(); };
 
   Shape1 = Platform.CreateShape(nullptr, "Shape1");
   Shape1->SetBounds({192, 120, 65, 65});
@@ -120,8 +113,7 @@ void TForm6::FormCreate() {
   CfgFileName =
       error ? std::string(".") + PathDelimiter + "path.cfg" : System::Utf8Of(here / "path.cfg");
   Game = std::make_unique<TGame>();
-  LoadedGame = std::make_unique<TGame>();
-  CurrentRandom().SeedFromClock();
+  Random.SeedFromClock();
   // AnswerLabels were filled with Label1 .. Label8 as they were created.
   OpenDialog1 = Platform.CreateOpenDialog();
   OpenDialog1->Filter = "Quest Map|*.qm";
@@ -156,9 +148,19 @@ bool TForm6::DeferWhileWaiting(std::function<void()> Command) {
 }
 
 void TForm6::CancelButtonClick() {
-  if (DeferWhileWaiting(&TForm6::CancelButtonClick)) {
+  // The dialog comes first: cancelling it leaves everything as it was, a
+  // turn waiting for "Далее" included. Only a chosen file gives that turn up.
+  if (!ChooseQuestFile()) {
     return;
   }
+  const std::string name = OpenDialog1->FileName;
+  if (DeferWhileWaiting([this, name] { LoadChosenQuest(name); })) {
+    return;
+  }
+  LoadChosenQuest(name);
+}
+
+bool TForm6::ChooseQuestFile() {
   std::error_code error;
   if (std::filesystem::exists(System::PathOf(CfgFileName), error)) {
     // A broken "path.cfg" only costs the remembered folder: the dialog then
@@ -169,11 +171,11 @@ void TForm6::CancelButtonClick() {
       Platform.ShowMessage(failure.Message());
     }
   }
-  if (!OpenDialog1->Execute()) {
-    return;
-  }
+  return OpenDialog1->Execute();
+}
+
+void TForm6::LoadChosenQuest(const std::string& name) {
   ParLabel1->SetCaption("");
-  const std::string name = OpenDialog1->FileName;
   LoadQuestFile(name);
 
   const size_t delimiter = name.find_last_of(PathDelimiter);
@@ -217,9 +219,10 @@ void TForm6::LoadQuestFile(const std::string& FileName) {
   ForgetSteps();
   StoryLogEntries.clear();
   StoryLogChanged();
-  PlayIndexValid = false;
+  CompileQuest();
   PanelCacheValid = false;
-  LoadedGame->CopyFrom(*Game);
+  LoadedRanger = Game->Ranger.Text;
+  LoadedDescription = Game->QuestDescription.Text;
   ClearAnswers();
 }
 
@@ -233,14 +236,14 @@ void TForm6::Button1Click() {
     name.clear();
   }
   Days = 0;
-  Game->CopyFrom(*LoadedGame);
+  Game->Ranger.Text = LoadedRanger;
+  Game->QuestDescription.Text = LoadedDescription;
   GameOfLoadedQuest = false; // until StartGame has set the new game up
-  PlayIndexValid = false;
   PanelCacheValid = false;
   if (!name.empty()) {
     Game->Ranger.Text = AnsiToWide(name);
   }
-  Game->QuestDescription.Text = FixStringParameters(Game->QuestDescription.Text, false);
+  Game->QuestDescription.Text = SubstituteTags(Game->QuestDescription.Text, false);
   Platform.ShowMessage(WideToAnsi(TrimText(Game->QuestDescription.Text)));
   StatusPanel->SetVisible(true);
   StatusPanel->Repaint();

@@ -1,7 +1,7 @@
 #pragma once
 // The state of a game as plain data: what step back returns to, what a save
 // file holds and what a restore applies. Only what a game changes is here;
-// the quest itself stays in the window's LoadedGame.
+// the quest itself stays in the window's Game.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,10 +12,10 @@
 using TParValues = std::array<int32_t, 49>;
 using TParSwitches = std::array<bool, 49>;
 
-// What the window's pending action is, in a form that can be written down.
+// What the next click on an answer does (save files hold its number).
 enum class TPendingKind : int32_t {
   None = 0,
-  MakeGoPath = 1,
+  TakeAnswer = 1,
   SuccessMessage = 2,
   FailMessage = 3,
   Proceed = 4

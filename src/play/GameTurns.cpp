@@ -70,22 +70,25 @@ void TForm6::StartGame() {
   ParVisible.fill(true);
   const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
   const int32_t pathCount = std::min(Game->PathCount, MaxPaths);
-  for (int32_t i = 1; i <= locationCount; ++i) {
-    Game->Locations[i]->NextText = 1;
+  NextText.assign(static_cast<size_t>(locationCount), 1);
+  CurrentText.assign(static_cast<size_t>(locationCount), std::u16string());
+  if (!Compiled) {
+    CompileQuest();
   }
-  BuildPlayIndex();
   PanelCacheValid = false;
-  std::fill(PassCounts.begin(), PassCounts.end(), 0);
+  Passes.assign(static_cast<size_t>(pathCount), 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
     const TPath& path = *Game->Paths[j];
+    // Looked up for every path, so that one out of a missing location is
+    // reported at the start.
     const int32_t from = LocationIndexOf(path.FromLocation);
     if (from > 0) {
-      PathPassCount(from, j) = path.PassLimit != 0 ? path.PassLimit : UnlimitedPasses;
+      Passes[j - 1] = path.PassLimit != 0 ? path.PassLimit : UnlimitedPasses;
     }
   }
-  MakeUndoButton->SetEnabled(false);
+  HistoryHasSteps = false;
   HistoryTop = -1;
-  HistLocation[0] = -100;
+  History[0].Location = -100;
   HistoryRowsUsed = 0;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     ParVisible[i] = Game->Parameters[i].Active != 0 && Game->Parameters[i].Hidden == 0;
@@ -108,66 +111,56 @@ void TForm6::StartGame() {
   StoryLogChanged();
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     const TParameter& parameter = Game->Parameters[i];
-    ParValues[i] = parameter.StartRange.Count > 0
-                       ? StartValueFrom(parameter.StartRange.RandomValue())
-                       : parameter.StartValue;
+    ParValues[i] = parameter.StartRange.Count > 0 ? StartValueFrom(DrawFrom(parameter.StartRange))
+                                                  : parameter.StartValue;
   }
-  ProcessShowParameters();
-  HistPath[0] = 0;
-  PendingAction = &TForm6::MakeGoPath;
+  BuildParameterPanel();
+  History[0].Path = 0;
+  PendingAction = TPendingKind::TakeAnswer;
   ColorSpanCount = 0;
   NeedContinue = false;
   SDTText.clear();
   SetStoryText(u"");
   StatusPanel->SetVisible(false);
   StatusPanel->Repaint();
-  WeAreInTheLocation();
+  EnterLocation();
   StatusPanel->SetVisible(false);
   StatusPanel->Repaint();
 }
 
-void TForm6::WeAreInTheLocation() {
-  ProcessLocation(0);
+void TForm6::EnterLocation() {
+  FollowArrivals();
 }
 
-void TForm6::MakeGoPath() {
-  ProcessGoPath(0);
-}
-
-void TForm6::ProcessLocation(int32_t Depth) {
-  FollowArrivals(Depth);
-}
-
-void TForm6::ProcessGoPath(int32_t Depth) {
+void TForm6::TakeAnswer() {
   if (TakePath()) {
-    FollowArrivals(Depth);
+    FollowArrivals();
   }
 }
 
-void TForm6::FollowArrivals(int32_t Depth) {
-  while (ArriveAtLocation(Depth)) {
-    ++Depth;
+void TForm6::FollowArrivals() {
+  for (int32_t depth = 0; ArriveAtLocation(depth) == Arrival::TakesAutomaticPath; ++depth) {
     if (!TakePath()) {
       return;
     }
   }
 }
 
-bool TForm6::ArriveAtLocation(int32_t Depth) {
+TForm6::Arrival TForm6::ArriveAtLocation(int32_t Depth) {
   AutoPath = 0;
-  ProcessShowParameters();
+  BuildParameterPanel();
 
   // The path's changes first: failure wins, since success is then not
   // even looked at.
-  const bool pathFail = IsGamePathParameterFail(CurPath, ParValues, PathBefore);
-  const bool pathSuccess = !pathFail && IsGamePathParameterSuccess(CurPath, ParValues, PathBefore);
+  const bool pathFail = PathFails(CurPath, ParValues, PathBefore);
+  const bool pathSuccess = !pathFail && PathSucceeds(CurPath, ParValues, PathBefore);
   if (pathSuccess) {
     ShowSuccess();
-    return false;
+    return Arrival::Stays;
   }
   if (pathFail) {
     ShowFail();
-    return false;
+    return Arrival::Stays;
   }
 
   const int32_t L = LocationIndexOf(CurLocation);
@@ -175,52 +168,55 @@ bool TForm6::ArriveAtLocation(int32_t Depth) {
     // A location number that names no location: the message was shown by
     // the look-up; the game is left without answers.
     ClearAnswers();
-    return false;
+    return Arrival::Stays;
   }
   TLocation& location = *Game->Locations[L];
   const TParValues saved = ParValues;
-  ProcessParametersWithDelta(ParValues, location.Deltas);
-  ProcessParVisualOpions(location.Deltas);
+  ApplyChanges(ParValues, location.Deltas, {false, L});
+  ApplyVisibilityChanges(location.Deltas);
   if (location.TextAsFallback == 0) {
     RecordLocationText(L);
-    location.ChooseText(ParValues.data() + 1);
-    SDTcall(FixStringValueParameters(TrimText(location.CurrentText.Text), true), false);
+    ChooseText(L);
+    ShowText(SubstituteValues(TrimText(CurrentText[L - 1]), true));
   }
   Days = AddDays(Days, location.DayCost);
-  ProcessShowParameters();
+  BuildParameterPanel();
 
-  const bool fail = IsGameLocationParameterFail(L, ParValues, saved);
-  const bool success = !fail && IsGameLocationParameterSuccess(L, ParValues, saved);
-  ProcessShowParameters();
+  const bool fail = LocationFails(L, ParValues, saved);
+  const bool success = !fail && LocationSucceeds(L, ParValues, saved);
+  BuildParameterPanel();
   if (success) {
     ShowSuccess();
-    return false;
+    return Arrival::Stays;
   }
   if (fail) {
     ShowFail();
-    return false;
+    return Arrival::Stays;
   }
 
   ClearAnswers();
-  CheckLocationType();
+  CheckLocationKind();
   if (GameState != StateWalking) {
-    return false;
+    return Arrival::Stays;
   }
-  const int32_t R = ShowPathes(true);
+  const int32_t R = ShowPaths(true);
   AutoPath = R;
   if (R > 0) {
     // A chain longer than the limit stops silently with no answers.
-    return Depth + 1 <= AutoPathChainLimit;
+    return Depth + 1 <= AutoPathChainLimit ? Arrival::TakesAutomaticPath : Arrival::Stays;
   }
   const bool resultTextEmpty =
       CurPath <= 0 || TrimText(Game->Paths[CurPath]->ResultText.Text).empty();
   if (location.TextAsFallback != 0 && resultTextEmpty) {
     RecordLocationText(L);
-    location.ChooseText(ParValues.data() + 1);
-    SDTcall(FixStringValueParameters(TrimText(location.CurrentText.Text), true), false);
+    ChooseText(L);
+    ShowText(SubstituteValues(TrimText(CurrentText[L - 1]), true));
+    // A wait for "Далее" here leaves the continue action pending, and the
+    // answers offered next would take no path: the game would be stuck.
+    PendingAction = TPendingKind::TakeAnswer;
   }
-  ShowPathes(false);
-  return false;
+  ShowPaths(false);
+  return Arrival::Stays;
 }
 
 bool TForm6::TakePath() {
@@ -252,28 +248,31 @@ bool TForm6::TakePath() {
   LastPathIndex = P;
   if (LastLocIndex > 0) {
     RecordPassCount(P);
-    PathPassCount(LastLocIndex, P) -= 1;
+    if (LastLocIndex == FromIndexOf(P)) {
+      // Only the path's own location ever reads its passes.
+      Passes[P - 1] -= 1;
+    }
   }
   Days = AddDays(Days, path.DayCost);
-  MakeDo();
+  RecordStep();
   CurLocation = path.ToLocation;
   PathBefore = ParValues;
-  ProcessParametersWithDelta(ParValues, path.Deltas);
-  ProcessParVisualOpions(path.Deltas);
-  if (!Game->IsPathTextEmpty(P)) {
-    ProcessShowParameters();
+  ApplyChanges(ParValues, path.Deltas, {true, P});
+  ApplyVisibilityChanges(path.Deltas);
+  if (!Compiled->AnswerText(P).empty()) {
+    BuildParameterPanel();
   }
   CurPath = P;
   const std::u16string result = TrimText(path.ResultText.Text);
   if (!result.empty()) {
-    SDTcall(FixStringValueParameters(result, true), false);
+    ShowText(SubstituteValues(result, true));
   }
   GameState = StateWalking;
-  PendingAction = &TForm6::MakeGoPath;
+  PendingAction = TPendingKind::TakeAnswer;
   return true;
 }
 
-void TForm6::CheckLocationType() {
+void TForm6::CheckLocationKind() {
   const int32_t L = LocationIndexOf(CurLocation);
   if (L <= 0) {
     return;
@@ -283,33 +282,33 @@ void TForm6::CheckLocationType() {
     GameState = StateEnded;
     ClearAnswers();
     AddAnswer(0, u"Конец квеста", true);
-    PendingAction = &TForm6::SuccessMessage;
+    PendingAction = TPendingKind::SuccessMessage;
   } else if (location.IsFail != 0) {
     GameState = StateEnded;
     ClearAnswers();
     AddAnswer(0, u"Игра кончилась", true);
-    PendingAction = &TForm6::FailMessage;
+    PendingAction = TPendingKind::FailMessage;
   } else {
     GameState = StateWalking;
-    PendingAction = &TForm6::MakeGoPath;
+    PendingAction = TPendingKind::TakeAnswer;
   }
 }
 
 void TForm6::ShowCriticalText() {
   std::u16string text;
   if (!TrimText(CriticalText).empty()) {
-    text = FixStringValueParameters(CriticalText, true);
+    text = SubstituteValues(CriticalText, true);
   } else if (CriticalPar >= 1 && CriticalPar <= ParameterCount) {
-    text = FixStringValueParameters(Game->Parameters[CriticalPar].CriticalMessage.Text, true);
+    text = SubstituteValues(Game->Parameters[CriticalPar].CriticalMessage.Text, true);
   }
-  SDTcall(text, false);
+  ShowText(text);
 }
 
 void TForm6::ShowFail() {
   ShowCriticalText();
   ClearAnswers();
   AddAnswer(0, u"Игра кончилась", true);
-  PendingAction = &TForm6::FailMessage;
+  PendingAction = TPendingKind::FailMessage;
   GameState = StateCriticalFail;
 }
 
@@ -319,7 +318,7 @@ void TForm6::ShowSuccess() {
   // Also after a text that had to wait: the player always gets to the
   // final text and the day count.
   AddAnswer(0, u"Квест успешно завершен", true);
-  PendingAction = &TForm6::SuccessMessage;
+  PendingAction = TPendingKind::SuccessMessage;
 }
 
 void TForm6::FailMessage() {

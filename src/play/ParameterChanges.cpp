@@ -1,11 +1,11 @@
 #include <cmath>
 
-#include "formula/CalcParseClass.h"
+#include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
 
-void TForm6::ProcessParametersWithDelta(TParValues& Values, const TParDeltas& Deltas) {
+void TForm6::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner) {
   // Every delta sees the values as they were before any of them.
   const TParValues old = Values;
   TParValues result = Values;
@@ -20,13 +20,13 @@ void TForm6::ProcessParametersWithDelta(TParValues& Values, const TParDeltas& De
     // overflow before the clamp.
     int64_t next = v;
     if (delta.IsFormula != 0) {
-      const std::u16string formula = TrimText(delta.Formula.Text);
-      if (!formula.empty()) {
-        TCalcParse parse;
-        parse.PreparedText = TCalcParse::EncodeFormula(WideToAnsi(formula));
-        parse.EvaluateFormula(old.data() + 1);
-        if (!parse.HasError) {
-          next = parse.ResultValue;
+      // An empty formula leaves the value as it is.
+      const CompiledFormula* formula = Owner.IsPath ? Compiled->PathChange(Owner.Index, i)
+                                                    : Compiled->LocationChange(Owner.Index, i);
+      if (formula != nullptr) {
+        const FormulaResult result = EvaluateFormula(*formula, old.data() + 1);
+        if (!result.HasError) {
+          next = result.Value;
         }
       }
     } else if (delta.IsAssign != 0) {
@@ -49,7 +49,7 @@ void TForm6::ProcessParametersWithDelta(TParValues& Values, const TParDeltas& De
   Values = result;
 }
 
-void TForm6::ProcessParVisualOpions(const TParDeltas& Deltas) {
+void TForm6::ApplyVisibilityChanges(const TParDeltas& Deltas) {
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     if (Deltas[i].ViewChange == 2) {
       ParVisible[i] = false;
@@ -71,7 +71,7 @@ bool TForm6::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& C
     if (parameter.Active == 0 || Cur[i] == Before[i]) {
       continue;
     }
-    if (SavingLocation > 0 && WeHaveSavingPath(SavingLocation, Cur)) {
+    if (SavingLocation > 0 && HasSavingPath(SavingLocation, Cur)) {
       continue;
     }
     const bool kindMatches = FailCheck
@@ -91,24 +91,21 @@ bool TForm6::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& C
   return false;
 }
 
-bool TForm6::IsGamePathParameterFail(int32_t PathIndex, const TParValues& Cur,
-                                     const TParValues& Before) {
+bool TForm6::PathFails(int32_t PathIndex, const TParValues& Cur, const TParValues& Before) {
   if (PathIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Game->Paths[PathIndex]->Deltas, Cur, Before, true, 0);
 }
 
-bool TForm6::IsGamePathParameterSuccess(int32_t PathIndex, const TParValues& Cur,
-                                        const TParValues& Before) {
+bool TForm6::PathSucceeds(int32_t PathIndex, const TParValues& Cur, const TParValues& Before) {
   if (PathIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Game->Paths[PathIndex]->Deltas, Cur, Before, false, 0);
 }
 
-bool TForm6::IsGameLocationParameterFail(int32_t LocationIndex, const TParValues& Cur,
-                                         const TParValues& Before) {
+bool TForm6::LocationFails(int32_t LocationIndex, const TParValues& Cur, const TParValues& Before) {
   if (LocationIndex <= 0) {
     return false;
   }
@@ -116,21 +113,21 @@ bool TForm6::IsGameLocationParameterFail(int32_t LocationIndex, const TParValues
                                LocationIndex);
 }
 
-bool TForm6::IsGameLocationParameterSuccess(int32_t LocationIndex, const TParValues& Cur,
-                                            const TParValues& Before) {
+bool TForm6::LocationSucceeds(int32_t LocationIndex, const TParValues& Cur,
+                              const TParValues& Before) {
   if (LocationIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Game->Locations[LocationIndex]->Deltas, Cur, Before, false, 0);
 }
 
-bool TForm6::WeHaveSavingPath(int32_t LocationIndex, const TParValues& Values) {
+bool TForm6::HasSavingPath(int32_t LocationIndex, const TParValues& Values) {
   if (LocationIndex <= 0) {
     return false;
   }
   // Only paths out of this location's number can have passes in its row.
   for (int32_t j : PathsFrom(Game->Locations[LocationIndex]->Number)) {
-    if (PathPassCount(LocationIndex, j) >= 1 && IsParametersGatesOk(Values, j)) {
+    if (PathPassCount(LocationIndex, j) >= 1 && GatesOpen(Values, j)) {
       return true;
     }
   }

@@ -30,14 +30,14 @@ const std::u16string ColourClose = u"<clrEnd>";
 
 } // namespace
 
-int32_t TForm6::ShowPathes(bool Probe) {
+int32_t TForm6::ShowPaths(bool Probe) {
   int32_t Result = 0;
   if (CurLocation <= 0) {
     return 0;
   }
   if (!Probe) {
     ClearAnswers();
-    ProcessShowParameters();
+    BuildParameterPanel();
   }
   if (GameState != StateWalking && GameState != StateJustStarted) {
     return 0;
@@ -47,20 +47,23 @@ int32_t TForm6::ShowPathes(bool Probe) {
   // Collect the candidates: only paths out of the current location can pass
   // the first test, so only they are visited, in index order.
   std::vector<AnswerCandidate> candidates;
+  candidates.reserve(PathsFrom(CurLocation).size());
+  // Looked up once; a miss is looked up (and reported) for every path.
+  const int32_t found = Compiled->LocationIndex(CurLocation);
   for (int32_t j : PathsFrom(CurLocation)) {
     if (static_cast<int32_t>(candidates.size()) >= MaxCandidates) {
       break; // the list is full: later paths are not examined at all
     }
     const TPath& path = *Game->Paths[j];
-    const int32_t here = LocationIndexOf(CurLocation);
+    const int32_t here = found > 0 ? found : LocationIndexOf(CurLocation);
     if (here <= 0 || PathPassCount(here, j) < 1) {
       continue;
     }
-    if (!ArePathesStillFromHere(LocationIndexOf(path.ToLocation))) {
+    if (!HasPathsLeft(LocationIndexOf(path.ToLocation))) {
       continue;
     }
     AnswerCandidate candidate;
-    if (IsParametersGatesOk(ParValues, j)) {
+    if (GatesOpen(ParValues, j)) {
       candidate.Enabled = true;
     } else if (path.AlwaysShow != 0) {
       candidate.Enabled = false;
@@ -69,21 +72,27 @@ int32_t TForm6::ShowPathes(bool Probe) {
     }
     candidate.PathIndex = j;
     candidate.ShowOrder = path.ShowOrder;
-    candidate.Text = FixStringValueParameters(TrimText(path.AnswerText.Text), false);
+    candidate.Text = SubstituteValues(Compiled->AnswerText(j), false);
     candidates.push_back(std::move(candidate));
   }
 
   // Group by text; each group yields at most one answer, drawn by weight.
   std::vector<AnswerCandidate> chosen;
+  std::vector<std::u16string> keys;
+  keys.reserve(candidates.size());
+  for (const AnswerCandidate& candidate : candidates) {
+    keys.push_back(TrimText(candidate.Text));
+  }
   std::vector<bool> grouped(candidates.size(), false);
+  std::vector<size_t> members;
   for (size_t first = 0; first < candidates.size(); ++first) {
     if (grouped[first]) {
       continue;
     }
-    const std::u16string key = TrimText(candidates[first].Text);
-    std::vector<size_t> members;
+    const std::u16string& key = keys[first];
+    members.clear();
     for (size_t k = first; k < candidates.size(); ++k) {
-      if (!grouped[k] && TrimText(candidates[k].Text) == key) {
+      if (!grouped[k] && keys[k] == key) {
         grouped[k] = true;
         members.push_back(k);
       }
@@ -102,10 +111,11 @@ int32_t TForm6::ShowPathes(bool Probe) {
         eligible.push_back(candidates[k]);
       }
     }
-    AnswerCandidate pick =
-        GetPathByProbability(eligible, static_cast<int32_t>(eligible.size()) - 1);
-    pick.Text = StringReplaceVx(pick.Text, ColourOpen, u"");
-    pick.Text = StringReplaceVx(pick.Text, ColourClose, u"");
+    AnswerCandidate pick = ChooseByWeight(eligible, static_cast<int32_t>(eligible.size()) - 1);
+    if (pick.Text.find(u'<') != std::u16string::npos) {
+      pick.Text = StringReplaceVx(pick.Text, ColourOpen, u"");
+      pick.Text = StringReplaceVx(pick.Text, ColourClose, u"");
+    }
     if (pick.PathIndex != -1) {
       chosen.push_back(std::move(pick));
     }
@@ -122,50 +132,26 @@ int32_t TForm6::ShowPathes(bool Probe) {
     }
   }
 
-  if (chosen.size() == 1 && Game->IsPathTextEmpty(chosen[0].PathIndex)) {
+  if (chosen.size() == 1 && Compiled->AnswerText(chosen[0].PathIndex).empty()) {
     Result = chosen[0].PathIndex;
   } else if (!Probe) {
     for (const AnswerCandidate& entry : chosen) {
-      if (!Game->IsPathTextEmpty(entry.PathIndex)) {
+      if (!Compiled->AnswerText(entry.PathIndex).empty()) {
         AddAnswer(entry.PathIndex, entry.Text, entry.Enabled);
       }
     }
   }
 
   SelectedAnswer = AnswerCount >= 1 ? 1 : -1;
-  ProcessCheckAnswer();
+  UpdateHighlight();
   return Result;
 }
 
-bool TForm6::IsParametersGatesOk(const TParValues& Values, int32_t PathIndex) {
-  const TPath& path = *Game->Paths[PathIndex];
-  const std::u16string condition = TrimText(path.Condition.Text);
-  if (!condition.empty()) {
-    TCalcParse parse;
-    parse.PreparedText = TCalcParse::EncodeFormula(WideToAnsi(condition));
-    if (!parse.IsTrivial) {
-      parse.EvaluateFormula(Values.data() + 1);
-    }
-    if (!parse.EvalFailed && parse.ResultValue == 0) {
-      return false;
-    }
-  }
-  for (int32_t i = 1; i <= ParameterCount; ++i) {
-    if (Game->Parameters[i].Active == 0) {
-      continue;
-    }
-    const TParameterDelta& gate = path.Deltas[i];
-    const int32_t v = Values[i];
-    if (!(v <= gate.GateMax) || !(v >= gate.GateMin) ||
-        !IsParametersBitmaskOk(static_cast<uint32_t>(v), static_cast<uint32_t>(gate.GateMask)) ||
-        !IsValueGatesOk(v, gate.ValueGate) || !IsModZeroeGatesOk(v, gate.ModGate)) {
-      return false;
-    }
-  }
-  return true;
+bool TForm6::GatesOpen(const TParValues& Values, int32_t PathIndex) {
+  return Compiled->GatesOpen(PathIndex, Values.data() + 1, Random);
 }
 
-bool TForm6::IsParametersBitmaskOk(uint32_t Value, uint32_t Mask) {
+bool TForm6::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
   for (uint32_t bit = 0; bit <= 8; ++bit) {
     const uint32_t flag = 1u << bit;
     if ((Mask & flag) != 0 && (Value & flag) == 0) {
@@ -175,7 +161,7 @@ bool TForm6::IsParametersBitmaskOk(uint32_t Value, uint32_t Mask) {
   return true;
 }
 
-bool TForm6::IsValueGatesOk(int32_t Value, const TValuesList& List) {
+bool TForm6::ValueGateOpen(int32_t Value, const TValuesList& List) {
   if (List.Count <= 0) {
     return true;
   }
@@ -189,7 +175,7 @@ bool TForm6::IsValueGatesOk(int32_t Value, const TValuesList& List) {
   return List.Include != 0 ? listed : !listed;
 }
 
-bool TForm6::IsModZeroeGatesOk(int32_t Value, const TValuesList& List) {
+bool TForm6::DivisorGateOpen(int32_t Value, const TValuesList& List) {
   if (List.Count <= 0) {
     return true;
   }
@@ -206,8 +192,8 @@ bool TForm6::IsModZeroeGatesOk(int32_t Value, const TValuesList& List) {
   return List.Include != 0 ? divides : !divides;
 }
 
-AnswerCandidate TForm6::GetPathByProbability(const std::vector<AnswerCandidate>& Candidates,
-                                             int32_t Count) {
+AnswerCandidate TForm6::ChooseByWeight(const std::vector<AnswerCandidate>& Candidates,
+                                       int32_t Count) {
   const AnswerCandidate none;
   if (Count == 1) {
     const AnswerCandidate& only = Candidates[1];
@@ -216,7 +202,7 @@ AnswerCandidate TForm6::GetPathByProbability(const std::vector<AnswerCandidate>&
       if (path.Probability >= 1.0) {
         return only;
       }
-      const int64_t r = CurrentRandom().Random(1000);
+      const int64_t r = Random.Random(1000);
       const int32_t t = ClampWeight(std::trunc(static_cast<long double>(path.Probability) * 1000));
       return r <= t ? only : none;
     }
@@ -238,7 +224,7 @@ AnswerCandidate TForm6::GetPathByProbability(const std::vector<AnswerCandidate>&
     participants.emplace_back(k, weight);
     total += weight;
   }
-  const int64_t r = CurrentRandom().Random(std::min<int64_t>(total, 4294967295LL));
+  const int64_t r = Random.Random(std::min<int64_t>(total, 4294967295LL));
   int64_t sum = 0;
   for (const auto& [k, weight] : participants) {
     if (sum + weight > r) {
@@ -249,13 +235,13 @@ AnswerCandidate TForm6::GetPathByProbability(const std::vector<AnswerCandidate>&
   return none;
 }
 
-bool TForm6::ArePathesStillFromHere(int32_t LocationIndex) {
+bool TForm6::HasPathsLeft(int32_t LocationIndex) {
   // An absent location (index 0) never had paths; slot 0 is never read.
   if (LocationIndex <= 0) {
     return true;
   }
   const TLocation& location = *Game->Locations[LocationIndex];
-  if (location.IsSuccess != 0 || location.IsFail != 0 || NeverHadPathes(LocationIndex)) {
+  if (location.IsSuccess != 0 || location.IsFail != 0 || HasNoPaths(LocationIndex)) {
     return true;
   }
   // Only cells of paths out of this location's number can be non-zero.
@@ -267,7 +253,7 @@ bool TForm6::ArePathesStillFromHere(int32_t LocationIndex) {
   return false;
 }
 
-bool TForm6::NeverHadPathes(int32_t LocationIndex) {
+bool TForm6::HasNoPaths(int32_t LocationIndex) {
   if (LocationIndex <= 0) {
     return true;
   }

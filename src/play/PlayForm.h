@@ -14,19 +14,21 @@
 #include <vector>
 
 #include "app/Platform.h"
+#include "formula/SharedRandom.h"
+#include "play/CompiledQuest.h"
 #include "play/GameSnapshot.h"
-#include "quest/GameContent.h"
 #include "quest/ParameterDeltaClass.h"
 #include "quest/ValueListClass.h"
 
 class TGame;
+class TCPDiapazone;
 
 // Parameter values of a game (TParValues, play/GameSnapshot.h): element k is
 // parameter k (1..48); element 0 is unused, so that the indices read as the
 // rules count them.
 using TParDeltas = std::array<TParameterDelta, 49>;
 
-// One answer that ShowPathes considers.
+// One answer that ShowPaths considers.
 struct AnswerCandidate {
   int32_t PathIndex = -1; // -1: no candidate
   int32_t ShowOrder = 0;
@@ -61,49 +63,65 @@ public:
   TForm6& operator=(const TForm6&) = delete;
 
   // --- Game state and the pending action
-  std::unique_ptr<TGame> Game;       // the working quest
-  std::unique_ptr<TGame> LoadedGame; // the quest as loaded
+  // The quest in play. A game changes only its Ranger (the player's name)
+  // and QuestDescription (tags substituted); every game of simulate shares
+  // one.
+  std::shared_ptr<TGame> Game;
+  // Those two texts as the quest file has them, for the next start.
+  std::u16string LoadedRanger;
+  std::u16string LoadedDescription;
+  // Game prepared for play; built when a quest loads (or at the first start
+  // of a quest put into Game otherwise) and shared by every game of it.
+  std::shared_ptr<const CompiledQuest> Compiled;
   int32_t GameState = 0;
   int32_t CurLocation = 0; // Number of the current location
   int32_t CurPath = 0;     // index of the path last taken
   int32_t AutoPath = 0;
   TParValues ParValues{};
   int32_t Days = 0;
-  void (TForm6::*PendingAction)() = nullptr;
+  // What the next click on an answer does.
+  TPendingKind PendingAction = TPendingKind::None;
   std::u16string CriticalText;
   int32_t CriticalPar = 0;
 
-  // Remaining passes of path j (1..1200) out of the location with index i
-  // (1..400).
-  int32_t& PathPassCount(int32_t LocationIndex, int32_t PathIndex);
+  // Remaining passes of path PathIndex out of the location with index
+  // LocationIndex: a path's passes are kept for its own location only (the
+  // only one it can be taken from); any other location reads 0.
   int32_t PathPassCount(int32_t LocationIndex, int32_t PathIndex) const;
+
+  // The game's generator: every draw of the rules comes from it, in the
+  // order the scripted-play contract fixes.
+  TRandomGenerator Random;
 
   void ProcessAction();
   void Proceed();
 
   // --- Path availability and choice
-  int32_t ShowPathes(bool Probe);
-  bool IsParametersGatesOk(const TParValues& Values, int32_t PathIndex);
-  static bool IsParametersBitmaskOk(uint32_t Value, uint32_t Mask);
-  static bool IsValueGatesOk(int32_t Value, const TValuesList& List);
-  static bool IsModZeroeGatesOk(int32_t Value, const TValuesList& List);
+  int32_t ShowPaths(bool Probe);
+  // The condition and the gates of a path; the condition draws first.
+  bool GatesOpen(const TParValues& Values, int32_t PathIndex);
+  static bool BitMaskGateOpen(uint32_t Value, uint32_t Mask);
+  static bool ValueGateOpen(int32_t Value, const TValuesList& List);
+  static bool DivisorGateOpen(int32_t Value, const TValuesList& List);
   // Candidates at 1..Count (element 0 is left empty).
-  AnswerCandidate GetPathByProbability(const std::vector<AnswerCandidate>& Candidates,
-                                       int32_t Count);
-  bool ArePathesStillFromHere(int32_t LocationIndex);
-  bool NeverHadPathes(int32_t LocationIndex);
+  AnswerCandidate ChooseByWeight(const std::vector<AnswerCandidate>& Candidates, int32_t Count);
+  bool HasPathsLeft(int32_t LocationIndex);
+  bool HasNoPaths(int32_t LocationIndex);
 
   // --- Parameter changes and critical values
-  void ProcessParametersWithDelta(TParValues& Values, const TParDeltas& Deltas);
-  void ProcessParVisualOpions(const TParDeltas& Deltas);
-  bool IsGamePathParameterFail(int32_t PathIndex, const TParValues& Cur, const TParValues& Before);
-  bool IsGamePathParameterSuccess(int32_t PathIndex, const TParValues& Cur,
-                                  const TParValues& Before);
-  bool IsGameLocationParameterFail(int32_t LocationIndex, const TParValues& Cur,
-                                   const TParValues& Before);
-  bool IsGameLocationParameterSuccess(int32_t LocationIndex, const TParValues& Cur,
-                                      const TParValues& Before);
-  bool WeHaveSavingPath(int32_t LocationIndex, const TParValues& Values);
+  // Whose changes are applied: their formulas are compiled per path and
+  // per location.
+  struct ChangeOwner {
+    bool IsPath = false;
+    int32_t Index = 0;
+  };
+  void ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner);
+  void ApplyVisibilityChanges(const TParDeltas& Deltas);
+  bool PathFails(int32_t PathIndex, const TParValues& Cur, const TParValues& Before);
+  bool PathSucceeds(int32_t PathIndex, const TParValues& Cur, const TParValues& Before);
+  bool LocationFails(int32_t LocationIndex, const TParValues& Cur, const TParValues& Before);
+  bool LocationSucceeds(int32_t LocationIndex, const TParValues& Cur, const TParValues& Before);
+  bool HasSavingPath(int32_t LocationIndex, const TParValues& Values);
 
   // --- Text substitution and the story box
   std::u16string SDTText;
@@ -117,25 +135,25 @@ public:
                                         const std::u16string& Replacement);
   static bool StringStartsFrom(const std::u16string& Text, int32_t Index,
                                const std::u16string& Sub);
-  std::u16string FixStringParameters(const std::u16string& Text, bool Colour) const;
-  std::u16string FixStringValueParameters(const std::u16string& Text, bool Colour);
-  void SDTcall(const std::u16string& Text, bool Force);
-  void MakeSDT(const std::u16string& Text);
-  void ExecSDT();
+  std::u16string SubstituteTags(const std::u16string& Text, bool Colour) const;
+  std::u16string SubstituteValues(const std::u16string& Text, bool Colour);
+  // The brace inserts and [pN] of a text whose tags are already substituted.
+  std::u16string SubstituteValuesAfterTags(const std::u16string& Text, bool Colour);
+  void ShowText(const std::u16string& Text);
+  void ComposeText(const std::u16string& Text);
+  void RenderText();
 
   // --- Step history
   int32_t HistoryTop = -1;
-  std::vector<TParValues> HistParValues;
-  std::vector<std::array<bool, 49>> HistParVisible;
-  std::vector<int32_t> HistLocation;
-  std::vector<int32_t> HistLocIndex;
-  std::vector<int32_t> HistPath;
-  std::vector<int32_t> HistDays;
+  // Rows 0..500 of the step history; rows above the ones this game wrote
+  // keep what an earlier game left there.
+  std::vector<THistoryRow> History;
+  // Whether the history holds a step past row 0; save files keep it.
+  bool HistoryHasSteps = false;
   int32_t LastLocIndex = 0;
   int32_t LastPathIndex = 0;
-  void MakeDo();
-  // The handler of the hidden MakeUndoButton: takes no step back.
-  void MakeUndoButtonClick();
+  // Writes the step just taken into the next history row.
+  void RecordStep();
 
   // --- Step back (SpeedButton1 "<")
   // Before every answer that takes a path the game as it stands is kept, and
@@ -155,16 +173,22 @@ public:
 
   // --- Parameter panel
   std::array<bool, 49> ParVisible{};
-  void ProcessShowParameters();
+
+  // --- Location texts: location slot i at i - 1. NextText is the slot its
+  // texts are shown from in turn; CurrentText the text chosen last.
+  std::vector<int32_t> NextText;
+  std::vector<std::u16string> CurrentText;
+  // Chooses the text of location LocationIndex into CurrentText: by its
+  // formula, or in turn from NextText.
+  void ChooseText(int32_t LocationIndex);
+  void BuildParameterPanel();
 
   // --- Game start and turns
   bool FindStartLocation();
   void StartGame();
-  void WeAreInTheLocation();
-  void MakeGoPath();
-  void ProcessLocation(int32_t Depth);
-  void ProcessGoPath(int32_t Depth);
-  void CheckLocationType();
+  void EnterLocation();
+  void TakeAnswer();
+  void CheckLocationKind();
   void ShowFail();
   void ShowSuccess();
   void FailMessage();
@@ -184,7 +208,7 @@ public:
   void Button1Click();
   void ClearAnswers();
   void AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled);
-  void ProcessCheckAnswer();
+  void UpdateHighlight();
   void AnswerLabelClick(int32_t K);
   void AnswerLabelMouseMove(int32_t K);
   void Label1Click() { AnswerLabelClick(1); }
@@ -202,7 +226,6 @@ public:
   TButton* CancelButton = nullptr;
   TButton* Button1 = nullptr;
   TButton* SpeedButton1 = nullptr;
-  TButton* MakeUndoButton = nullptr;
   TShape* Shape1 = nullptr;
   TShape* Shape3 = nullptr;
   TShape* Shape2 = nullptr;
@@ -284,20 +307,30 @@ private:
   bool DeferWhileWaiting(std::function<void()> Command);
   void FormClose();
   void LoadQuestFile(const std::string& FileName);
+  // The load command in two halves: the open dialog (false when cancelled),
+  // then the load of the file chosen and what the window shows after it.
+  bool ChooseQuestFile();
+  void LoadChosenQuest(const std::string& FileName);
 
-  // One arrival (ProcessLocation without following an automatic path):
-  // true when the automatic path AutoPath is to be taken next.
-  bool ArriveAtLocation(int32_t Depth);
-  // ProcessGoPath without the arrival: true when a path was taken.
+  // One arrival, Depth automatic paths into a chain: whether the game stays
+  // here (answers shown, or the game over) or takes AutoPath next.
+  enum class Arrival { Stays, TakesAutomaticPath };
+  Arrival ArriveAtLocation(int32_t Depth);
+  // Takes the automatic path or the selected answer's path, without the
+  // arrival: false when there was none to take.
   bool TakePath();
   // Arrivals and automatic paths in a loop, so that a chain of 2400 paths
   // needs no deeper stack than one.
-  void FollowArrivals(int32_t Depth);
+  void FollowArrivals();
 
-  // The index of a location number: the same answer as the quest's
-  // FindLocationIndex (and its message when there is none), without the scan.
+  // The index of a location number, as the quest's FindLocationIndex
+  // answers it, without the scan; a miss shows its message box.
   int32_t LocationIndexOf(int32_t Number);
-  void BuildPlayIndex();
+  void CompileQuest();
+  // Evaluates a compiled formula drawing from the game's generator.
+  FormulaResult EvaluateFormula(const CompiledFormula& Formula, const int32_t* Values);
+  // A draw from a range (the start values), from the game's generator.
+  long double DrawFrom(const TCPDiapazone& Range);
   const std::vector<int32_t>& PathsFrom(int32_t Number) const;
 
   // Critical check over the deltas of one location or path.
@@ -305,18 +338,23 @@ private:
                              const TParValues& Before, bool FailCheck, int32_t SavingLocation);
   void ShowCriticalText();
 
-  std::vector<int32_t> PassCounts; // (MaxLocations + 1) x (MaxPaths + 1)
-  TParValues PathBefore{};         // values just before the last path's changes
-  // Play index, valid from StartGame on for the quest in Game.
-  bool PlayIndexValid = false;
-  std::unordered_map<int32_t, int32_t> LocationIndexByNumber;
-  std::unordered_map<int32_t, std::vector<int32_t>> PathsByFromNumber;
+  std::vector<int32_t> Passes; // remaining passes of path j at j - 1
+  TParValues PathBefore{};     // values just before the last path's changes
 
   // The last panel built, reusable while it holds no formula.
   bool PanelCacheValid = false;
   TParValues PanelCacheValues{};
   std::array<bool, 49> PanelCacheVisible{};
   std::string PanelCacheCaption;
+  // The last line built for each parameter (parameter i at i - 1).
+  struct PanelLine {
+    bool Valid = false;
+    bool Plain = false;
+    int32_t Value = 0;
+    std::u16string Text; // with its line break
+    std::string Utf8;
+  };
+  std::vector<PanelLine> PanelLines;
 
   bool InContinueWait = false;
   bool AbandonTurn = false;
@@ -334,8 +372,6 @@ private:
   void RecordHistoryRow(int32_t Row);
   THistoryRow HistoryRow(int32_t Row) const;
   int32_t FromIndexOf(int32_t PathIndex) const;
-  TPendingKind PendingKind() const;
-  void SetPendingKind(TPendingKind Kind);
   std::vector<TStepBackRecord> StepBackStack;
   TStepBackRecord* OpenRecord = nullptr; // the answer's record while its turn runs
   bool OpenRecordThisTurn = false;
@@ -364,5 +400,4 @@ private:
   void AutosaveOnClose();
   void OfferAutosave();
   bool AutosaveFailureShown = false;
-  TQuestMessageBox PreviousQuestMessageBox;
 };

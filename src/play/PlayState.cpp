@@ -4,46 +4,30 @@
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
 
-TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed)
-    : Platform(PlatformLayer),
-      PassCounts(static_cast<size_t>(MaxLocations + 1) * (MaxPaths + 1), 0) {
-  HistParValues.resize(HistoryRows);
-  HistParVisible.resize(HistoryRows);
-  HistLocation.assign(HistoryRows, 0);
-  HistLocIndex.assign(HistoryRows, 0);
-  HistPath.assign(HistoryRows, 0);
-  HistDays.assign(HistoryRows, 0);
+TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed) : Platform(PlatformLayer) {
+  History.resize(HistoryRows);
   AnswerPath.fill(-1);
   CreateControls();
   FormCreate();
-  // Only once the window stands, so that a failed start-up leaves no hook
-  // to a window that never was.
-  PreviousQuestMessageBox = QuestMessageBox;
-  QuestMessageBox = {[](void* Window, const std::string& Text) {
-                       static_cast<TForm6*>(Window)->Platform.ShowMessage(Text);
-                     },
-                     this};
   if (Seed) {
-    CurrentRandom().Seed(*Seed);
+    Random.Seed(*Seed);
   }
 }
 
-TForm6::~TForm6() {
-  QuestMessageBox = PreviousQuestMessageBox;
-}
-
-int32_t& TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) {
-  return PassCounts[static_cast<size_t>(LocationIndex) * (MaxPaths + 1) + PathIndex];
-}
+TForm6::~TForm6() = default;
 
 int32_t TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
-  return PassCounts[static_cast<size_t>(LocationIndex) * (MaxPaths + 1) + PathIndex];
+  if (PathIndex < 1 || PathIndex > static_cast<int32_t>(Passes.size()) ||
+      LocationIndex != FromIndexOf(PathIndex)) {
+    return 0;
+  }
+  return Passes[PathIndex - 1];
 }
 
 void TForm6::ProcessAction() {
   // An answer that may take a path: the screen as it stands now is what a
   // step back returns to; TakePath files it once the path is taken.
-  const bool answer = PendingAction == &TForm6::MakeGoPath && GameOfLoadedQuest;
+  const bool answer = PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest;
   if (answer && !ScreenBeforeAnswer) {
     ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
   }
@@ -63,8 +47,21 @@ void TForm6::ProcessAction() {
     GameState = StateWalking;
   }
   NeedContinue = false;
-  if (PendingAction != nullptr) {
-    (this->*PendingAction)();
+  switch (PendingAction) {
+  case TPendingKind::TakeAnswer:
+    TakeAnswer();
+    break;
+  case TPendingKind::SuccessMessage:
+    SuccessMessage();
+    break;
+  case TPendingKind::FailMessage:
+    FailMessage();
+    break;
+  case TPendingKind::Proceed:
+    Proceed();
+    break;
+  case TPendingKind::None:
+    break;
   }
   // The nested answer of a continue wait ends no turn.
   if (!InContinueWait) {
@@ -77,39 +74,43 @@ void TForm6::Proceed() {
 }
 
 // The quest does not change during a game (only the texts chosen for
-// display do), so the look-ups that the rules repeat on every turn are
-// answered from an index built at game start.
-void TForm6::BuildPlayIndex() {
-  LocationIndexByNumber.clear();
-  PathsByFromNumber.clear();
-  const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
-  for (int32_t i = 1; i <= locationCount; ++i) {
-    if (Game->Locations[i]) {
-      LocationIndexByNumber[Game->Locations[i]->Number] = i; // the highest slot wins
-    }
-  }
-  const int32_t pathCount = std::min(Game->PathCount, MaxPaths);
-  for (int32_t j = 1; j <= pathCount; ++j) {
-    if (Game->Paths[j]) {
-      PathsByFromNumber[Game->Paths[j]->FromLocation].push_back(j);
-    }
-  }
-  PlayIndexValid = true;
+// display do), so what the rules look up or evaluate on every turn is
+// prepared once per quest.
+void TForm6::CompileQuest() {
+  Compiled = std::make_shared<const CompiledQuest>(*Game);
+  PanelLines.clear();
+}
+
+FormulaResult TForm6::EvaluateFormula(const CompiledFormula& Formula, const int32_t* Values) {
+  return Formula.Evaluate(Values, Random);
+}
+
+long double TForm6::DrawFrom(const TCPDiapazone& Range) {
+  // The range draws from the thread's generator: it is lent the game's
+  // state for the draw and given its own back.
+  TRandomGenerator& shared = CurrentRandom();
+  const uint32_t saved = shared.GetState();
+  shared.SetState(Random.GetState());
+  const long double value = Range.RandomValue();
+  Random.SetState(shared.GetState());
+  shared.SetState(saved);
+  return value;
 }
 
 int32_t TForm6::LocationIndexOf(int32_t Number) {
-  if (PlayIndexValid) {
-    auto found = LocationIndexByNumber.find(Number);
-    if (found != LocationIndexByNumber.end()) {
-      return found->second;
+  if (Compiled) {
+    if (const int32_t index = Compiled->LocationIndex(Number)) {
+      return index;
     }
   }
-  // Not found (or no index yet): the quest's own look-up shows its message.
-  return Game->FindLocationIndex(Number);
+  const int32_t index = Game->FindLocationIndex(Number);
+  if (index == 0) {
+    Platform.ShowMessage("Cannot find Location by Location Number - error");
+  }
+  return index;
 }
 
 const std::vector<int32_t>& TForm6::PathsFrom(int32_t Number) const {
   static const std::vector<int32_t> none;
-  auto found = PathsByFromNumber.find(Number);
-  return found == PathsByFromNumber.end() ? none : found->second;
+  return Compiled ? Compiled->PathsFrom(Number) : none;
 }

@@ -45,13 +45,16 @@ struct TPlayerTally {
 // one quest with random answers.
 class TSimulationPlayer {
 public:
-  TSimulationPlayer(const TGame& Quest, int32_t MaxSteps) : StepLimit(MaxSteps) {
+  TSimulationPlayer(const std::shared_ptr<TGame>& Quest,
+                    const std::shared_ptr<const CompiledQuest>& Compiled, int32_t MaxSteps)
+      : StepLimit(MaxSteps) {
     Form = std::make_unique<TForm6>(Platform, 0);
     Platform.Window().Show();
     // The quest as the load command leaves it, without reading the file
-    // again or remembering its folder in "path.cfg".
-    Form->Game->CopyFrom(Quest);
-    Form->LoadedGame->CopyFrom(Quest);
+    // again or remembering its folder in "path.cfg"; every player reads the
+    // same one.
+    Form->Game = Quest;
+    Form->Compiled = Compiled;
     // Every continue wait is answered at once.
     Platform.SetPump([this] {
       Answers.push_back(1);
@@ -97,7 +100,7 @@ public:
   TSimulatedGame Play(int64_t Run, uint64_t Key, TPlayerTally& Tally) {
     const uint32_t seed = static_cast<uint32_t>(Key);
     Answers.clear();
-    CurrentRandom().Seed(seed);
+    Form->Random.Seed(seed);
     Chooser.Seed(Key >> 32);
     // The start command without its copy of the whole quest: play changes
     // only the texts chosen for display, which the start resets.
@@ -106,22 +109,25 @@ public:
 
     TSimulatedGame game;
     std::array<int32_t, TForm6::MaxAnswers> enabled{};
+    // Every answer normally takes a path; counting the clicks too stops a
+    // game whose answers lead nowhere (they would be clicked for ever).
+    int32_t clicks = 0;
     for (;;) {
       if (Platform.Window().Closed()) {
         throw Exception("The player window closed during game " + std::to_string(Run));
       }
-      if (Form->AnswerCount > 0 && Form->PendingAction == &TForm6::SuccessMessage) {
+      if (Form->AnswerCount > 0 && Form->PendingAction == TPendingKind::SuccessMessage) {
         game.Outcome = TGameOutcome::Success;
         game.CriticalParameter = Form->GameState == TForm6::StateEnded ? 0 : Form->CriticalPar;
         break;
       }
-      if (Form->AnswerCount > 0 && Form->PendingAction == &TForm6::FailMessage) {
+      if (Form->AnswerCount > 0 && Form->PendingAction == TPendingKind::FailMessage) {
         game.Outcome = TGameOutcome::Failure;
         game.CriticalParameter =
             Form->GameState == TForm6::StateCriticalFail ? Form->CriticalPar : 0;
         break;
       }
-      if (StepsTaken() >= StepLimit) {
+      if (StepsTaken() >= StepLimit || clicks >= StepLimit) {
         game.Outcome = TGameOutcome::CutOff;
         break;
       }
@@ -138,6 +144,7 @@ public:
       }
       const int32_t k = enabled[Chooser.Random(count)];
       Answers.push_back(k);
+      ++clicks;
       Platform.Click(Form->AnswerLabels[k]);
     }
     game.Location = Form->CurLocation;
@@ -283,6 +290,11 @@ TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Op
   report.Jobs = jobs;
   report.Games.resize(report.Runs);
 
+  // One copy of the quest and one compiled form, read by every thread.
+  auto quest = std::make_shared<TGame>();
+  quest->CopyFrom(Quest);
+  const auto compiled = std::make_shared<const CompiledQuest>(*quest);
+
   std::vector<TPlayerTally> tallies(jobs);
   std::atomic<int64_t> next{0};
   std::atomic<int64_t> done{0};
@@ -293,7 +305,7 @@ TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Op
 
   auto worker = [&](int32_t Index) {
     try {
-      TSimulationPlayer player(Quest, Options.MaxSteps);
+      TSimulationPlayer player(quest, compiled, Options.MaxSteps);
       player.Prepare(tallies[Index]);
       while (!stop.load()) {
         const int64_t run = next.fetch_add(1);

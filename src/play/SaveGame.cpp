@@ -40,19 +40,17 @@ void TForm6::RestoreGame(const std::string& FileName) {
     throw Exception("Cannot restore " + FileName + ": load its quest first");
   }
   TSaveLimits limits;
-  limits.LocationCount = std::min(LoadedGame->LocationCount, MaxLocations);
-  limits.PathCount = std::min(LoadedGame->PathCount, MaxPaths);
+  limits.LocationCount = std::min(Game->LocationCount, MaxLocations);
+  limits.PathCount = std::min(Game->PathCount, MaxPaths);
   limits.QuestFingerprint = QuestFingerprint;
   // Everything is read and checked before the first change.
   const TSavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);
 
-  Game->CopyFrom(*LoadedGame);
-  BuildPlayIndex();
   PanelCacheValid = false;
   ForgetSteps();
   GameOfLoadedQuest = true;
   ApplyGame(saved, true);
-  CurrentRandom().SetState(saved.RandomState);
+  Random.SetState(saved.RandomState);
   if (saved.Screen.HistoryRowsUsed >= 1) {
     SpeedButton1->SetVisible(true);
   }

@@ -4,41 +4,6 @@
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
 
-namespace {
-
-// The pending actions a saved game can name; no pending action is None.
-struct TPendingActionName {
-  TPendingKind Kind;
-  void (TForm6::*Action)();
-};
-
-const TPendingActionName PendingActionNames[] = {
-    {TPendingKind::MakeGoPath, &TForm6::MakeGoPath},
-    {TPendingKind::SuccessMessage, &TForm6::SuccessMessage},
-    {TPendingKind::FailMessage, &TForm6::FailMessage},
-    {TPendingKind::Proceed, &TForm6::Proceed},
-};
-
-} // namespace
-
-TPendingKind TForm6::PendingKind() const {
-  for (const TPendingActionName& name : PendingActionNames) {
-    if (PendingAction == name.Action) {
-      return name.Kind;
-    }
-  }
-  return TPendingKind::None;
-}
-
-void TForm6::SetPendingKind(TPendingKind Kind) {
-  PendingAction = nullptr;
-  for (const TPendingActionName& name : PendingActionNames) {
-    if (Kind == name.Kind) {
-      PendingAction = name.Action;
-    }
-  }
-}
-
 TGameScreen TForm6::CaptureScreen() const {
   TGameScreen S;
   S.GameState = GameState;
@@ -51,7 +16,7 @@ TGameScreen TForm6::CaptureScreen() const {
   S.LastPathIndex = LastPathIndex;
   S.HistoryTop = HistoryTop;
   S.HistoryRowsUsed = HistoryRowsUsed;
-  S.Pending = PendingKind();
+  S.Pending = PendingAction;
   S.ParValues = ParValues;
   S.PathBefore = PathBefore;
   S.ParVisible = ParVisible;
@@ -59,7 +24,7 @@ TGameScreen TForm6::CaptureScreen() const {
   S.SDTText = SDTText;
   S.NeedContinue = NeedContinue;
   S.Proceeded = Proceeded;
-  S.UndoButtonEnabled = MakeUndoButton->Enabled();
+  S.UndoButtonEnabled = HistoryHasSteps;
   S.GameOver = GameOver;
   S.Story = StoryBox;
   S.StoryColoured = StoryColoured;
@@ -75,18 +40,16 @@ TGameScreen TForm6::CaptureScreen() const {
 }
 
 THistoryRow TForm6::HistoryRow(int32_t Row) const {
-  return {HistParValues[Row], HistParVisible[Row], HistLocation[Row],
-          HistLocIndex[Row],  HistPath[Row],       HistDays[Row]};
+  return History[Row];
 }
 
 int32_t TForm6::FromIndexOf(int32_t PathIndex) const {
-  auto found = LocationIndexByNumber.find(Game->Paths[PathIndex]->FromLocation);
-  return found == LocationIndexByNumber.end() ? 0 : found->second;
+  return Compiled ? Compiled->FromIndex(PathIndex) : 0;
 }
 
 TSavedGame TForm6::CaptureGame() const {
   TSavedGame G;
-  G.RandomState = CurrentRandom().GetState();
+  G.RandomState = Random.GetState();
   G.Ranger = Game->Ranger.Text;
   G.QuestDescription = Game->QuestDescription.Text;
   G.Screen = CaptureScreen();
@@ -94,14 +57,14 @@ TSavedGame TForm6::CaptureGame() const {
   G.NextText.assign(static_cast<size_t>(locationCount) + 1, 1);
   G.CurrentText.assign(static_cast<size_t>(locationCount) + 1, std::u16string());
   for (int32_t i = 1; i <= locationCount; ++i) {
-    G.NextText[i] = Game->Locations[i]->NextText;
-    G.CurrentText[i] = Game->Locations[i]->CurrentText.Text;
+    G.NextText[i] = i <= static_cast<int32_t>(NextText.size()) ? NextText[i - 1] : 1;
+    G.CurrentText[i] = i <= static_cast<int32_t>(CurrentText.size()) ? CurrentText[i - 1] : u"";
   }
   const int32_t pathCount = std::min(Game->PathCount, MaxPaths);
   G.Passes.assign(static_cast<size_t>(pathCount) + 1, 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
     const int32_t from = FromIndexOf(j);
-    G.Passes[j] = from > 0 ? PathPassCount(from, j) : 0;
+    G.Passes[j] = from > 0 && j <= static_cast<int32_t>(Passes.size()) ? Passes[j - 1] : 0;
   }
   for (int32_t r = 0; r <= HistoryRowsUsed; ++r) {
     G.HistoryRows.push_back(HistoryRow(r));
@@ -136,25 +99,21 @@ void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
   Game->Ranger.Text = G.Ranger;
   Game->QuestDescription.Text = G.QuestDescription;
   const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
+  NextText.assign(static_cast<size_t>(locationCount), 1);
+  CurrentText.assign(static_cast<size_t>(locationCount), std::u16string());
   for (int32_t i = 1; i <= locationCount && i < static_cast<int32_t>(G.NextText.size()); ++i) {
-    Game->Locations[i]->NextText = G.NextText[i];
-    Game->Locations[i]->CurrentText.Text = G.CurrentText[i];
+    NextText[i - 1] = G.NextText[i];
+    CurrentText[i - 1] = G.CurrentText[i];
   }
-  std::fill(PassCounts.begin(), PassCounts.end(), 0);
-  for (int32_t j = 1; j < static_cast<int32_t>(G.Passes.size()); ++j) {
-    const int32_t from = FromIndexOf(j);
-    if (from > 0) {
-      PathPassCount(from, j) = G.Passes[j];
+  Passes.assign(static_cast<size_t>(std::min(Game->PathCount, MaxPaths)), 0);
+  for (int32_t j = 1;
+       j < static_cast<int32_t>(G.Passes.size()) && j <= static_cast<int32_t>(Passes.size()); ++j) {
+    if (FromIndexOf(j) > 0) {
+      Passes[j - 1] = G.Passes[j];
     }
   }
   for (int32_t r = 0; r < static_cast<int32_t>(G.HistoryRows.size()); ++r) {
-    const THistoryRow& row = G.HistoryRows[r];
-    HistParValues[r] = row.Values;
-    HistParVisible[r] = row.Visible;
-    HistLocation[r] = row.Location;
-    HistLocIndex[r] = row.LocIndex;
-    HistPath[r] = row.Path;
-    HistDays[r] = row.Days;
+    History[r] = G.HistoryRows[r];
   }
 
   GameState = S.GameState;
@@ -167,7 +126,7 @@ void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
   LastPathIndex = S.LastPathIndex;
   HistoryTop = S.HistoryTop;
   HistoryRowsUsed = S.HistoryRowsUsed;
-  SetPendingKind(S.Pending);
+  PendingAction = S.Pending;
   ParValues = S.ParValues;
   PathBefore = S.PathBefore;
   ParVisible = S.ParVisible;
@@ -177,7 +136,7 @@ void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
   NeedContinue = S.NeedContinue;
   Proceeded = S.Proceeded;
   GameOver = S.GameOver;
-  MakeUndoButton->SetEnabled(S.UndoButtonEnabled);
+  HistoryHasSteps = S.UndoButtonEnabled;
   PanelCacheValid = false;
 
   if (WithStoryLog) {
@@ -236,7 +195,7 @@ void TForm6::RecordPassCount(int32_t PathIndex) {
   }
   const int32_t from = FromIndexOf(PathIndex);
   if (from > 0) {
-    OpenRecord->Passes.emplace_back(PathIndex, PathPassCount(from, PathIndex));
+    OpenRecord->Passes.emplace_back(PathIndex, Passes[PathIndex - 1]);
   }
 }
 
@@ -251,8 +210,8 @@ void TForm6::RecordLocationText(int32_t LocationIndex) {
     return; // the first contents of this turn are the ones to go back to
   }
   TextRecorded[LocationIndex] = true;
-  const TLocation& location = *Game->Locations[LocationIndex];
-  OpenRecord->Texts.push_back({LocationIndex, location.NextText, location.CurrentText.Text});
+  OpenRecord->Texts.push_back(
+      {LocationIndex, NextText[LocationIndex - 1], CurrentText[LocationIndex - 1]});
 }
 
 void TForm6::RecordHistoryRow(int32_t Row) {

@@ -9,7 +9,7 @@ void TForm6::SetStoryText(const std::u16string& Text) {
   StoryColoured = false;
 }
 
-// The box as ExecSDT leaves it: black all over, then the blue spans in order.
+// The box as RenderText leaves it: black all over, then the blue spans in order.
 void TForm6::ShowStory(const TStoryText& Story, bool Coloured) {
   if (!Coloured) {
     SetStoryText(Story.Text);

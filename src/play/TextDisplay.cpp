@@ -1,6 +1,8 @@
 #include <string>
+#include <string_view>
 
-#include "formula/CalcParseClass.h"
+#include "formula/CalcParseClass.h" // ReplaceAll
+#include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
@@ -30,15 +32,15 @@ bool TForm6::StringStartsFrom(const std::u16string& Text, int32_t Index,
   return Text.compare(static_cast<size_t>(Index - 1), Sub.size(), Sub) == 0;
 }
 
-std::u16string TForm6::FixStringParameters(const std::u16string& Text, bool Colour) const {
+std::u16string TForm6::SubstituteTags(const std::u16string& Text, bool Colour) const {
   // Every tag starts with "<": a text without one has nothing to replace.
   if (Text.find(u'<') == std::u16string::npos) {
     return Text;
   }
   const std::u16string open = Colour ? ColourOpen : u"";
   const std::u16string close = Colour ? ColourClose : u"";
-  std::u16string s = StringReplaceVx(Text, u"<br>", u"\r\n");
-  const std::pair<const char16_t*, const TTextField*> tags[] = {
+  const std::u16string date = u"1 января 3000 г.";
+  const std::pair<std::u16string_view, const TTextField*> tags[] = {
       {u"<ToStar>", &Game->ToStar},
       {u"<Parsec>", &Game->Parsec},
       {u"<Artefact>", &Game->Artefact},
@@ -49,25 +51,95 @@ std::u16string TForm6::FixStringParameters(const std::u16string& Text, bool Colo
       {u"<FromStar>", &Game->FromStar},
       {u"<Ranger>", &Game->Ranger},
   };
+  // The tags are replaced one kind after the other, so a value holding a
+  // "<", or a "<" that starts no tag, could make a tag appear between two
+  // passes. Without either, one pass from left to right gives the same text.
+  bool onePass = true;
   for (const auto& [tag, field] : tags) {
-    s = StringReplaceVx(s, tag, open + TrimText(field->Text) + close);
+    onePass = onePass && field->Text.find(u'<') == std::u16string::npos;
   }
-  return StringReplaceVx(s, u"<CurDate>", open + u"1 января 3000 г." + close);
+  std::u16string s;
+  const std::u16string_view text(Text);
+  if (onePass) {
+    s.reserve(Text.size() + 32);
+    size_t from = 0;
+    for (size_t at = text.find(u'<'); at != std::u16string::npos && onePass;
+         at = text.find(u'<', from)) {
+      s.append(text.substr(from, at - from));
+      const std::u16string_view rest = text.substr(at);
+      if (rest.substr(0, 4) == u"<br>") {
+        s += u"\r\n";
+        from = at + 4;
+        continue;
+      }
+      if (rest.substr(0, 9) == u"<CurDate>") {
+        s += open + date + close;
+        from = at + 9;
+        continue;
+      }
+      onePass = false;
+      for (const auto& [tag, field] : tags) {
+        if (rest.substr(0, tag.size()) == tag) {
+          s += open + TrimText(field->Text) + close;
+          from = at + tag.size();
+          onePass = true;
+          break;
+        }
+      }
+    }
+    if (onePass) {
+      s.append(text.substr(from));
+      return s;
+    }
+  }
+  s = StringReplaceVx(Text, u"<br>", u"\r\n");
+  for (const auto& [tag, field] : tags) {
+    s = StringReplaceVx(s, std::u16string(tag), open + TrimText(field->Text) + close);
+  }
+  return StringReplaceVx(s, u"<CurDate>", open + date + close);
 }
 
-std::u16string TForm6::FixStringValueParameters(const std::u16string& Text, bool Colour) {
+std::u16string TForm6::SubstituteValues(const std::u16string& Text, bool Colour) {
+  return SubstituteValuesAfterTags(SubstituteTags(Text, Colour), Colour);
+}
+
+namespace {
+
+// True when a value put in for one [pN] could complete another reference
+// with the text around it ("[p[p1]]", "[p1[p2]]"): "[p", digits, "[". Only
+// then does the order of the replacements show.
+bool ReferencesCanChain(const std::u16string& Text) {
+  for (size_t at = Text.find(u"[p"); at != std::u16string::npos; at = Text.find(u"[p", at + 1)) {
+    size_t k = at + 2;
+    while (k < Text.size() && Text[k] >= u'0' && Text[k] <= u'9') {
+      ++k;
+    }
+    if (k < Text.size() && Text[k] == u'[') {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+std::u16string TForm6::SubstituteValuesAfterTags(const std::u16string& s, bool Colour) {
+  if (s.find(u'{') == std::u16string::npos && s.find(u"[p") == std::u16string::npos) {
+    return s; // no insert and no reference
+  }
   const std::u16string open = Colour ? ColourOpen : u"";
   const std::u16string close = Colour ? ColourClose : u"";
-  const std::u16string s = FixStringParameters(Text, Colour);
-  TCalcParse parse; // one engine serves the whole text
   std::u16string r;
+  r.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
-    if (s[i] != u'{') {
-      r += s[i];
-      ++i;
-      continue;
+    const size_t brace = s.find(u'{', i);
+    if (brace == std::u16string::npos) {
+      r.append(s, i, std::u16string::npos);
+      break;
     }
+    r.append(s, i, brace - i);
+    i = brace;
     // Braces do not nest: the item runs to the next "}" or to the end.
     const size_t close_at = s.find(u'}', i + 1);
     const size_t end = close_at == std::u16string::npos ? s.size() : close_at;
@@ -76,26 +148,119 @@ std::u16string TForm6::FixStringValueParameters(const std::u16string& Text, bool
     if (item.empty()) {
       continue;
     }
-    parse.Reset();
-    parse.PrepareFormula(WideToAnsi(item), 1);
-    if (parse.HasError || parse.IsTrivial) {
+    // The quest's own inserts were prepared when it loaded; one that a
+    // substituted tag brought in is prepared here.
+    const std::string itemText = WideToAnsi(item);
+    const CompiledFormula* compiled = Compiled ? Compiled->BraceInsert(itemText) : nullptr;
+    CompiledFormula prepared;
+    if (compiled == nullptr) {
+      prepared = CompiledFormula::Prepare(itemText, 1);
+      compiled = &prepared;
+    }
+    if (compiled->HasError() || compiled->IsTrivial()) {
       r += u"{" + item;
       continue;
     }
-    parse.EvaluateFormula(ParValues.data() + 1);
-    if (parse.HasError) {
+    const FormulaResult result = EvaluateFormula(*compiled, ParValues.data() + 1);
+    if (result.HasError) {
       r += u"{" + item;
     } else {
-      r += open + Decimal(parse.ResultValue) + close;
+      r += open + Decimal(result.Value) + close;
     }
   }
   if (r.find(u"[p") == std::u16string::npos) {
     return r;
   }
-  for (int32_t n = 1; n <= ParameterCount; ++n) {
-    r = StringReplaceVx(r, u"[p" + Decimal(n) + u"]", open + Decimal(ParValues[n]) + close);
+  if (ReferencesCanChain(r)) {
+    // Parameter after parameter, as a value may complete a later reference.
+    for (int32_t n = 1; n <= ParameterCount; ++n) {
+      r = StringReplaceVx(r, u"[p" + Decimal(n) + u"]", open + Decimal(ParValues[n]) + close);
+    }
+    return r;
   }
-  return r;
+  // No value can form a new reference: one pass from left to right gives
+  // the same text.
+  std::u16string out;
+  out.reserve(r.size() + 16);
+  size_t from = 0;
+  for (size_t at = r.find(u"[p"); at != std::u16string::npos; at = r.find(u"[p", from)) {
+    size_t k = at + 2;
+    int32_t n = 0;
+    while (k < r.size() && k < at + 4 && r[k] >= u'0' && r[k] <= u'9') {
+      n = n * 10 + (r[k] - u'0');
+      ++k;
+    }
+    const bool canonical = k > at + 2 && r[at + 2] != u'0'; // as Decimal(n) writes n
+    if (canonical && k < r.size() && r[k] == u']' && n >= 1 && n <= ParameterCount) {
+      out.append(r, from, at - from);
+      out += open;
+      out += Decimal(ParValues[n]);
+      out += close;
+      from = k + 1;
+    } else {
+      out.append(r, from, at + 2 - from);
+      from = at + 2;
+    }
+  }
+  out.append(r, from, std::u16string::npos);
+  return out;
+}
+
+void TForm6::ChooseText(int32_t LocationIndex) {
+  const TLocation& location = *Game->Locations[LocationIndex];
+  int32_t& next = NextText[LocationIndex - 1];
+  std::u16string chosen;
+  if (location.TextByFormula != 0) {
+    bool failed = true;
+    const CompiledFormula& formula = Compiled->TextFormula(LocationIndex);
+    if (!formula.HasError() && !formula.IsTrivial()) {
+      const FormulaResult result = EvaluateFormula(formula, ParValues.data() + 1);
+      if (!result.EvalFailed) {
+        const int32_t k = result.Value;
+        if (k >= 1 && k <= TLocation::TextCount && !TrimText(location.Texts[k].Text).empty()) {
+          chosen = TrimText(location.Texts[k].Text);
+          failed = false;
+        }
+      }
+    }
+    if (failed) {
+      // Random slots until a text is found; the 21st miss gives up.
+      int32_t misses = 0;
+      while (true) {
+        const int32_t k = static_cast<int32_t>(Random.Random(TLocation::TextCount)) + 1;
+        const std::u16string text = TrimText(location.Texts[k].Text);
+        if (!text.empty()) {
+          chosen = text;
+          break;
+        }
+        if (++misses >= 21) {
+          break;
+        }
+      }
+    }
+  } else {
+    int32_t i = next;
+    int32_t misses = 0;
+    while (true) {
+      // A stale slot number from a save counts as a miss rather than being
+      // read outside the slots.
+      const std::u16string text = (i >= 1 && i <= TLocation::TextCount)
+                                      ? TrimText(location.Texts[i].Text)
+                                      : std::u16string();
+      if (!text.empty()) {
+        chosen = text;
+        next = i + 1 > TLocation::TextCount ? 1 : i + 1;
+        break;
+      }
+      ++misses;
+      i = i + 1 > TLocation::TextCount ? 1 : i + 1;
+      if (misses > TLocation::TextCount) {
+        next = i;
+        break;
+      }
+    }
+  }
+  CurrentText[LocationIndex - 1] = std::move(chosen);
 }
 
 // RAII for the continue wait: the flag drops however the wait ends.
@@ -107,16 +272,13 @@ struct TWaitScope {
 };
 } // namespace
 
-void TForm6::SDTcall(const std::u16string& Text, bool Force) {
+void TForm6::ShowText(const std::u16string& Text) {
   const std::u16string text = TrimText(Text);
   Proceeded = false;
-  if (Force) {
-    NeedContinue = false;
-  }
   if (NeedContinue) {
     ClearAnswers();
     AddAnswer(0, u"Далее", true);
-    PendingAction = &TForm6::Proceed;
+    PendingAction = TPendingKind::Proceed;
     if (OnContinueWait) {
       OnContinueWait();
     }
@@ -135,43 +297,39 @@ void TForm6::SDTcall(const std::u16string& Text, bool Force) {
       }
     }
   }
-  MakeSDT(text);
-  ExecSDT();
+  ComposeText(text);
+  RenderText();
 }
 
-void TForm6::MakeSDT(const std::u16string& Text) {
+void TForm6::ComposeText(const std::u16string& Text) {
+  // Each "<clr>" opens a blue span that runs to the next "<clrEnd>" (or to
+  // the end); the marks themselves are dropped. Spans start at 1.
   ColorSpanCount = 0;
   ColorSpans.clear();
-  int32_t removed = 0;
   std::u16string plain;
-  const int32_t length = static_cast<int32_t>(Text.size());
-  int32_t i = 1;
-  while (i <= length) {
-    if (StringStartsFrom(Text, i, ColourOpen)) {
-      ++ColorSpanCount;
-      i += 5;
-      removed += 5;
-      std::pair<int32_t, int32_t> span(i - removed, 0);
-      while (i <= length && !StringStartsFrom(Text, i, ColourClose)) {
-        plain += Text[i - 1];
-        ++i;
-        ++span.second;
-      }
-      if (StringStartsFrom(Text, i, ColourClose)) {
-        i += 8;
-        removed += 8;
-      }
-      ColorSpans.push_back(span);
-    } else {
-      plain += Text[i - 1];
-      ++i;
+  plain.reserve(Text.size());
+  size_t i = 0;
+  while (i < Text.size()) {
+    const size_t open = Text.find(ColourOpen, i);
+    if (open == std::u16string::npos) {
+      plain.append(Text, i, std::u16string::npos);
+      break;
     }
+    plain.append(Text, i, open - i);
+    ++ColorSpanCount;
+    const size_t start = open + ColourOpen.size();
+    const size_t close = Text.find(ColourClose, start);
+    const size_t end = close == std::u16string::npos ? Text.size() : close;
+    ColorSpans.emplace_back(static_cast<int32_t>(plain.size()) + 1,
+                            static_cast<int32_t>(end - start));
+    plain.append(Text, start, end - start);
+    i = close == std::u16string::npos ? Text.size() : close + ColourClose.size();
   }
   SDTText = plain;
   NeedContinue = !plain.empty() && plain != TrimText(SDTRichEdit->Text());
 }
 
-void TForm6::ExecSDT() {
+void TForm6::RenderText() {
   // The log takes each text that changes what the box shows.
   const bool newText = !SDTText.empty() && SDTText != TrimText(SDTRichEdit->Text());
   StoryBox.Text = SDTText;

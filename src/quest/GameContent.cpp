@@ -7,9 +7,6 @@
 #include "quest/QuestStream.h"
 #include "support/MessageText.h"
 
-thread_local TQuestMessageBox QuestMessageBox = {
-    [](void*, const std::string& Text) { std::fprintf(stderr, "%s\n", Text.c_str()); }, nullptr};
-
 namespace {
 
 using P = TParameterForm;
@@ -288,9 +285,6 @@ int32_t TGame::FindLocationIndex(int32_t LocationNumber) const {
     if (Locations[i] && Locations[i]->Number == LocationNumber) {
       found = i;
     }
-  }
-  if (found == 0 && QuestMessageBox) {
-    QuestMessageBox("Cannot find Location by Location Number - error");
   }
   return found;
 }

@@ -16,20 +16,6 @@
 class TBlockParVx;
 class TQuestReader;
 
-// Where the quest model shows its one message box ("Cannot find Location by
-// Location Number - error"). The window sets it to its platform message
-// box; until then the text goes to standard error. One hook per thread, so
-// that windows playing side by side on several threads keep their own. A
-// plain function and its context: a per-thread object with a destructor
-// crashes some thread libraries at thread exit.
-struct TQuestMessageBox {
-  void (*Show)(void* Context, const std::string& Text) = nullptr;
-  void* Context = nullptr;
-  explicit operator bool() const { return Show != nullptr; }
-  void operator()(const std::string& Text) const { Show(Context, Text); }
-};
-extern thread_local TQuestMessageBox QuestMessageBox;
-
 constexpr int32_t OldestQuestVersion = 1111111111;
 constexpr int32_t NewestQuestVersion = 1111111123;
 
@@ -121,9 +107,8 @@ public:
   void LoadFromFile(const std::string& FileName);
   // The same from a file already in memory.
   void LoadFromReader(TQuestReader& F);
-  // The highest slot 1..LocationCount whose location has this Number; when
-  // there is none, shows "Cannot find Location by Location Number - error"
-  // through QuestMessageBox and returns 0.
+  // The highest slot 1..LocationCount whose location has this Number; 0
+  // when there is none (the player reports that).
   int32_t FindLocationIndex(int32_t LocationNumber) const;
   // True when the AnswerText of path slot PathIndex is empty after trimming.
   bool IsPathTextEmpty(int32_t PathIndex) const;

@@ -80,7 +80,7 @@ TEST_F(AnswerList, DisabledAnswerIgnoresTheMouse) {
   h.Form->AddAnswer(0, u"a", true);
   h.Form->AddAnswer(0, u"b", false);
   h.Form->SelectedAnswer = 1;
-  h.Form->ProcessCheckAnswer();
+  h.Form->UpdateHighlight();
   EXPECT_FALSE(h.Platform.MouseMove(Label(2)));
   EXPECT_FALSE(h.Platform.Click(Label(2)));
   EXPECT_EQ(h.Form->HighlightedAnswer, 1);
@@ -90,7 +90,7 @@ TEST_F(AnswerList, ClearingHidesAndEnablesEveryLabelButKeepsTheHighlight) {
   h.Form->ClearAnswers();
   h.Form->AddAnswer(0, u"a", false);
   h.Form->SelectedAnswer = 1;
-  h.Form->ProcessCheckAnswer();
+  h.Form->UpdateHighlight();
   h.Form->ClearAnswers();
   EXPECT_FALSE(Label(1)->Visible());
   EXPECT_TRUE(Label(1)->Enabled());

@@ -26,10 +26,10 @@ inline std::string GameRecord(const TPlayHarness& h) {
       << f.AutoPath << " days " << f.Days << " need " << f.NeedContinue << " selected "
       << f.SelectedAnswer << " highlighted " << f.HighlightedAnswer << " critical " << f.CriticalPar
       << " " << WideToAnsi(f.CriticalText) << "\npending "
-      << (f.PendingAction == &TForm6::MakeGoPath       ? "go"
-          : f.PendingAction == &TForm6::SuccessMessage ? "success"
-          : f.PendingAction == &TForm6::FailMessage    ? "fail"
-                                                       : "other")
+      << (f.PendingAction == TPendingKind::TakeAnswer       ? "go"
+          : f.PendingAction == TPendingKind::SuccessMessage ? "success"
+          : f.PendingAction == TPendingKind::FailMessage    ? "fail"
+                                                            : "other")
       << "\nvalues:";
   for (int i = 1; i <= TForm6::ParameterCount; ++i) {
     out << " " << f.ParValues[i] << (f.ParVisible[i] ? "" : "h");
@@ -37,8 +37,9 @@ inline std::string GameRecord(const TPlayHarness& h) {
   const TGame& game = *f.Game;
   out << "\nlocations:";
   for (int i = 1; i <= game.LocationCount; ++i) {
-    out << " " << game.Locations[i]->NextText << "/"
-        << WideToAnsi(game.Locations[i]->CurrentText.Text);
+    const size_t slot = static_cast<size_t>(i - 1);
+    out << " " << (slot < f.NextText.size() ? f.NextText[slot] : 0) << "/"
+        << (slot < f.CurrentText.size() ? WideToAnsi(f.CurrentText[slot]) : std::string());
   }
   out << "\npasses:";
   for (int j = 1; j <= game.PathCount; ++j) {
@@ -47,10 +48,9 @@ inline std::string GameRecord(const TPlayHarness& h) {
   }
   out << "\nhistory " << f.HistoryTop << ":";
   for (int r = 0; r <= f.HistoryTop; ++r) {
-    out << " " << f.HistLocation[r] << "/" << f.HistPath[r] << "/" << f.HistDays[r] << "/"
-        << f.HistParValues[r][1];
+    const THistoryRow& row = f.History[r];
+    out << " " << row.Location << "/" << row.Path << "/" << row.Days << "/" << row.Values[1];
   }
-  out << "\nundo enabled " << f.MakeUndoButton->Enabled() << "\nlog " << f.StoryLog().size()
-      << "\n";
+  out << "\nundo enabled " << f.HistoryHasSteps << "\nlog " << f.StoryLog().size() << "\n";
   return out.str();
 }

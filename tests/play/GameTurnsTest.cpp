@@ -298,16 +298,13 @@ TEST(GameTurns, TextAsFallbackShowsTheLocationTextOnlyWithoutAResultText) {
   }
 }
 
-TEST(GameTurns, FirstStepMakesTheBackButtonVisibleWhileTheUndoButtonStaysHidden) {
+TEST(GameTurns, FirstStepMakesTheBackButtonVisible) {
   TPlayHarness h;
   h.Load(SmallQuest());
   h.Start();
   EXPECT_FALSE(h.Form->SpeedButton1->Visible());
   h.Click(1);
   EXPECT_TRUE(h.Form->SpeedButton1->Visible());
-  EXPECT_FALSE(h.Form->MakeUndoButton->Visible());
-  // "<" steps back; the hidden button's handler still does nothing.
-  h.Form->MakeUndoButtonClick();
   EXPECT_EQ(h.Form->CurLocation, 2);
   EXPECT_TRUE(h.Platform.Click(h.Form->SpeedButton1));
   EXPECT_EQ(h.Form->CurLocation, 1);
@@ -320,16 +317,16 @@ TEST(GameTurns, HistoryStartsOverAfterRow498) {
   h.Start();
   for (int step = 1; step <= 499; ++step) {
     h.Form->LastPathIndex = step;
-    h.Form->MakeDo();
+    h.Form->RecordStep();
   }
   EXPECT_EQ(h.Form->HistoryTop, 498);
-  EXPECT_EQ(h.Form->HistPath[498], 499);
-  h.Form->MakeDo();
+  EXPECT_EQ(h.Form->History[498].Path, 499);
+  h.Form->RecordStep();
   EXPECT_EQ(h.Form->HistoryTop, 0);
   h.Form->LastPathIndex = 501;
-  h.Form->MakeDo();
+  h.Form->RecordStep();
   EXPECT_EQ(h.Form->HistoryTop, 1);
-  EXPECT_EQ(h.Form->HistPath[1], 501);
+  EXPECT_EQ(h.Form->History[1].Path, 501);
 }
 
 TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
@@ -350,20 +347,34 @@ TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
   EXPECT_LE(h.Form->ParValues[3], 9);
 }
 
-TEST(GameTurns, CancelledLoadDuringAWaitLeavesNoDeadContinueAnswer) {
+// Cancelling the open dialog changes nothing: the turn still waits for
+// "Далее" and then goes on as if the load button had not been pressed.
+TEST(GameTurns, CancelledLoadDuringAWaitLeavesTheWaitAsItWas) {
   TQuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
+  TPlayHarness plain;
+  plain.Load(q);
+  plain.Start();
+  plain.Click(1);
+
   TPlayHarness h;
   h.Load(q);
   h.Start();
-  h.WaitActions.push_back([&h] {
+  std::string textAfterCancel;
+  std::vector<std::string> answersAfterCancel;
+  h.WaitActions.push_back([&] {
     h.Platform.OpenDialogAnswer.reset();
     h.Platform.Click(h.Form->CancelButton);
+    textAfterCancel = h.TextUtf8();
+    answersAfterCancel = h.Answers();
   });
   h.Click(1);
-  EXPECT_EQ(h.TextUtf8(), "Вы идёте");
-  EXPECT_TRUE(h.Answers().empty());
+  EXPECT_EQ(textAfterCancel, "Вы идёте");
+  EXPECT_THAT(answersAfterCancel, ElementsAre("- Далее"));
   EXPECT_EQ(h.Platform.OpenDialogsRun.size(), 2u);
+  EXPECT_EQ(h.TextUtf8(), plain.TextUtf8());
+  EXPECT_EQ(h.Answers(), plain.Answers());
+  EXPECT_EQ(h.Form->CurLocation, plain.Form->CurLocation);
 }
 
 TEST(GameTurns, EveryPathFromAMissingLocationIsReportedAtStart) {

@@ -287,13 +287,12 @@ TEST(ParameterChanges, WayOutIsSoughtForEachChangedParameterUpToTheFirstOpenPath
     TParValues cur = before;
     cur[1] += c.ChangeFirst ? 1 : 0;
     cur[2] = 100;
-    const uint32_t state = CurrentRandom().GetState();
-    const bool fails =
-        h.Form->IsGameLocationParameterFail(h.Form->Game->FindLocationIndex(2), cur, before);
+    const uint32_t state = h.Form->Random.GetState();
+    const bool fails = h.Form->LocationFails(h.Form->Game->FindLocationIndex(2), cur, before);
     TRandomGenerator replica;
     replica.SetState(state);
     int draws = 0;
-    while (replica.GetState() != CurrentRandom().GetState() && draws < 20) {
+    while (replica.GetState() != h.Form->Random.GetState() && draws < 20) {
       replica.Random(1);
       ++draws;
     }

@@ -74,11 +74,11 @@ TEST(ParameterPanel, ViewStringsAreSubstitutedAndFormulasRedrawnEveryTime) {
       EXPECT_EQ(h.Panel(), c.Panel);
     }
     TRandomGenerator replica;
-    replica.SetState(CurrentRandom().GetState());
-    h.Form->ProcessShowParameters();
-    h.Form->ProcessShowParameters();
+    replica.SetState(h.Form->Random.GetState());
+    h.Form->BuildParameterPanel();
+    h.Form->BuildParameterPanel();
     int draws = 0;
-    while (replica.GetState() != CurrentRandom().GetState() && draws < 20) {
+    while (replica.GetState() != h.Form->Random.GetState() && draws < 20) {
       replica.Random(1);
       ++draws;
     }

@@ -31,7 +31,7 @@ TEST(PathChoice, BitmaskLooksAtNineBits) {
   for (const Case& c :
        {Case{4, 5, false}, Case{13, 5, true}, Case{0, 0, true}, Case{0, 1u << 9, true},
         Case{0xFF, 0x1FF, false}, Case{0x1FF, 0x1FF, true}}) {
-    EXPECT_EQ(TForm6::IsParametersBitmaskOk(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
+    EXPECT_EQ(TForm6::BitMaskGateOpen(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
   }
 }
 
@@ -53,8 +53,8 @@ TEST(PathChoice, ValueAndDivisorGates) {
       {-6, List(1, {4, -3}), false, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TForm6::IsValueGatesOk(c.Value, c.List), c.ValueOk) << c.Value;
-    EXPECT_EQ(TForm6::IsModZeroeGatesOk(c.Value, c.List), c.ModOk) << c.Value;
+    EXPECT_EQ(TForm6::ValueGateOpen(c.Value, c.List), c.ValueOk) << c.Value;
+    EXPECT_EQ(TForm6::DivisorGateOpen(c.Value, c.List), c.ModOk) << c.Value;
   }
 }
 
@@ -165,14 +165,14 @@ TEST(PathChoice, SingleCandidatePassesWithItsProbability) {
   };
   for (const Case& c : {Case{0.5, 500}, Case{0.3, 299}, Case{0.0, 0}}) {
     h.Form->Game->Paths[1]->Probability = c.Probability;
-    CurrentRandom().Seed(77);
+    h.Form->Random.Seed(77);
     TRandomGenerator replica;
     replica.Seed(77);
     int expected = 0;
     int passed = 0;
     for (int visit = 0; visit < 1000; ++visit) {
       expected += replica.Random(1000) <= c.Threshold ? 1 : 0;
-      passed += h.Form->GetPathByProbability(candidates, 1).PathIndex == 1 ? 1 : 0;
+      passed += h.Form->ChooseByWeight(candidates, 1).PathIndex == 1 ? 1 : 0;
     }
     EXPECT_EQ(passed, expected) << c.Probability;
     EXPECT_NEAR(passed, c.Threshold + 1, 60) << c.Probability;
@@ -229,7 +229,7 @@ TEST(PathChoice, PathsAfterTheFiftiethCandidateAreNotExamined) {
     TPlayHarness h(5);
     h.Load(q);
     h.Start();
-    return std::pair(h.Answers(), CurrentRandom().GetState());
+    return std::pair(h.Answers(), h.Form->Random.GetState());
   };
   const auto [answers, state] = play(true);
   EXPECT_THAT(answers, ElementsAre("- Общий"));
@@ -264,12 +264,12 @@ TEST(PathChoice, WeightsBelowZeroAndEmptyDrawsFollowTheArithmetic) {
     h.Form->Game->Paths[1]->Probability = c.First;
     h.Form->Game->Paths[2]->Probability = c.Second;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
-      CurrentRandom().Seed(seed);
+      h.Form->Random.Seed(seed);
       TRandomGenerator replica;
       replica.Seed(seed);
       replica.Random(1);
-      EXPECT_EQ(h.Form->GetPathByProbability(candidates, c.Count).PathIndex, c.Picked);
-      EXPECT_EQ(CurrentRandom().GetState(), replica.GetState()) << "one draw per pick";
+      EXPECT_EQ(h.Form->ChooseByWeight(candidates, c.Count).PathIndex, c.Picked);
+      EXPECT_EQ(h.Form->Random.GetState(), replica.GetState()) << "one draw per pick";
     }
   }
 }
@@ -291,10 +291,10 @@ TEST(PathChoice, ProbeAndDisplayEachDrawForEveryGroup) {
     TPlayHarness h(9);
     h.Load(q);
     TRandomGenerator replica;
-    replica.SetState(CurrentRandom().GetState());
+    replica.SetState(h.Form->Random.GetState());
     h.Start();
     int draws = 0;
-    while (replica.GetState() != CurrentRandom().GetState() && draws < 20) {
+    while (replica.GetState() != h.Form->Random.GetState() && draws < 20) {
       replica.Random(1);
       ++draws;
     }

@@ -172,6 +172,26 @@ TEST(QuestSimulation, MissingLocationLeavesTheGameStuck) {
   EXPECT_EQ(report.StuckAtLocation, (std::map<int32_t, int64_t>{{99, 40}}));
 }
 
+// A text shown as a fallback that has to wait for "Далее" leaves answers
+// on screen that take no path; random play clicks them until the step
+// limit, and the game is reported as cut off instead of running for ever.
+// A fallback text reached by an automatic path right after another text
+// waits for "Далее"; the answers offered after the wait once took no path,
+// so every game was stuck clicking them until the step limit.
+TEST(QuestSimulation, AnswersAfterAFallbackTextThatWaitedTakeTheirPath) {
+  TQuestBuilder quest;
+  quest.Start(1, u"Начало.");
+  quest.Location(2, u"Мост.");
+  quest.Location(3, u"Запасной текст.").TextAsFallback = 1;
+  quest.Success(4, u"Конец.");
+  quest.Path(1, 2, u"Идти");
+  quest.Path(2, 3, u""); // automatic
+  quest.Path(3, 4, u"Дальше");
+  const TSimulationReport report = Simulate(quest, 5, 1, 7, 30);
+  EXPECT_EQ(report.CutOff, 0);
+  EXPECT_EQ(report.Successes, 5);
+}
+
 TEST(QuestSimulation, ProgressEndsWithEveryGame) {
   TSimulationOptions options;
   options.Runs = 50;

@@ -145,11 +145,11 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
   const std::vector<uint8_t> bytes = FileBytes(good);
   h.Click(1);
   const std::string before = GameRecord(h);
-  const uint32_t random = CurrentRandom().GetState();
+  const uint32_t random = h.Form->Random.GetState();
 
   // A payload whose checksum holds but whose content does not fit the quest.
   const auto rewritten = [&](const std::function<void(TSavedGame&)>& Change) {
-    TSaveLimits limits{h.Form->LoadedGame->LocationCount, h.Form->LoadedGame->PathCount,
+    TSaveLimits limits{h.Form->Game->LocationCount, h.Form->Game->PathCount,
                        h.Form->QuestFingerprint};
     TSavedGame game = DecodeSavedGame(good, bytes, limits);
     Change(game);
@@ -202,7 +202,7 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
     EXPECT_THAT(h.MessageTexts()[0], HasSubstr(c.Expected)) << c.Name;
     EXPECT_THAT(h.MessageTexts()[0], HasSubstr(file)) << c.Name;
     EXPECT_EQ(GameRecord(h), before) << c.Name;
-    EXPECT_EQ(CurrentRandom().GetState(), random) << c.Name;
+    EXPECT_EQ(h.Form->Random.GetState(), random) << c.Name;
   }
   h.Platform.Messages.clear();
   EXPECT_FALSE(h.Form->RestoreGameCommand(TempFile("missing.save")));

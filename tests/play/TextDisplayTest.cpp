@@ -18,11 +18,13 @@ protected:
     q.Game().Money.Text = u"  ";
     h.Load(q);
     h.Start("Иван");
+    h.Form->ParValues[1] = 2;
     h.Form->ParValues[2] = 7;
     h.Form->ParValues[3] = -5;
+    h.Form->ParValues[5] = 1;
   }
   std::string Fix(const std::u16string& text, bool colour) {
-    return WideToAnsi(h.Form->FixStringValueParameters(text, colour));
+    return WideToAnsi(h.Form->SubstituteValues(text, colour));
   }
   TPlayHarness h;
 };
@@ -70,6 +72,14 @@ TEST_F(TextDisplay, Substitutions) {
       {u"{x}", false, "{x"}, // rejected formula: kept without its closing brace
       {u"[p3] [p49]", false, "-5 [p49]"},
       {u"[p3]", true, "<clr>-5<clrEnd>"},
+      // References are replaced parameter after parameter: a value can
+      // complete a later reference, but never an earlier one or a coloured one.
+      {u"[p[p1]]", false, "7"},    // p1 = 2 gives [p2], replaced after it
+      {u"[p1[p1]]", false, "0"},   // [p12], and p12 is 0
+      {u"[p[p5]]", false, "[p1]"}, // p5 = 1 gives [p1], replaced before it
+      {u"[p[p3]]", false, "[p-5]"},
+      {u"[p[p1]]", true, "[p<clr>2<clrEnd>]"},
+      {u"[p0] [p01] [p2] [p2", false, "[p0] [p01] 7 [p2"},
       {u"{[p2]}", false, "7"}, // a bare reference is still a formula
       {u"a<br><br>b", false, "a\r\n\r\nb"},
       {u"<ToStar>, <Ranger>, <Money>.", true,
@@ -81,8 +91,29 @@ TEST_F(TextDisplay, Substitutions) {
   }
 }
 
+// Tags are replaced kind after kind (in the order ToStar, Parsec, Artefact,
+// ToPlanet, Date, Money, FromPlanet, FromStar, Ranger), so a value or a
+// stray "<" can make a tag that a later kind then replaces.
+TEST_F(TextDisplay, TagsFormedByValuesAreReplacedOnlyByLaterKinds) {
+  struct Case {
+    std::u16string ToStar, Ranger, Text;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {u"<Ranger>", u"Иван", u"<ToStar>!", "Иван!"},      // Ranger comes later
+      {u"Альфа", u"<ToStar>", u"<Ranger>!", "<ToStar>!"}, // ToStar came before
+      {u"ney>", u"Иван", u"<Mo<ToStar> <br>", " \r\n"},   // "<Money>", and Money is blank
+      {u"Альфа", u"Иван", u"a < b <ToStar>", "a < b Альфа"},
+  };
+  for (const Case& c : cases) {
+    h.Form->Game->ToStar.Text = c.ToStar;
+    h.Form->Game->Ranger.Text = c.Ranger;
+    EXPECT_EQ(Fix(c.Text, false), c.Expected) << WideToAnsi(c.Text);
+  }
+}
+
 TEST_F(TextDisplay, QuestDescriptionGetsTagsOnly) {
-  EXPECT_EQ(WideToAnsi(h.Form->FixStringParameters(u"<ToStar><br>{1} [p2]", true)),
+  EXPECT_EQ(WideToAnsi(h.Form->SubstituteTags(u"<ToStar><br>{1} [p2]", true)),
             "<clr>Альфа<clrEnd>\r\n{1} [p2]");
 }
 
@@ -99,8 +130,8 @@ TEST_F(TextDisplay, ColourSpansBecomeBlueRangesOfThePlainText) {
       {u"plain", "plain", {}},
   };
   for (const Case& c : cases) {
-    h.Form->MakeSDT(c.Text);
-    h.Form->ExecSDT();
+    h.Form->ComposeText(c.Text);
+    h.Form->RenderText();
     EXPECT_EQ(h.TextUtf8(), c.Plain);
     EXPECT_EQ(h.Blue(), c.Blue) << c.Plain;
   }
@@ -111,18 +142,18 @@ TEST_F(TextDisplay, ManyColourSpansAreAllKept) {
   for (int k = 0; k < 200; ++k) {
     text += u"<clr>x<clrEnd>-";
   }
-  h.Form->MakeSDT(text);
-  h.Form->ExecSDT();
+  h.Form->ComposeText(text);
+  h.Form->RenderText();
   ASSERT_EQ(h.Blue().size(), 200u);
   EXPECT_EQ(h.Blue().back(), std::pair(399, 1));
 }
 
 TEST_F(TextDisplay, OnlyANewDifferentTextArmsTheWait) {
-  h.Form->MakeSDT(u"Старт");
+  h.Form->ComposeText(u"Старт");
   EXPECT_FALSE(h.Form->NeedContinue);
-  h.Form->MakeSDT(u"");
+  h.Form->ComposeText(u"");
   EXPECT_FALSE(h.Form->NeedContinue);
-  h.Form->MakeSDT(u"Другое");
+  h.Form->ComposeText(u"Другое");
   EXPECT_TRUE(h.Form->NeedContinue);
 }
 
@@ -133,15 +164,8 @@ TEST_F(TextDisplay, ContinueWaitOffersOnlyContinue) {
     answersDuringWait = h.Answers();
     h.Click(1);
   });
-  h.Form->SDTcall(u"  Новый текст  ", false);
+  h.Form->ShowText(u"  Новый текст  ");
   EXPECT_THAT(answersDuringWait, ElementsAre("- Далее"));
   EXPECT_TRUE(h.Form->Proceeded);
   EXPECT_EQ(h.TextUtf8(), "Новый текст");
-}
-
-TEST_F(TextDisplay, ForcedCallDoesNotWait) {
-  h.Form->NeedContinue = true;
-  h.Form->SDTcall(u"Сразу", true);
-  EXPECT_TRUE(h.WaitTexts.empty());
-  EXPECT_EQ(h.TextUtf8(), "Сразу");
 }

@@ -30,16 +30,10 @@ TEST_P(ExampleQuests, LoadWithTheirVersionAndAConsistentGraph) {
     starts += game->Locations[i]->IsStart != 0;
   }
   EXPECT_EQ(starts, 1);
-  const auto saved = QuestMessageBox;
-  int32_t misses = 0;
-  QuestMessageBox = {[](void* Misses, const std::string&) { ++*static_cast<int32_t*>(Misses); },
-                     &misses};
   for (int32_t i = 1; i <= game->PathCount; ++i) {
     EXPECT_NE(game->FindLocationIndex(game->Paths[i]->FromLocation), 0) << "path " << i;
     EXPECT_NE(game->FindLocationIndex(game->Paths[i]->ToLocation), 0) << "path " << i;
   }
-  QuestMessageBox = saved;
-  EXPECT_EQ(misses, 0);
   // Written back in its own version, the quest is the file byte for byte:
   // the reader and the writer agree with an independent reading of the
   // layouts, not only with each other.

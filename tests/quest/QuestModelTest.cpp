@@ -112,23 +112,15 @@ TEST_F(QuestModel, ALoadReusesTheObjectsOfEarlierLoads) {
   EXPECT_EQ(g.Locations[4].get(), fourth);
 }
 
-TEST_F(QuestModel, FindLocationIndexTakesTheHighestMatchAndReportsAMiss) {
-  std::vector<std::string> shown;
-  const auto saved = QuestMessageBox;
-  QuestMessageBox = {[](void* Shown, const std::string& text) {
-                       static_cast<std::vector<std::string>*>(Shown)->push_back(text);
-                     },
-                     &shown};
+// A miss is 0; the player shows its message (see GameTurnsTest).
+TEST_F(QuestModel, FindLocationIndexTakesTheHighestMatch) {
   TQuestBuilder b;
   b.Location(5);
   b.Location(6);
   b.Location(5);
   EXPECT_EQ(b.Game().FindLocationIndex(5), 3);
   EXPECT_EQ(b.Game().FindLocationIndex(6), 2);
-  EXPECT_TRUE(shown.empty());
   EXPECT_EQ(b.Game().FindLocationIndex(9), 0);
-  QuestMessageBox = saved;
-  EXPECT_THAT(shown, ::testing::ElementsAre("Cannot find Location by Location Number - error"));
 }
 
 TEST_F(QuestModel, IsPathTextEmptyTrims) {

@@ -1,0 +1,99 @@
+#pragma once
+// A quest prepared for play once, when it loads: the look-ups every turn
+// repeats (a location by its number, the paths out of a location), each
+// path's gates in flat arrays, and every formula of the quest normalised
+// once (path conditions, change formulas and the brace inserts of its texts and view strings). It
+// never changes after it is built, so any number of games and threads can read it at once.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "formula/CompiledFormula.h"
+
+class TGame;
+class TParameterDelta;
+class TRandomGenerator;
+
+class CompiledQuest {
+public:
+  explicit CompiledQuest(const TGame& Quest);
+
+  // The highest slot whose location has this number (as the quest's own
+  // look-up answers); 0 when there is none.
+  int32_t LocationIndex(int32_t Number) const;
+  // The paths out of the location numbered Number, in path order.
+  const std::vector<int32_t>& PathsFrom(int32_t Number) const;
+  // The slot of path PathIndex's own location; 0 when it has none.
+  int32_t FromIndex(int32_t PathIndex) const { return Paths[PathIndex - 1].From; }
+
+  // Path PathIndex's answer text, trimmed; empty for a path taken without
+  // an answer.
+  const std::u16string& AnswerText(int32_t PathIndex) const { return Paths[PathIndex - 1].Answer; }
+
+  // The condition and the gates of path PathIndex for these values (Values
+  // [k] is parameter k + 1). The condition is evaluated first, drawing from
+  // Random, even when a gate is closed.
+  bool GatesOpen(int32_t PathIndex, const int32_t* Values, TRandomGenerator& Random) const;
+
+  // The change formula of parameter Parameter (1..48) on path PathIndex or
+  // at location LocationIndex; nullptr when that change is not a formula.
+  const CompiledFormula* PathChange(int32_t PathIndex, int32_t Parameter) const;
+  const CompiledFormula* LocationChange(int32_t LocationIndex, int32_t Parameter) const;
+
+  // The formula that chooses location LocationIndex's text, prepared as
+  // the text choice prepares it.
+  const CompiledFormula& TextFormula(int32_t LocationIndex) const {
+    return TextFormulas[LocationIndex - 1];
+  }
+
+  // A brace insert of a text, prepared as the text display prepares it;
+  // nullptr for an insert that appears in none of the quest's texts (a
+  // player's name can bring new ones: the caller prepares those itself).
+  const CompiledFormula* BraceInsert(const std::string& Item) const;
+
+private:
+  struct Gate {
+    int32_t Parameter = 0; // 1..48
+    int32_t Min = 0;
+    int32_t Max = 0;
+    uint32_t Mask = 0;
+    uint8_t ValuesInclude = 1;
+    uint8_t DivisorsInclude = 1;
+    int32_t ValuesBegin = 0; // in GateValues
+    int32_t ValuesCount = 0;
+    int32_t DivisorsBegin = 0;
+    int32_t DivisorsCount = 0;
+  };
+  struct CompiledPath {
+    int32_t From = 0;
+    std::u16string Answer; // trimmed
+    bool HasCondition = false;
+    CompiledFormula Condition;
+    // Gates that can close, in parameter order; none when every gate of the
+    // path admits every value.
+    int32_t GatesBegin = 0;
+    int32_t GatesCount = 0;
+    int32_t ChangesBegin = 0; // in ChangeFormulas, per parameter 1..48
+  };
+  static constexpr int32_t NoFormula = -1;
+
+  bool GateOpen(const Gate& G, int32_t Value) const;
+  // Appends the 48 change entries of one path or location; their start.
+  int32_t AddChanges(const TParameterDelta* Deltas);
+  void AddBraceInserts(const std::u16string& Text);
+
+  std::vector<CompiledPath> Paths;           // path slot j at j - 1
+  std::vector<int32_t> LocationChangesBegin; // location slot i at i - 1
+  std::vector<CompiledFormula> TextFormulas; // location slot i at i - 1
+  std::vector<Gate> Gates;
+  std::vector<int32_t> GateValues;
+  // 48 entries per path and per location: an index into Formulas, or
+  // NoFormula.
+  std::vector<int32_t> ChangeIndex;
+  std::vector<CompiledFormula> Formulas;
+  std::unordered_map<int32_t, int32_t> LocationByNumber;
+  std::unordered_map<int32_t, std::vector<int32_t>> PathsByFromNumber;
+  std::unordered_map<std::string, CompiledFormula> BraceInserts;
+};

@@ -1,0 +1,111 @@
+// The compiled form of a quest against the quest itself: look-ups answer as
+// the quest's own do, and the flat gates open exactly where the gate rules
+// applied to each parameter open.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+#include "play/CompiledQuest.h"
+#include "play/PlayHarness.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+TEST(CompiledQuest, LookUpsAnswerAsTheQuestDoes) {
+  TQuestBuilder q;
+  q.Start(5);
+  q.Location(6);
+  q.Location(5); // the highest slot with a number wins
+  q.Path(6, 5, u"a");
+  q.Path(5, 6, u"  b  ");
+  q.Path(9, 5, u"from nowhere");
+  q.Path(5, 5, u"");
+  const CompiledQuest compiled(q.Game());
+  EXPECT_EQ(compiled.LocationIndex(5), 3);
+  EXPECT_EQ(compiled.LocationIndex(6), 2);
+  EXPECT_EQ(compiled.LocationIndex(9), 0);
+  EXPECT_THAT(compiled.PathsFrom(5), ElementsAre(2, 4));
+  EXPECT_TRUE(compiled.PathsFrom(7).empty());
+  EXPECT_EQ(compiled.FromIndex(2), 3);
+  EXPECT_EQ(compiled.FromIndex(3), 0);
+  EXPECT_EQ(compiled.AnswerText(2), u"b");
+  EXPECT_TRUE(compiled.AnswerText(4).empty());
+}
+
+TEST(CompiledQuest, GatesOpenWhereEachParametersGateRulesOpen) {
+  std::mt19937 draws(20261221);
+  auto below = [&](uint32_t n) { return static_cast<int32_t>(draws() % n); };
+  TQuestBuilder q;
+  q.Start(1);
+  for (int32_t i = 1; i <= 4; ++i) {
+    q.Parameter(i, -50, 50, 0);
+  }
+  const int32_t min = std::numeric_limits<int32_t>::min();
+  const int32_t max = std::numeric_limits<int32_t>::max();
+  for (int32_t j = 1; j <= 300; ++j) {
+    TPath& path = q.Path(1, 1, u"x");
+    // Mostly gates that admit everything, so that many paths stay open and
+    // each kind of gate decides some of them alone.
+    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+      TParameterDelta& gate = path.Deltas[i];
+      gate.GateMin = min;
+      gate.GateMax = max;
+      switch (below(12)) {
+      case 0:
+        gate.GateMin = below(21) - 10;
+        gate.GateMax = gate.GateMin + below(20);
+        break;
+      case 1:
+        gate.GateMask = 1 << below(10); // bit 9 is never tested
+        break;
+      case 2:
+      case 3: {
+        TValuesList& list = below(2) == 0 ? gate.ValueGate : gate.ModGate;
+        list.Include = static_cast<uint8_t>(below(2));
+        for (int32_t k = below(3); k > 0; --k) {
+          list.Add(below(13) - 6); // zero and negative divisors too
+        }
+        if (below(4) == 0) {
+          list.Count += 1; // a count with fewer values than it says
+        }
+        break;
+      }
+      default:
+        break;
+      }
+    }
+  }
+  const TGame& game = q.Game();
+  const CompiledQuest compiled(game);
+  TRandomGenerator random;
+  int32_t opened = 0;
+  for (int32_t j = 1; j <= game.PathCount; ++j) {
+    for (int32_t trial = 0; trial < 40; ++trial) {
+      std::array<int32_t, TGame::ParameterCount> values{};
+      for (int32_t& v : values) {
+        v = below(8) == 0 ? (below(2) == 0 ? min : max) : below(1100) - 550;
+      }
+      bool expected = true;
+      for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+        if (game.Parameters[i].Active == 0) {
+          continue; // the gates of an inactive parameter are never read
+        }
+        const TParameterDelta& gate = game.Paths[j]->Deltas[i];
+        const int32_t v = values[i - 1];
+        expected = expected && v <= gate.GateMax && v >= gate.GateMin &&
+                   TForm6::BitMaskGateOpen(static_cast<uint32_t>(v),
+                                           static_cast<uint32_t>(gate.GateMask)) &&
+                   TForm6::ValueGateOpen(v, gate.ValueGate) &&
+                   TForm6::DivisorGateOpen(v, gate.ModGate);
+      }
+      ASSERT_EQ(compiled.GatesOpen(j, values.data(), random), expected) << "path " << j;
+      opened += expected ? 1 : 0;
+    }
+  }
+  EXPECT_GT(opened, 1000); // the cases do not all close
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// Save and restore in the middle of generated games, pinned: the save
+// file's bytes and the game played on after a restore are compared with
+// hashes recorded in tests/data/pinned/saves.txt, and a save file written
+// by an earlier build (kept in tests/data/pinned/) still restores to the
+// same game. ROZEZ_PIN_UPDATE=1 rewrites the table.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "play/PlayHarness.h"
+#include "play/SaveFile.h"
+#include "quest/GeneratedQuest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path PinnedFolder = fs::path(ROZEZ_SOURCE_DIR) / "tests" / "data" / "pinned";
+
+bool Updating() {
+  const char* update = std::getenv("ROZEZ_PIN_UPDATE");
+  return update != nullptr && std::string(update) == "1";
+}
+
+std::string Hex(uint64_t Value) {
+  std::ostringstream out;
+  out << std::hex;
+  out.width(16);
+  out.fill('0');
+  out << Value;
+  return out.str();
+}
+
+// What the player sees, as scripted play writes it down.
+std::string Screen(const TPlayHarness& h) {
+  std::ostringstream out;
+  out << h.TextUtf8() << "|";
+  for (const auto& [start, length] : h.Blue()) {
+    out << start << "," << length << ";";
+  }
+  out << "|" << h.Panel() << "|";
+  for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+    const TLabel* label = h.Form->AnswerLabels[k];
+    if (label->Visible()) {
+      out << label->Caption() << (label->Enabled() ? "" : " (off)") << ";";
+    }
+  }
+  out << "|" << h.Form->GameState << " " << h.Form->CurLocation << " " << h.Form->Days << " :";
+  for (int i = 1; i <= TForm6::ParameterCount; ++i) {
+    out << " " << h.Form->ParValues[i];
+  }
+  return out.str() + "\n";
+}
+
+// Clicks drawn from Draws, each screen appended to Record.
+void Play(TPlayHarness& h, std::mt19937& Draws, int Clicks, std::string& Record) {
+  for (int k = 0; k < Clicks && !h.Answers().empty(); ++k) {
+    const int count = static_cast<int>(h.Answers().size());
+    h.Click(Draws() % 3 == 0 ? static_cast<int>(Draws() % count) + 1 : 1);
+    Record += Screen(h);
+  }
+}
+
+std::map<std::string, std::string> ReadTable(const fs::path& File) {
+  std::map<std::string, std::string> table;
+  std::ifstream in(File);
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) {
+      table[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+  }
+  return table;
+}
+
+std::string WholeFile(const fs::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
+  const fs::path tableFile = PinnedFolder / "saves.txt";
+  std::map<std::string, std::string> table = ReadTable(tableFile);
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    const TGeneratedQuest quest(seed);
+    const std::string questFile = quest.Builder().Save("pinned-save.qm");
+    const std::string saveFile = TPlayHarness::TempPath("pinned.save");
+    std::mt19937 draws(seed);
+
+    TPlayHarness first(seed);
+    first.LoadFile(questFile);
+    first.Start("Тест");
+    std::string before;
+    Play(first, draws, 6, before);
+    if (first.Answers().empty()) {
+      continue; // the game ended before there was anything to save
+    }
+    first.Form->SaveGame(saveFile);
+    const std::string saved = WholeFile(saveFile);
+    const std::mt19937 afterSave = draws;
+    std::string played;
+    Play(first, draws, 12, played);
+
+    TPlayHarness second(seed + 100);
+    second.LoadFile(questFile);
+    second.Form->RestoreGame(saveFile);
+    std::mt19937 sameDraws = afterSave;
+    std::string replayed;
+    Play(second, sameDraws, 12, replayed);
+    EXPECT_EQ(replayed, played) << "quest " << seed;
+
+    const std::string key = "generated" + std::to_string(seed);
+    const std::string measured =
+        Hex(Fingerprint(std::vector<uint8_t>(saved.begin(), saved.end()))) + " " +
+        Hex(Fingerprint(std::vector<uint8_t>(before.begin(), before.end()))) + " " +
+        Hex(Fingerprint(std::vector<uint8_t>(played.begin(), played.end())));
+    if (Updating()) {
+      table[key] = measured;
+      if (seed == 1) {
+        // One save of today's format is kept whole, to be restored later.
+        fs::copy_file(saveFile, PinnedFolder / "generated1.save",
+                      fs::copy_options::overwrite_existing);
+      }
+    } else {
+      ASSERT_TRUE(table.count(key)) << key << " is not in saves.txt";
+      EXPECT_EQ(measured, table[key]) << key;
+    }
+  }
+  if (Updating()) {
+    std::ofstream out(tableFile, std::ios::binary | std::ios::trunc);
+    for (const auto& [key, hash] : table) {
+      out << key << '\t' << hash << '\n';
+    }
+  }
+}
+
+TEST(PinnedSaves, AnEarlierSaveFileStillRestores) {
+  if (Updating()) {
+    GTEST_SKIP() << "the save file is being rewritten";
+  }
+  const TGeneratedQuest quest(1);
+  const std::string questFile = quest.Builder().Save("pinned-old-save.qm");
+  const std::string saveFile = TPlayHarness::TempPath("old.save");
+  fs::copy_file(PinnedFolder / "generated1.save", saveFile, fs::copy_options::overwrite_existing);
+  // The clicks before the save, played again, bring the script's draws to
+  // where they stood when the file was written.
+  std::mt19937 draws(1);
+  {
+    TPlayHarness scratch(1);
+    scratch.LoadFile(questFile);
+    scratch.Start("Тест");
+    std::string ignored;
+    Play(scratch, draws, 6, ignored);
+  }
+  TPlayHarness h(77);
+  h.LoadFile(questFile);
+  h.Form->RestoreGame(saveFile);
+  std::string played;
+  Play(h, draws, 12, played);
+  const std::map<std::string, std::string> table = ReadTable(PinnedFolder / "saves.txt");
+  ASSERT_TRUE(table.count("generated1"));
+  const std::string& pinned = table.at("generated1");
+  EXPECT_EQ(Hex(Fingerprint(std::vector<uint8_t>(played.begin(), played.end()))),
+            pinned.substr(pinned.rfind(' ') + 1));
+}
+
+} // namespace
