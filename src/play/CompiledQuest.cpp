@@ -69,9 +69,8 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
     compiled.From = LocationIndex(path->FromLocation);
     compiled.Answer = TrimText(path->AnswerText.Text);
     const std::u16string condition = TrimText(path->Condition.Text);
-    compiled.HasCondition = !condition.empty();
-    if (compiled.HasCondition) {
-      compiled.Condition = CompiledFormula::Encode(WideToAnsi(condition));
+    if (!condition.empty()) {
+      compiled.Condition = AddEncodedFormula(condition);
     }
     compiled.GatesBegin = static_cast<int32_t>(Gates.size());
     for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
@@ -130,6 +129,7 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
       AddBraceInserts(parameter.ViewStrings[k].Text.Text);
     }
   }
+  std::unordered_map<std::string, int32_t>().swap(FormulaByText);
 }
 
 int32_t CompiledQuest::AddChanges(const TParameterDelta* Deltas) {
@@ -139,14 +139,22 @@ int32_t CompiledQuest::AddChanges(const TParameterDelta* Deltas) {
     const std::u16string formula =
         delta.IsFormula != 0 ? TrimText(delta.Formula.Text) : std::u16string();
     if (!formula.empty()) {
-      ChangeIndex.push_back(static_cast<int32_t>(Formulas.size()));
-      Formulas.push_back(CompiledFormula::Encode(WideToAnsi(formula)));
+      ChangeIndex.push_back(AddEncodedFormula(formula));
     } else {
       ChangeIndex.push_back(NoFormula);
     }
     AddBraceInserts(delta.CriticalText.Text);
   }
   return begin;
+}
+
+int32_t CompiledQuest::AddEncodedFormula(const std::u16string& Text) {
+  const auto [found, added] =
+      FormulaByText.try_emplace(WideToAnsi(Text), static_cast<int32_t>(Formulas.size()));
+  if (added) {
+    Formulas.push_back(CompiledFormula::Encode(found->first));
+  }
+  return found->second;
 }
 
 void CompiledQuest::AddBraceInserts(const std::u16string& Text) {
@@ -202,8 +210,8 @@ bool CompiledQuest::GateOpen(const Gate& G, int32_t Value) const {
 bool CompiledQuest::GatesOpen(int32_t PathIndex, const int32_t* Values,
                               TRandomGenerator& Random) const {
   const CompiledPath& path = Paths[PathIndex - 1];
-  if (path.HasCondition) {
-    const FormulaResult result = path.Condition.Evaluate(Values, Random);
+  if (path.Condition != NoFormula) {
+    const FormulaResult result = Formulas[path.Condition].Evaluate(Values, Random);
     if (!result.EvalFailed && result.Value == 0) {
       return false;
     }
