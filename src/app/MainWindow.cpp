@@ -15,6 +15,7 @@ namespace {
 const char* const WindowTitle = "Rozez Adored";
 const char16_t* const LoadQuestFirst = u"Сначала загрузите квест.";
 const char16_t* const QuestLoaded = u"Квест загружен. Можно начинать играть.";
+const char* const RestartQuestion = "Начать заново? Текущая игра будет потеряна.";
 // Folders in file names; the remembered folder ends with it.
 constexpr char PathDelimiter = '/';
 
@@ -184,7 +185,10 @@ void TForm6::LoadChosenQuest(const std::string& name) {
   try {
     WritePathConfig(CfgFileName, AnsiToWide(folder));
   } catch (const Exception& failure) {
-    Platform.ShowMessage(failure.Message());
+    if (!PathConfigFailureShown) {
+      PathConfigFailureShown = true;
+      Platform.ShowMessage(failure.Message());
+    }
   }
   OpenDialog1->InitialDir = WideToAnsi(TrimText(AnsiToWide(folder)));
 
@@ -214,6 +218,7 @@ void TForm6::LoadQuestFile(const std::string& FileName) {
   GameOfLoadedQuest = false;
   GameOver = false;
   AutosaveFailureShown = false;
+  AwaitingFirstAnswer = false;
   ForgetSteps();
   StoryLogEntries.clear();
   StoryLogChanged();
@@ -225,9 +230,18 @@ void TForm6::LoadQuestFile(const std::string& FileName) {
 }
 
 void TForm6::Button1Click() {
-  if (DeferWhileWaiting(&TForm6::Button1Click)) {
+  // Asked before a waiting turn is given up, so that "Нет" loses nothing.
+  if (ConfirmRestart && GameInProgress() &&
+      !Platform.AskYesNo(WindowTitle, RestartQuestion, DefaultAnswer::No)) {
     return;
   }
+  if (DeferWhileWaiting(&TForm6::StartNewGame)) {
+    return;
+  }
+  StartNewGame();
+}
+
+void TForm6::StartNewGame() {
   ParLabel1->SetCaption("");
   std::string name;
   if (!Platform.InputQuery(WindowTitle, "Введите ваше имя", name)) {
@@ -249,5 +263,9 @@ void TForm6::Button1Click() {
   FindStartLocation();
   StartGame();
   StatusPanel->SetVisible(false);
-  AutosaveAfterTurn();
+  // The game given up stays in the autosave until this one's first answer.
+  AwaitingFirstAnswer = true;
+  if (!HasAutosave()) {
+    AutosaveAfterTurn();
+  }
 }

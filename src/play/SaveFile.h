@@ -13,7 +13,9 @@
 #include "quest/QuestStream.h" // ReadWholeFile, WriteFileAtomically
 #include "support/Exception.h"
 
-constexpr int32_t SaveFormatVersion = 1;
+// Version 2 added the steps back and the marks of chosen answers in the
+// story log; version 1 files still restore, without steps back.
+constexpr int32_t SaveFormatVersion = 2;
 
 // A save file that cannot be used: names the file and what is wrong.
 class ESaveFileError : public Exception {
@@ -26,7 +28,9 @@ uint64_t Fingerprint(const std::vector<uint8_t>& Bytes);
 // As 16 lower-case hex digits (the autosave file's name).
 std::string FingerprintText(uint64_t Fingerprint);
 
-std::vector<uint8_t> EncodeSavedGame(const TSavedGame& Game, uint64_t QuestFingerprint);
+// Version: the layout to write; an older one leaves out what it cannot hold.
+std::vector<uint8_t> EncodeSavedGame(const TSavedGame& Game, uint64_t QuestFingerprint,
+                                     int32_t Version = SaveFormatVersion);
 
 // The limits the quest sets on what a save may hold.
 struct TSaveLimits {

@@ -28,7 +28,7 @@ void TForm6::SaveGame(const std::string& FileName) {
     // The start of a game is waiting: there is no earlier screen to save.
     throw Exception("The game is still starting: choose \"Далее\" first");
   }
-  WriteFileAtomically(FileName, EncodeSavedGame(CaptureGame(), QuestFingerprint));
+  WriteFileAtomically(FileName, EncodeSavedGame(CaptureGameWithSteps(), QuestFingerprint));
 }
 
 void TForm6::RestoreGame(const std::string& FileName) {
@@ -47,9 +47,11 @@ void TForm6::RestoreGame(const std::string& FileName) {
 
   PanelCacheValid = false;
   ForgetSteps();
+  AwaitingFirstAnswer = false;
   GameOfLoadedQuest = true;
   ApplyGame(saved, true);
   Random.SetState(saved.RandomState);
+  StepBackStack = saved.Steps;
   if (saved.Screen.HistoryRowsUsed >= 1) {
     SpeedButton1->SetVisible(true);
   }
@@ -121,7 +123,7 @@ void TForm6::AutosaveAfterTurn() {
       return; // a game left without answers is not worth continuing
     }
     CreateFolders(std::filesystem::path(file).parent_path().string());
-    WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
+    WriteFileAtomically(file, EncodeSavedGame(CaptureGameWithSteps(), QuestFingerprint));
   } catch (const std::exception& failure) {
     // Once per quest: the player should know, but not on every answer.
     if (!AutosaveFailureShown) {
@@ -132,7 +134,8 @@ void TForm6::AutosaveAfterTurn() {
 }
 
 void TForm6::AutosaveOnClose() {
-  if (!AutosaveEnabled || !GameInProgress() || (InContinueWait && OpenRecord == nullptr)) {
+  if (!AutosaveEnabled || !GameInProgress() || (InContinueWait && OpenRecord == nullptr) ||
+      (AwaitingFirstAnswer && HasAutosave())) {
     return;
   }
   // During a wait the game is saved as it stood before the waiting turn.
@@ -142,7 +145,7 @@ void TForm6::AutosaveOnClose() {
   }
   try {
     CreateFolders(std::filesystem::path(file).parent_path().string());
-    WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
+    WriteFileAtomically(file, EncodeSavedGame(CaptureGameWithSteps(), QuestFingerprint));
   } catch (const std::exception& failure) {
     Platform.ShowMessage(std::string("Cannot autosave the game: ") + failure.what());
   }

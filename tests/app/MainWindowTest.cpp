@@ -88,13 +88,18 @@ TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
   EXPECT_TRUE(std::filesystem::is_regular_file(h.Form->CfgFileName));
 }
 
-TEST(MainWindow, UnwritablePathCfgIsReportedAndTheQuestStillLoads) {
+TEST(MainWindow, UnwritablePathCfgIsReportedOnceAndTheQuestStillLoads) {
   TPlayHarness h;
   h.Form->CfgFileName = "/nonexistent-folder/path.cfg";
   h.Load(OneRoomQuest());
   ASSERT_EQ(h.MessageTexts().size(), 1u);
   EXPECT_THAT(h.MessageTexts()[0], ::testing::HasSubstr("path.cfg"));
   EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
+  EXPECT_TRUE(h.Form->Button1->Visible());
+  // Every later load fails to write it too, silently.
+  h.Load(OneRoomQuest(u"Вторая"), "second.qm");
+  h.Load(OneRoomQuest());
+  EXPECT_EQ(h.MessageTexts().size(), 1u);
   EXPECT_TRUE(h.Form->Button1->Visible());
 }
 
@@ -161,4 +166,91 @@ TEST(MainWindow, StartAsksForTheName) {
   EXPECT_EQ(h.Platform.InputQueries[0].Prompt, "Введите ваше имя");
   EXPECT_EQ(WideToAnsi(h.Form->Game->Ranger.Text), "Пётр");
   EXPECT_FALSE(h.Form->StatusPanel->Visible());
+}
+
+namespace {
+
+// A game one answer in, whose next answer waits for "Далее" between the
+// path's text and the room's.
+TQuestBuilder CorridorQuest() {
+  TQuestBuilder q;
+  q.Start(1, u"Прихожая");
+  q.Location(2, u"Коридор");
+  q.Location(3, u"Зал");
+  q.Path(1, 2, u"В коридор");
+  q.Path(2, 3, u"В зал").ResultText.Text = u"Вы идёте";
+  return q;
+}
+
+} // namespace
+
+TEST(RestartConfirmation, AGameInProgressIsKeptUnlessTheRestartIsConfirmed) {
+  TPlayHarness h;
+  h.Form->ConfirmRestart = true;
+  h.Load(CorridorQuest());
+  h.Start("Лена"); // nothing in progress yet: no question
+  EXPECT_TRUE(h.Platform.Questions.empty());
+  h.Click(1);
+  ASSERT_EQ(h.TextUtf8(), "Коридор");
+
+  h.Platform.YesNoAnswer = false;
+  h.Start("Оля");
+  ASSERT_EQ(h.Platform.Questions.size(), 1u);
+  EXPECT_EQ(h.Platform.Questions[0].Text, "Начать заново? Текущая игра будет потеряна.");
+  EXPECT_EQ(h.Platform.Questions[0].Default, DefaultAnswer::No);
+  // "Нет": not even the name is asked; the game and its step back stay.
+  EXPECT_EQ(h.Platform.InputQueries.size(), 1u);
+  EXPECT_EQ(h.TextUtf8(), "Коридор");
+  EXPECT_EQ(WideToAnsi(h.Form->Game->Ranger.Text), "Лена");
+  EXPECT_TRUE(h.Form->CanStepBack());
+
+  h.Platform.YesNoAnswer = true;
+  h.Start("Оля");
+  EXPECT_EQ(h.Platform.Questions.size(), 2u);
+  EXPECT_EQ(h.TextUtf8(), "Прихожая");
+  EXPECT_EQ(WideToAnsi(h.Form->Game->Ranger.Text), "Оля");
+}
+
+TEST(RestartConfirmation, NoDuringAContinueWaitLeavesTheWaitAsItWas) {
+  TPlayHarness h;
+  h.Form->ConfirmRestart = true;
+  h.Load(CorridorQuest());
+  h.Start();
+  h.Click(1);
+  h.WaitActions.push_back([&h] { h.Start("Оля"); });
+  h.Click(1); // waits after "Вы идёте"; the restart is refused there
+  EXPECT_EQ(h.Platform.Questions.size(), 1u);
+  EXPECT_EQ(h.TextUtf8(), "Зал");
+  EXPECT_EQ(h.Form->CurLocation, 3);
+}
+
+TEST(RestartConfirmation, NoQuestionWithoutAGameToLoseOrInScriptedPlay) {
+  TQuestBuilder q = CorridorQuest();
+  q.Game().Locations[1]->IsSuccess = 0;
+  {
+    // Off, as in scripted play: a restart mid-game asks nothing.
+    TPlayHarness h;
+    h.Load(q);
+    h.Start();
+    h.Click(1);
+    h.Start();
+    EXPECT_TRUE(h.Platform.Questions.empty());
+    EXPECT_EQ(h.TextUtf8(), "Прихожая");
+  }
+  {
+    // A finished game is not in progress.
+    TQuestBuilder ending;
+    ending.Start(1, u"Начало");
+    ending.Success(2, u"Конец");
+    ending.Path(1, 2, u"Закончить");
+    TPlayHarness h;
+    h.Form->ConfirmRestart = true;
+    h.Load(ending);
+    h.Start();
+    h.Click(1);
+    h.Click(1); // the final text
+    h.Start();
+    EXPECT_TRUE(h.Platform.Questions.empty());
+    EXPECT_EQ(h.TextUtf8(), "Начало");
+  }
 }

@@ -148,28 +148,34 @@ TEST(PinnedSaves, AnEarlierSaveFileStillRestores) {
   }
   const TGeneratedQuest quest(1);
   const std::string questFile = quest.Builder().Save("pinned-old-save.qm");
-  const std::string saveFile = TPlayHarness::TempPath("old.save");
-  fs::copy_file(PinnedFolder / "generated1.save", saveFile, fs::copy_options::overwrite_existing);
-  // The clicks before the save, played again, bring the script's draws to
-  // where they stood when the file was written.
-  std::mt19937 draws(1);
-  {
-    TPlayHarness scratch(1);
-    scratch.LoadFile(questFile);
-    scratch.Start("Тест");
-    std::string ignored;
-    Play(scratch, draws, 6, ignored);
-  }
-  TPlayHarness h(77);
-  h.LoadFile(questFile);
-  h.Form->RestoreGame(saveFile);
-  std::string played;
-  Play(h, draws, 12, played);
   const std::map<std::string, std::string> table = ReadTable(PinnedFolder / "saves.txt");
   ASSERT_TRUE(table.count("generated1"));
   const std::string& pinned = table.at("generated1");
-  EXPECT_EQ(Hex(Fingerprint(std::vector<uint8_t>(played.begin(), played.end()))),
-            pinned.substr(pinned.rfind(' ') + 1));
+  // The first layout kept no steps back; today's keeps them.
+  for (const auto& [name, stepsBack] :
+       {std::pair{"generated1-version1.save", false}, std::pair{"generated1.save", true}}) {
+    const std::string saveFile = TPlayHarness::TempPath("old.save");
+    fs::copy_file(PinnedFolder / name, saveFile, fs::copy_options::overwrite_existing);
+    // The clicks before the save, played again, bring the script's draws to
+    // where they stood when the file was written.
+    std::mt19937 draws(1);
+    {
+      TPlayHarness scratch(1);
+      scratch.LoadFile(questFile);
+      scratch.Start("Тест");
+      std::string ignored;
+      Play(scratch, draws, 6, ignored);
+    }
+    TPlayHarness h(77);
+    h.LoadFile(questFile);
+    h.Form->RestoreGame(saveFile);
+    EXPECT_EQ(h.Form->CanStepBack(), stepsBack) << name;
+    std::string played;
+    Play(h, draws, 12, played);
+    EXPECT_EQ(Hex(Fingerprint(std::vector<uint8_t>(played.begin(), played.end()))),
+              pinned.substr(pinned.rfind(' ') + 1))
+        << name;
+  }
 }
 
 } // namespace
