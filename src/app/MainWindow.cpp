@@ -9,6 +9,7 @@
 #include "quest/QuestStream.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
+#include "support/FileSystem.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ constexpr char PathDelimiter = '/';
 constexpr int AnswerLabelTops[] = {10, 34, 58, 81, 105, 129, 153, 177};
 
 } // namespace
+
+std::string FileBaseName(const std::string& Name) {
+  const size_t delimiter = Name.find_last_of(PathDelimiter);
+  return delimiter == std::string::npos ? Name : Name.substr(delimiter + 1);
+}
 
 void TForm6::CreateControls() {
   TWindow& window = Platform.Window();
@@ -167,7 +173,9 @@ bool TForm6::ChooseQuestFile() {
     try {
       OpenDialog1->InitialDir = WideToAnsi(TrimText(ReadPathConfig(CfgFileName)));
     } catch (const Exception& failure) {
-      Platform.ShowMessage(failure.Message());
+      Platform.ShowMessage("Не удалось прочитать «path.cfg»: папка последнего квеста забыта.\n\n" +
+                               failure.Message(),
+                           MessageKind::Error);
     }
   }
   return OpenDialog1->Execute();
@@ -175,7 +183,20 @@ bool TForm6::ChooseQuestFile() {
 
 void TForm6::LoadChosenQuest(const std::string& name) {
   ParLabel1->SetCaption("");
-  LoadQuestFile(name);
+  try {
+    LoadQuestFile(name);
+  } catch (const Exception& failure) {
+    // What happened first, in plain words; the detail after it is for a
+    // report. Nothing of the quest, the game or the screen has changed.
+    std::string problem = ReadProblemInPlainWords(name);
+    if (problem.empty()) {
+      problem = "файл повреждён";
+    }
+    Platform.ShowMessage("Не удалось открыть квест «" + FileBaseName(name) + "»: " + problem +
+                             ".\n\n" + failure.Message(),
+                         MessageKind::Error);
+    return;
+  }
 
   const size_t delimiter = name.find_last_of(PathDelimiter);
   const std::string folder =
@@ -187,7 +208,10 @@ void TForm6::LoadChosenQuest(const std::string& name) {
   } catch (const Exception& failure) {
     if (!PathConfigFailureShown) {
       PathConfigFailureShown = true;
-      Platform.ShowMessage(failure.Message());
+      Platform.ShowMessage("Не удалось запомнить папку квеста в «path.cfg»: квест загружен, но "
+                           "диалог откроется в прежней папке.\n\n" +
+                               failure.Message(),
+                           MessageKind::Error);
     }
   }
   OpenDialog1->InitialDir = WideToAnsi(TrimText(AnsiToWide(folder)));
@@ -215,6 +239,7 @@ void TForm6::LoadQuestFile(const std::string& FileName) {
   Game = std::move(loaded);
   // The game in play belonged to the quest just replaced.
   QuestFingerprint = fingerprint;
+  QuestFileName = FileBaseName(FileName);
   GameOfLoadedQuest = false;
   GameOver = false;
   AutosaveFailureShown = false;

@@ -101,6 +101,8 @@ struct TStepBackRecord {
 
 // A whole game: the screen plus the large tables, as a save file holds it.
 struct TSavedGame {
+  // The file name of the quest it was played in, to name it to the player.
+  std::u16string QuestName;
   uint32_t RandomState = 0;
   std::u16string Ranger;
   std::u16string QuestDescription;

@@ -23,6 +23,9 @@
 class TGame;
 class TCPDiapazone;
 
+// The file name of Name without its folder.
+std::string FileBaseName(const std::string& Name);
+
 // Parameter values of a game (TParValues, play/GameSnapshot.h): element k is
 // parameter k (1..48); element 0 is unused, so that the indices read as the
 // rules count them.
@@ -245,6 +248,8 @@ public:
   //
   // Fingerprint of the quest file loaded last (0: none loaded).
   uint64_t QuestFingerprint = 0;
+  // Its file name without the folder; save files keep it to name the quest.
+  std::string QuestFileName;
   // True from a start or a restore until the next load: Game holds a game
   // of the loaded quest.
   bool GameActive() const { return GameOfLoadedQuest; }
@@ -408,6 +413,8 @@ private:
 
   // Autosave (SaveGame.cpp).
   void AutosaveAfterTurn();
+  void ShowRestoreFailure(const std::string& FileName, const std::string& Plain,
+                          const std::string& Detail);
   void AutosaveOnClose();
   void OfferAutosave();
   bool AutosaveFailureShown = false;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "quest/QuestStream.h"
+#include "support/CodePage.h"
 
 namespace {
 
@@ -282,6 +283,9 @@ public:
 
   TSavedGame Game() {
     TSavedGame G;
+    if (Version >= 2) {
+      G.QuestName = Wide("quest name length");
+    }
     G.RandomState = static_cast<uint32_t>(AnyInt());
     G.Ranger = Wide("player name length");
     G.QuestDescription = Wide("description length");
@@ -359,6 +363,9 @@ std::string FingerprintText(uint64_t Value) {
 std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerprint,
                                      int32_t Version) {
   TQuestWriterStream F;
+  if (Version >= 2) {
+    WriteWide(F, G.QuestName);
+  }
   F.WriteInt32(static_cast<int32_t>(G.RandomState));
   WriteWide(F, G.Ranger);
   WriteWide(F, G.QuestDescription);
@@ -405,7 +412,7 @@ TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_
                            const TSaveLimits& Limits) {
   if (Bytes.size() < sizeof Signature ||
       std::memcmp(Bytes.data(), Signature, sizeof Signature) != 0) {
-    throw ESaveFileError(FileName + " is not a saved game");
+    throw ESaveFileError(FileName + " is not a saved game", "это не сохранённая игра");
   }
   if (Bytes.size() < HeaderSize) {
     throw ESaveFileError("Corrupt save file " + FileName + ": the header ends after " +
@@ -414,7 +421,9 @@ TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_
   const int32_t version = static_cast<int32_t>(ReadUInt32(Bytes, 8));
   if (version < 1 || version > SaveFormatVersion) {
     throw ESaveFileError("Save file " + FileName + " has version " + std::to_string(version) +
-                         "; this player reads version " + std::to_string(SaveFormatVersion));
+                             "; this player reads versions 1 to " +
+                             std::to_string(SaveFormatVersion),
+                         "она записана более новой версией программы");
   }
   const uint64_t quest = ReadUInt64(Bytes, 12);
   const uint64_t length = ReadUInt32(Bytes, 20);
@@ -429,9 +438,22 @@ TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_
     throw ESaveFileError("Corrupt save file " + FileName + ": checksum mismatch");
   }
   if (quest != Limits.QuestFingerprint) {
-    throw ESaveFileError(
-        "Save file " + FileName + " is for the wrong quest: it was made for another quest file (" +
-        FingerprintText(quest) + ", loaded " + FingerprintText(Limits.QuestFingerprint) + ")");
+    // Only the name of the quest it was made for means something to the
+    // player; a file of the first layout does not hold it.
+    std::u16string owner;
+    if (version >= 2) {
+      try {
+        TQuestReader reader(FileName, payload);
+        owner = reader.ReadWideUnits(static_cast<size_t>(std::max(reader.ReadInt32(), 0)));
+      } catch (const EInOutError&) {
+        owner.clear();
+      }
+    }
+    const std::string name = WideToAnsi(owner);
+    throw ESaveFileError("Save file " + FileName + " is for the wrong quest" +
+                             (name.empty() ? std::string() : ": it was made for " + name),
+                         name.empty() ? "она сохранена в другом квесте"
+                                      : "она сохранена в другом квесте, «" + name + "»");
   }
   TQuestReader reader(FileName, std::move(payload));
   TSaveReader save(FileName, reader, Limits, version);

@@ -7,6 +7,7 @@
 // in the order EncodeSavedGame writes them.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/GameSnapshot.h"
@@ -17,10 +18,13 @@
 // story log; version 1 files still restore, without steps back.
 constexpr int32_t SaveFormatVersion = 2;
 
-// A save file that cannot be used: names the file and what is wrong.
+// A save file that cannot be used: the message names the file and what is
+// wrong for a report; PlainWords says what happened for the player.
 class ESaveFileError : public Exception {
 public:
-  using Exception::Exception;
+  explicit ESaveFileError(const std::string& Detail, std::string Plain = "файл повреждён")
+      : Exception(Detail), PlainWords(std::move(Plain)) {}
+  std::string PlainWords;
 };
 
 // 64-bit FNV-1a of the bytes: the quest's fingerprint, the payload's checksum.

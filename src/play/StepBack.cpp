@@ -3,6 +3,7 @@
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
+#include "support/CodePage.h"
 
 TGameScreen TForm6::CaptureScreen() const {
   TGameScreen S;
@@ -49,6 +50,7 @@ int32_t TForm6::FromIndexOf(int32_t PathIndex) const {
 
 TSavedGame TForm6::CaptureGame() const {
   TSavedGame G;
+  G.QuestName = AnsiToWide(QuestFileName);
   G.RandomState = Random.GetState();
   G.Ranger = Game->Ranger.Text;
   G.QuestDescription = Game->QuestDescription.Text;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,7 +84,9 @@ TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
   std::filesystem::remove(h.Form->CfgFileName);
   ASSERT_EQ(::mkfifo(h.Form->CfgFileName.c_str(), 0600), 0);
   h.Load(OneRoomQuest()); // blocked forever while path.cfg was opened blindly
-  EXPECT_THAT(h.MessageTexts(), ElementsAre(h.Form->CfgFileName + " is not a regular file"));
+  EXPECT_THAT(h.MessageTexts(),
+              ElementsAre("Не удалось прочитать «path.cfg»: папка последнего квеста забыта.\n\n" +
+                          h.Form->CfgFileName + " is not a regular file"));
   EXPECT_TRUE(h.Form->Button1->Visible());
   EXPECT_TRUE(std::filesystem::is_regular_file(h.Form->CfgFileName));
 }
@@ -125,6 +128,53 @@ TEST(MainWindow, BrokenQuestFileLeavesTheLoadedQuestAndTheGame) {
   EXPECT_EQ(h.TextUtf8(), "Выход");
   h.Start();
   EXPECT_EQ(h.TextUtf8(), "Комната");
+}
+
+TEST(MainWindow, AQuestThatCannotBeOpenedSaysWhyInPlainWordsThenTheDetail) {
+  namespace fs = std::filesystem;
+  const std::string folder = TPlayHarness::TempPath("not-a-quest");
+  fs::create_directories(folder);
+  const std::string locked = OneRoomQuest().Save("locked.qm");
+  fs::permissions(locked, fs::perms::none);
+  std::vector<uint8_t> bytes = OneRoomQuest().Bytes();
+  bytes.resize(bytes.size() / 2);
+  const std::string broken = TPlayHarness::TempPath("half.qm");
+  TQuestWriterStream stream;
+  stream.WriteBytes(bytes.data(), bytes.size());
+  stream.SaveToFile(broken);
+  struct Case {
+    std::string File;
+    const char* Plain;
+    const char* Detail;
+  };
+  std::vector<Case> cases = {
+      {TPlayHarness::TempPath("missing.qm"), "файла нет", "Cannot open file"},
+      {folder, "это папка, а не файл", "is not a regular file"},
+      {broken, "файл повреждён", "byte offset"}};
+  // The superuser reads any file.
+  if (::geteuid() != 0) {
+    cases.push_back({locked, "нет прав на чтение файла", "Cannot open file"});
+  }
+  TPlayHarness h;
+  h.Load(OneRoomQuest());
+  h.Start();
+  const std::string caption = h.Platform.Window().Caption();
+  for (const Case& c : cases) {
+    h.Platform.Messages.clear();
+    h.LoadFile(c.File);
+    ASSERT_EQ(h.MessageTexts().size(), 1u) << c.File;
+    const std::string name = c.File.substr(c.File.rfind('/') + 1);
+    const std::string text = h.MessageTexts()[0];
+    EXPECT_THAT(text, ::testing::StartsWith("Не удалось открыть квест «" + name + "»: " + c.Plain +
+                                            ".\n\n"));
+    EXPECT_THAT(text, ::testing::HasSubstr(c.Detail));
+    EXPECT_THAT(text, ::testing::HasSubstr(c.File));
+    EXPECT_EQ(h.Platform.Messages[0].Kind, MessageKind::Error);
+    // Nothing of the game in play is lost.
+    EXPECT_EQ(h.Platform.Window().Caption(), caption);
+    EXPECT_THAT(h.Answers(), ElementsAre("- Выйти"));
+  }
+  fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST(MainWindow, QuestWithoutOneStartLocationCannotBeStarted) {

@@ -79,13 +79,6 @@ std::map<std::string, std::string> ReadTable(const fs::path& File) {
   return table;
 }
 
-std::string WholeFile(const fs::path& File) {
-  std::ifstream in(File, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
   const fs::path tableFile = PinnedFolder / "saves.txt";
   std::map<std::string, std::string> table = ReadTable(tableFile);
@@ -104,7 +97,13 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
       continue; // the game ended before there was anything to save
     }
     first.Form->SaveGame(saveFile);
-    const std::string saved = WholeFile(saveFile);
+    // The quest's file name in the save holds the test's process number.
+    TSavedGame game = DecodeSavedGame(saveFile, ReadWholeFile(saveFile),
+                                      {first.Form->Game->LocationCount, first.Form->Game->PathCount,
+                                       first.Form->QuestFingerprint});
+    game.QuestName.clear();
+    const std::vector<uint8_t> encoded = EncodeSavedGame(game, first.Form->QuestFingerprint);
+    const std::string saved(encoded.begin(), encoded.end());
     const std::mt19937 afterSave = draws;
     std::string played;
     Play(first, draws, 12, played);
@@ -126,8 +125,8 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
       table[key] = measured;
       if (seed == 1) {
         // One save of today's format is kept whole, to be restored later.
-        fs::copy_file(saveFile, PinnedFolder / "generated1.save",
-                      fs::copy_options::overwrite_existing);
+        std::ofstream(PinnedFolder / "generated1.save", std::ios::binary | std::ios::trunc)
+            << saved;
       }
     } else {
       ASSERT_TRUE(table.count(key)) << key << " is not in saves.txt";

@@ -207,7 +207,15 @@ TEST(SaveGame, SaveOfAnotherQuestIsRefusedAsTheWrongQuest) {
   g.Platform.Messages.clear();
   EXPECT_FALSE(g.Form->RestoreGameCommand(save));
   ASSERT_EQ(g.MessageTexts().size(), 1u);
+  // It names the quest the save belongs to, in plain words first.
+  EXPECT_THAT(g.MessageTexts()[0],
+              ::testing::StartsWith("Не удалось восстановить игру «" + FileBaseName(save) +
+                                    "»: она сохранена в другом квесте, «" + h.Form->QuestFileName +
+                                    "»."));
   EXPECT_THAT(g.MessageTexts()[0], HasSubstr("wrong quest"));
+  EXPECT_THAT(g.MessageTexts()[0],
+              ::testing::Not(HasSubstr(FingerprintText(g.Form->QuestFingerprint))));
+  EXPECT_EQ(g.Platform.Messages[0].Kind, MessageKind::Error);
   EXPECT_EQ(GameRecord(g), before);
 }
 
@@ -456,15 +464,15 @@ TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   h.Click(1);
   std::vector<std::string> failures;
   for (const std::string& text : h.MessageTexts()) {
-    if (text.rfind("Cannot autosave the game: ", 0) == 0) {
+    if (text.rfind("Не удалось сохранить игру автоматически", 0) == 0) {
       failures.push_back(text);
     }
   }
   ASSERT_EQ(failures.size(), 1u);
   // The folder is named, not the file that was never reached.
-  EXPECT_EQ(failures[0], "Cannot autosave the game: Cannot create folder " + blocker +
-                             "/data/rozez-adored/autosave: " + blocker +
-                             " exists and is not a folder");
+  EXPECT_THAT(failures[0], ::testing::EndsWith("\n\nCannot create folder " + blocker +
+                                               "/data/rozez-adored/autosave: " + blocker +
+                                               " exists and is not a folder"));
   EXPECT_FALSE(h.Answers().empty());
 }
 
@@ -483,7 +491,9 @@ TEST(SaveGame, AWriteFailingAtAnyStepKeepsTheOldSaveAndIsReportedOnce) {
     FailNextWriteAt(step, EIO);
     EXPECT_FALSE(h.Form->SaveGameCommand(file));
     EXPECT_THAT(h.MessageTexts(),
-                ::testing::ElementsAre("Cannot write file " + file + ": Input/output error"));
+                ::testing::ElementsAre("Не удалось сохранить игру в «" + FileBaseName(file) +
+                                       "».\n\nCannot write file " + file + ": Input/output error"));
+    EXPECT_EQ(h.Platform.Messages[0].Kind, MessageKind::Error);
     EXPECT_EQ(FileBytes(file), old);
   }
 }
