@@ -178,7 +178,8 @@ bool TStoryLogWindow::SaveAsText(const QString& FileName) {
     return true;
   } catch (const std::exception& failure) {
     Platform.ShowMessage(FromQString(QStringLiteral("Не удалось сохранить журнал в %1: %2")
-                                         .arg(FileName, ToQString(failure.what()))));
+                                         .arg(FileName, ToQString(failure.what()))),
+                         MessageKind::Error);
     return false;
   }
 }
