@@ -46,6 +46,7 @@ void TForm6::ProcessAction() {
   if (GameState == StateJustStarted) {
     GameState = StateWalking;
   }
+  AwaitingFirstAnswer = false;
   NeedContinue = false;
   switch (PendingAction) {
   case TPendingKind::TakeAnswer:
