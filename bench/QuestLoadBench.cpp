@@ -4,7 +4,12 @@
 // the player no longer makes).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,25 @@
 #include "quest/QuestWriter.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
+
+// Every allocation of the process is counted, so that a load reports how
+// many it makes. The compiler cannot see that this delete pairs with this new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<int64_t> AllocationCount{0};
+
+void* operator new(std::size_t Size) {
+  AllocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(Size == 0 ? 1 : Size)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept {
+  std::free(P);
+}
+void operator delete(void* P, std::size_t) noexcept {
+  std::free(P);
+}
 
 namespace {
 
@@ -71,6 +95,35 @@ void BM_LoadAndCompileLargestQuest(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_LoadAndCompileLargestQuest)->Unit(benchmark::kMillisecond);
+
+// What the player does on opening a file: a new quest read and compiled.
+// Reports the allocations of one load and the heap the loaded and compiled
+// quest holds (in MB); taking it down again is not timed.
+void BM_FirstLoadAndCompileLargestQuest(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = LargestQuest();
+  int64_t allocations = 0;
+  double heldBytes = 0;
+  for (auto _ : state) {
+    const int64_t allocationsBefore = AllocationCount.load(std::memory_order_relaxed);
+    const size_t heapBefore = mallinfo2().uordblks;
+    auto game = std::make_unique<TGame>();
+    TQuestReader reader("largest.qm", bytes);
+    game->LoadFromReader(reader);
+    auto compiled = std::make_unique<const CompiledQuest>(*game);
+    benchmark::DoNotOptimize(compiled->PathsFrom(1).size());
+    allocations = AllocationCount.load(std::memory_order_relaxed) - allocationsBefore;
+    state.PauseTiming();
+    // The reader's copy of the file goes with the reader; the rest stays.
+    heldBytes = static_cast<double>(mallinfo2().uordblks - heapBefore) - bytes.size();
+    compiled.reset();
+    game.reset();
+    state.ResumeTiming();
+  }
+  state.counters["allocations"] = static_cast<double>(allocations);
+  state.counters["held_MB"] = heldBytes / (1024.0 * 1024.0);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_FirstLoadAndCompileLargestQuest)->Unit(benchmark::kMillisecond);
 
 void BM_CopyLargestQuest(benchmark::State& state) {
   const std::vector<uint8_t> bytes = LargestQuest();

@@ -30,6 +30,8 @@ template <typename Visit> void ForEachBraceItem(const std::u16string& Text, Visi
 CompiledQuest::CompiledQuest(const TGame& Quest) {
   const int32_t locationCount = std::clamp(Quest.LocationCount, 0, TGame::MaxLocations);
   const int32_t pathCount = std::clamp(Quest.PathCount, 0, TGame::MaxPaths);
+  LocationByNumber.reserve(static_cast<size_t>(locationCount));
+  PathsByFromNumber.reserve(static_cast<size_t>(locationCount));
   for (int32_t i = 1; i <= locationCount; ++i) {
     if (Quest.Locations[i]) {
       LocationByNumber[Quest.Locations[i]->Number] = i; // the highest slot wins
@@ -49,6 +51,14 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
     }
   }
   Paths.resize(static_cast<size_t>(pathCount));
+  ChangeIndex.reserve(static_cast<size_t>(locationCount + pathCount) * TGame::ParameterCount);
+  // At most one gate per active parameter and path; a quest whose gates
+  // mostly admit every value gives the unused room back below.
+  int32_t activeParameters = 0;
+  for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+    activeParameters += Quest.Parameters[i].Active != 0 ? 1 : 0;
+  }
+  Gates.reserve(static_cast<size_t>(pathCount) * activeParameters);
   for (int32_t j = 1; j <= pathCount; ++j) {
     const TPath* path = Quest.Paths[j].get();
     if (path == nullptr) {
@@ -59,9 +69,8 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
     compiled.From = LocationIndex(path->FromLocation);
     compiled.Answer = TrimText(path->AnswerText.Text);
     const std::u16string condition = TrimText(path->Condition.Text);
-    compiled.HasCondition = !condition.empty();
-    if (compiled.HasCondition) {
-      compiled.Condition = CompiledFormula::Encode(WideToAnsi(condition));
+    if (!condition.empty()) {
+      compiled.Condition = AddEncodedFormula(condition);
     }
     compiled.GatesBegin = static_cast<int32_t>(Gates.size());
     for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
@@ -110,6 +119,9 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
     AddBraceInserts(path->AnswerText.Text);
     AddBraceInserts(path->ResultText.Text);
   }
+  if (Gates.size() < Gates.capacity() / 2) {
+    Gates.shrink_to_fit();
+  }
   for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
     const TParameter& parameter = Quest.Parameters[i];
     AddBraceInserts(parameter.CriticalMessage.Text);
@@ -117,6 +129,7 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
       AddBraceInserts(parameter.ViewStrings[k].Text.Text);
     }
   }
+  std::unordered_map<std::string, int32_t>().swap(FormulaByText);
 }
 
 int32_t CompiledQuest::AddChanges(const TParameterDelta* Deltas) {
@@ -126,14 +139,22 @@ int32_t CompiledQuest::AddChanges(const TParameterDelta* Deltas) {
     const std::u16string formula =
         delta.IsFormula != 0 ? TrimText(delta.Formula.Text) : std::u16string();
     if (!formula.empty()) {
-      ChangeIndex.push_back(static_cast<int32_t>(Formulas.size()));
-      Formulas.push_back(CompiledFormula::Encode(WideToAnsi(formula)));
+      ChangeIndex.push_back(AddEncodedFormula(formula));
     } else {
       ChangeIndex.push_back(NoFormula);
     }
     AddBraceInserts(delta.CriticalText.Text);
   }
   return begin;
+}
+
+int32_t CompiledQuest::AddEncodedFormula(const std::u16string& Text) {
+  const auto [found, added] =
+      FormulaByText.try_emplace(WideToAnsi(Text), static_cast<int32_t>(Formulas.size()));
+  if (added) {
+    Formulas.push_back(CompiledFormula::Encode(found->first));
+  }
+  return found->second;
 }
 
 void CompiledQuest::AddBraceInserts(const std::u16string& Text) {
@@ -189,8 +210,8 @@ bool CompiledQuest::GateOpen(const Gate& G, int32_t Value) const {
 bool CompiledQuest::GatesOpen(int32_t PathIndex, const int32_t* Values,
                               TRandomGenerator& Random) const {
   const CompiledPath& path = Paths[PathIndex - 1];
-  if (path.HasCondition) {
-    const FormulaResult result = path.Condition.Evaluate(Values, Random);
+  if (path.Condition != NoFormula) {
+    const FormulaResult result = Formulas[path.Condition].Evaluate(Values, Random);
     if (!result.EvalFailed && result.Value == 0) {
       return false;
     }

@@ -66,23 +66,25 @@ private:
     int32_t DivisorsBegin = 0;
     int32_t DivisorsCount = 0;
   };
+  static constexpr int32_t NoFormula = -1;
   struct CompiledPath {
     int32_t From = 0;
-    std::u16string Answer; // trimmed
-    bool HasCondition = false;
-    CompiledFormula Condition;
+    std::u16string Answer;         // trimmed
+    int32_t Condition = NoFormula; // in Formulas
     // Gates that can close, in parameter order; none when every gate of the
     // path admits every value.
     int32_t GatesBegin = 0;
     int32_t GatesCount = 0;
     int32_t ChangesBegin = 0; // in ChangeFormulas, per parameter 1..48
   };
-  static constexpr int32_t NoFormula = -1;
 
   bool GateOpen(const Gate& G, int32_t Value) const;
   // Appends the 48 change entries of one path or location; their start.
   int32_t AddChanges(const TParameterDelta* Deltas);
   void AddBraceInserts(const std::u16string& Text);
+  // The index in Formulas of Text encoded; a text met before shares the
+  // formula made for it.
+  int32_t AddEncodedFormula(const std::u16string& Text);
 
   std::vector<CompiledPath> Paths;           // path slot j at j - 1
   std::vector<int32_t> LocationChangesBegin; // location slot i at i - 1
@@ -93,6 +95,7 @@ private:
   // NoFormula.
   std::vector<int32_t> ChangeIndex;
   std::vector<CompiledFormula> Formulas;
+  std::unordered_map<std::string, int32_t> FormulaByText; // while building only
   std::unordered_map<int32_t, int32_t> LocationByNumber;
   std::unordered_map<int32_t, std::vector<int32_t>> PathsByFromNumber;
   std::unordered_map<std::string, CompiledFormula> BraceInserts;

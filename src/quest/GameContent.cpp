@@ -73,6 +73,13 @@ TGame::TGame() : Messages(MessageTexts) {
 }
 
 void TGame::Clear() {
+  ClearAllButRecords();
+  ClearSlots(1, LocationCount, 1, PathCount);
+  LocationCount = 0;
+  PathCount = 0;
+}
+
+void TGame::ClearAllButRecords() {
   FileVersion = NewestQuestVersion;
   HeaderFlag = 1;
   SelectorASet = 31;
@@ -107,20 +114,20 @@ void TGame::Clear() {
   FromPlanet.Text = QuestDefaultText(Messages, u"RFromPLanet");
   FromStar.Text = QuestDefaultText(Messages, u"RFromStar");
   Ranger.Text = QuestDefaultText(Messages, u"RRanger");
-  const int32_t locations = std::min(LocationCount, MaxLocations);
-  for (int32_t i = 1; i <= locations; ++i) {
+}
+
+void TGame::ClearSlots(int32_t FirstLocation, int32_t LastLocation, int32_t FirstPath,
+                       int32_t LastPath) {
+  for (int32_t i = std::max(FirstLocation, 1); i <= std::min(LastLocation, MaxLocations); ++i) {
     if (Locations[i]) {
       Locations[i]->Clear();
     }
   }
-  const int32_t paths = std::min(PathCount, MaxPaths);
-  for (int32_t i = 1; i <= paths; ++i) {
+  for (int32_t i = std::max(FirstPath, 1); i <= std::min(LastPath, MaxPaths); ++i) {
     if (Paths[i]) {
       Paths[i]->Clear();
     }
   }
-  LocationCount = 0;
-  PathCount = 0;
 }
 
 void TGame::CopyFrom(const TGame& Source) {
@@ -196,8 +203,26 @@ void TGame::LoadFromFile(const std::string& FileName) {
 }
 
 void TGame::LoadFromReader(TQuestReader& F) {
-  Clear();
+  // As Clear, but a record slot the file reads is cleared by its own read
+  // rather than twice: the slots the read does not reach are cleared after
+  // it, whether it completes or fails.
+  const int32_t oldLocations = LocationCount;
+  const int32_t oldPaths = PathCount;
+  ClearAllButRecords();
+  LocationCount = 0;
+  PathCount = 0;
+  int32_t readLocations = 0;
+  int32_t readPaths = 0;
+  try {
+    ReadRecords(F, readLocations, readPaths);
+  } catch (...) {
+    ClearSlots(readLocations + 1, oldLocations, readPaths + 1, oldPaths);
+    throw;
+  }
+  ClearSlots(readLocations + 1, oldLocations, readPaths + 1, oldPaths);
+}
 
+void TGame::ReadRecords(TQuestReader& F, int32_t& ReadLocations, int32_t& ReadPaths) {
   const int32_t first = F.ReadInt32();
   if (first > OldestQuestVersion) {
     FileVersion = first;
@@ -266,12 +291,14 @@ void TGame::LoadFromReader(TQuestReader& F) {
     if (!Locations[i]) {
       Locations[i] = std::make_unique<TLocation>();
     }
+    ReadLocations = i;
     Locations[i]->ReadFromFile(F, format.LocationForm);
   }
   for (int32_t i = 1; i <= PathCount; ++i) {
     if (!Paths[i]) {
       Paths[i] = std::make_unique<TPath>(0, 0, 0);
     }
+    ReadPaths = i;
     Paths[i]->ReadFromFile(F, format.PathForm);
   }
 

@@ -112,4 +112,14 @@ public:
   int32_t FindLocationIndex(int32_t LocationNumber) const;
   // True when the AnswerText of path slot PathIndex is empty after trimming.
   bool IsPathTextEmpty(int32_t PathIndex) const;
+
+private:
+  // Clear but for the location and path slots and the two counts.
+  void ClearAllButRecords();
+  // Clears the objects in location slots First..Last and path slots
+  // First..Last (within 1..400 and 1..1200).
+  void ClearSlots(int32_t FirstLocation, int32_t LastLocation, int32_t FirstPath, int32_t LastPath);
+  // The content of the file after the clearing; the last location and path
+  // slot whose read began.
+  void ReadRecords(TQuestReader& F, int32_t& ReadLocations, int32_t& ReadPaths);
 };

@@ -20,13 +20,14 @@ public:
   int32_t GateMin = 0;
   int32_t GateMax = 1;
   int32_t Amount = 0;
+  int32_t ViewChange = 0; // 0 unchanged, 1 shown, 2 hidden; other values unchanged
   uint8_t IsPercent = 0;
   uint8_t IsAssign = 0;
   uint8_t IsFormula = 0;
+  uint8_t AuxFlag = 0;
+  // Last: the flags above share one word (a quest holds 78,400 of these).
   TTextField Formula;
   TTextField CriticalText;
-  int32_t ViewChange = 0; // 0 unchanged, 1 shown, 2 hidden; other values unchanged
-  uint8_t AuxFlag = 0;
 
   TParameterDelta();
 

@@ -11,12 +11,10 @@ TQuestReader TQuestReader::FromFile(const std::string& fileName) {
   return TQuestReader(fileName, ReadWholeFile(fileName));
 }
 
-void TQuestReader::Require(uint64_t count, const char* what) const {
-  if (count > Remaining()) {
-    throw EInOutError("Read beyond end of file " + Name + " at byte offset " +
-                      std::to_string(Position) + ": " + what + " needs " + std::to_string(count) +
-                      " bytes, " + std::to_string(Remaining()) + " left");
-  }
+void TQuestReader::RaiseEndOfFile(uint64_t count, const char* what) const {
+  throw EInOutError("Read beyond end of file " + Name + " at byte offset " +
+                    std::to_string(Position) + ": " + what + " needs " + std::to_string(count) +
+                    " bytes, " + std::to_string(Remaining()) + " left");
 }
 
 void TQuestReader::ReadBytes(void* dest, size_t count) {
@@ -45,17 +43,14 @@ void TQuestReader::AppendWideUnits(std::u16string& Out, size_t count) {
   Position += count * 2;
 }
 
-int32_t TQuestReader::ReadInt32() {
-  Require(4, "an integer");
+void TQuestReader::ReadInt32s(int32_t* Dest, size_t Count) {
+  Require(static_cast<uint64_t>(Count) * 4, "integers");
   const uint8_t* p = Bytes.data() + Position;
-  Position += 4;
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                              uint32_t(p[3]) << 24);
-}
-
-uint8_t TQuestReader::ReadByte() {
-  Require(1, "a flag");
-  return Bytes[Position++];
+  for (size_t i = 0; i < Count; ++i, p += 4) {
+    Dest[i] = static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                   uint32_t(p[3]) << 24);
+  }
+  Position += Count * 4;
 }
 
 double TQuestReader::ReadDouble() {

@@ -15,9 +15,21 @@ public:
   // EInOutError naming it.
   static TQuestReader FromFile(const std::string& fileName);
 
-  int32_t ReadInt32();
-  uint8_t ReadByte();
+  // Inline: a quest file is mostly these, read one at a time.
+  int32_t ReadInt32() {
+    Require(4, "an integer");
+    const uint8_t* p = Bytes.data() + Position;
+    Position += 4;
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
+  }
+  uint8_t ReadByte() {
+    Require(1, "a flag");
+    return Bytes[Position++];
+  }
   double ReadDouble();
+  // Count integers into Dest.
+  void ReadInt32s(int32_t* Dest, size_t Count);
   void ReadBytes(void* dest, size_t count);
   // Count UTF-16 code units, each little-endian.
   std::u16string ReadWideUnits(size_t count);
@@ -25,13 +37,19 @@ public:
   void AppendWideUnits(std::u16string& Out, size_t count);
   // Raises the end-of-file EInOutError unless count bytes remain, so that a
   // count taken from the file can be checked before anything is reserved for it.
-  void Require(uint64_t count, const char* what) const;
+  void Require(uint64_t count, const char* what) const {
+    if (count > Remaining()) [[unlikely]] {
+      RaiseEndOfFile(count, what);
+    }
+  }
 
   size_t Offset() const { return Position; }
   size_t Remaining() const { return Bytes.size() - Position; }
   const std::string& FileName() const { return Name; }
 
 private:
+  [[noreturn]] void RaiseEndOfFile(uint64_t count, const char* what) const;
+
   std::string Name;
   std::vector<uint8_t> Bytes;
   size_t Position = 0;

@@ -43,17 +43,22 @@ void TTextField::ReadFromFile(TQuestReader& F) {
   }
   // Every chunk needs at least its length; check before building anything.
   F.Require(static_cast<uint64_t>(chunks) * 4, "text chunk lengths");
-  std::u16string text;
-  for (int32_t i = 0; i < chunks; ++i) {
-    const int32_t length = F.ReadInt32();
-    text += LineBreak;
-    if (length <= 0) {
-      continue;
+  // Built in Text itself, so that a quest read again reuses its storage; a
+  // failed read leaves it empty, as the Clear above did.
+  try {
+    for (int32_t i = 0; i < chunks; ++i) {
+      const int32_t length = F.ReadInt32();
+      Text += LineBreak;
+      if (length <= 0) {
+        continue;
+      }
+      F.Require(static_cast<uint64_t>(length) * 2, "text chunk");
+      F.AppendWideUnits(Text, static_cast<size_t>(length));
     }
-    F.Require(static_cast<uint64_t>(length) * 2, "text chunk");
-    F.AppendWideUnits(text, static_cast<size_t>(length));
+  } catch (...) {
+    Text.clear();
+    throw;
   }
-  Text = std::move(text);
 }
 
 void TTextField::WriteToFile(TQuestWriterStream& F) const {

@@ -108,4 +108,44 @@ TEST(CompiledQuest, GatesOpenWhereEachParametersGateRulesOpen) {
   EXPECT_GT(opened, 1000); // the cases do not all close
 }
 
+// Conditions and change formulas with the same text share one compiled
+// formula; each path and location still gets the formula of its own text.
+TEST(CompiledQuest, EachConditionAndChangeEvaluatesItsOwnText) {
+  TQuestBuilder q;
+  q.Start(1);
+  q.Parameter(1, -100, 100, 0);
+  const std::u16string texts[] = {u"[p1] > 0", u"[p1]+1", u" [p1] > 0 ", u"[p1]*3", u"[p1]+1"};
+  for (const std::u16string& text : texts) {
+    TPath& path = q.Path(1, 1, u"x");
+    path.Condition.Text = text;
+    path.Deltas[1].GateMin = std::numeric_limits<int32_t>::min(); // the condition alone decides
+    path.Deltas[1].GateMax = std::numeric_limits<int32_t>::max();
+    path.Deltas[1].IsFormula = 1;
+    path.Deltas[1].Formula.Text = text;
+  }
+  TLocation& location = q.Location(2);
+  location.Deltas[1].IsFormula = 1;
+  location.Deltas[1].Formula.Text = u"[p1]*3";
+  const CompiledQuest compiled(q.Game());
+  EXPECT_EQ(compiled.PathChange(1, 1), compiled.PathChange(3, 1)); // the same once trimmed
+  EXPECT_EQ(compiled.PathChange(2, 1), compiled.PathChange(5, 1));
+  EXPECT_EQ(compiled.LocationChange(2, 1), compiled.PathChange(4, 1));
+  EXPECT_NE(compiled.PathChange(1, 1), compiled.PathChange(2, 1));
+  EXPECT_EQ(compiled.PathChange(1, 2), nullptr);
+  TRandomGenerator random;
+  for (const int32_t value : {-4, -1, 0, 7}) {
+    std::array<int32_t, TGame::ParameterCount> values{};
+    values[0] = value;
+    for (int32_t j = 1; j <= 5; ++j) {
+      const CompiledFormula alone = CompiledFormula::Encode(WideToAnsi(TrimText(texts[j - 1])));
+      const FormulaResult expected = alone.Evaluate(values.data(), random);
+      EXPECT_EQ(compiled.PathChange(j, 1)->Evaluate(values.data(), random).Value, expected.Value)
+          << "path " << j << " value " << value;
+      EXPECT_EQ(compiled.GatesOpen(j, values.data(), random),
+                expected.EvalFailed || expected.Value != 0)
+          << "path " << j << " value " << value;
+    }
+  }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "QuestBuilder.h"
 #include "formula/SharedRandom.h"
 #include "support/CodePage.h"
+#include "support/Exception.h"
 
 namespace {
 
@@ -110,6 +111,44 @@ TEST_F(QuestModel, ALoadReusesTheObjectsOfEarlierLoads) {
   // Above the new count the old objects stay in their slots (cleared by the
   // load's Clear), unread.
   EXPECT_EQ(g.Locations[4].get(), fourth);
+  EXPECT_EQ(g.Locations[4]->Number, 0);
+  EXPECT_EQ(g.Locations[10]->Number, 0);
+}
+
+// A load that fails part way leaves no record of the quest before it: the
+// slots it read hold the new records, every other old slot is cleared.
+TEST_F(QuestModel, AFailedLoadClearsTheSlotsItDidNotReach) {
+  TQuestBuilder big;
+  for (int32_t n = 1; n <= 10; ++n) {
+    big.Location(n, u"old");
+    big.Path(n, n, u"old answer");
+  }
+  TQuestBuilder small;
+  for (int32_t n = 21; n <= 23; ++n) {
+    small.Location(n, u"new");
+  }
+  small.Path(21, 22, u"go");
+  small.Path(22, 23, u"go");
+  const std::vector<uint8_t> whole = small.Bytes();
+  TQuestBuilder target;
+  TGame& g = target.Game();
+  // Cuts inside the header, the locations and the paths.
+  for (const size_t size : {size_t{40}, whole.size() / 2, whole.size() - 3}) {
+    TQuestReader first("big.qm", big.Bytes());
+    g.LoadFromReader(first);
+    TQuestReader cut("cut.qm", std::vector<uint8_t>(whole.begin(), whole.begin() + size));
+    EXPECT_THROW(g.LoadFromReader(cut), EInOutError) << size;
+    for (int32_t i = 1; i <= 10; ++i) {
+      EXPECT_NE(TrimText(g.Locations[i]->Texts[1].Text), u"old") << size << " location " << i;
+      EXPECT_NE(TrimText(g.Paths[i]->AnswerText.Text), u"old answer") << size << " path " << i;
+      if (i > 3) {
+        EXPECT_EQ(g.Locations[i]->Number, 0) << size << " location " << i;
+      }
+      if (i > 2) {
+        EXPECT_EQ(g.Paths[i]->FromLocation, 0) << size << " path " << i;
+      }
+    }
+  }
 }
 
 // A miss is 0; the player shows its message (see GameTurnsTest).

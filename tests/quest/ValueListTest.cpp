@@ -81,3 +81,30 @@ TEST(ValuesList, BadCountsRaiseAndLeaveTheListEmpty) {
     EXPECT_EQ(list.Values.size(), 1u) << c.name;
   }
 }
+
+// The first slots live inside the list and the rest on the heap: every
+// length across that border keeps its values through growth, copy and move.
+TEST(ValuesList, ValuesSurviveGrowthCopyAndMoveAtEveryLength) {
+  for (int32_t count = 0; count <= 6; ++count) {
+    TValuesList list;
+    std::vector<int32_t> expected{0};
+    for (int32_t k = 1; k <= count; ++k) {
+      list.Add(-k * 1000);
+      expected.push_back(-k * 1000);
+    }
+    ASSERT_EQ(list.Values, expected) << count;
+
+    TValuesList copy;
+    copy.Add(99); // storage of its own to be replaced
+    copy.CopyFrom(list);
+    ValueSlots moved(std::move(list.Values));
+    ValueSlots assigned;
+    assigned.assign(5, 7);
+    assigned = std::move(moved);
+    list.Values = copy.Values;
+    list.Values.push_back(1); // the copies own their storage
+    EXPECT_EQ(copy.Values, expected) << count;
+    EXPECT_EQ(assigned, expected) << count;
+    EXPECT_EQ(moved.size(), 0u) << count;
+  }
+}
