@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -105,6 +106,8 @@ public:
   static bool DivisorGateOpen(int32_t Value, const TValuesList& List);
   // Candidates at 1..Count (element 0 is left empty).
   AnswerCandidate ChooseByWeight(const std::vector<AnswerCandidate>& Candidates, int32_t Count);
+  // The same over Candidates[1..Count]: the index picked, 0 for none.
+  int32_t PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count);
   bool HasPathsLeft(int32_t LocationIndex);
   bool HasNoPaths(int32_t LocationIndex);
 
@@ -139,8 +142,15 @@ public:
   std::u16string SubstituteValues(const std::u16string& Text, bool Colour);
   // The brace inserts and [pN] of a text whose tags are already substituted.
   std::u16string SubstituteValuesAfterTags(const std::u16string& Text, bool Colour);
-  void ShowText(const std::u16string& Text);
-  void ComposeText(const std::u16string& Text);
+  // The same three into Out, reusing its storage; Out is not Text.
+  // The text with blanks and control characters cut from both ends, as
+  // TrimText cuts them, without a copy.
+  static std::u16string_view TrimmedView(std::u16string_view Text);
+  void SubstituteTagsInto(const std::u16string& Text, bool Colour, std::u16string& Out) const;
+  void SubstituteValuesInto(const std::u16string& Text, bool Colour, std::u16string& Out);
+  void SubstituteValuesAfterTagsInto(const std::u16string& Text, bool Colour, std::u16string& Out);
+  void ShowText(std::u16string_view Text);
+  void ComposeText(std::u16string_view Text);
   void RenderText();
 
   // --- Step history
@@ -148,6 +158,9 @@ public:
   // Rows 0..500 of the step history; rows above the ones this game wrote
   // keep what an earlier game left there.
   std::vector<THistoryRow> History;
+  // Paths taken since the start, automatic ones included (not undone by a
+  // step back).
+  int32_t PathsTaken = 0;
   // Whether the history holds a step past row 0; save files keep it.
   bool HistoryHasSteps = false;
   int32_t LastLocIndex = 0;
@@ -163,6 +176,9 @@ public:
   // after it undone too. Any number of steps, back to the start of the game;
   // the generator is not rewound. Load and start forget the steps.
   bool CanStepBack() const;
+  // Whether answers keep steps to go back to; simulate, which never steps
+  // back, turns this off and saves the copy of the screen per answer.
+  bool KeepStepsBack = true;
   size_t StepBackDepth() const { return StepBackStack.size(); }
   // Does nothing when no step back is possible. During a continue wait the
   // waiting turn is abandoned first (as load and start do), then the step
@@ -358,6 +374,18 @@ private:
 
   bool InContinueWait = false;
   bool AbandonTurn = false;
+
+  // Buffers the rules of one click reuse, so that a click in the steady
+  // state builds no strings anew: the candidates of ShowPaths, the
+  // intermediate texts of the substitution and the text being shown.
+  std::vector<AnswerCandidate> CandidateBuffer;
+  std::u16string TagScratch;
+  std::u16string BraceScratch;
+  std::string ItemScratch;
+  std::u16string ShownScratch;
+  std::u16string ResultScratch;
+  std::string CaptionScratch;
+  std::u16string ComposeScratch;
 
   // Step back and whole-game state (StepBack.cpp).
   TGameScreen CaptureScreen() const;

@@ -55,6 +55,7 @@ public:
     // same one.
     Form->Game = Quest;
     Form->Compiled = Compiled;
+    Form->KeepStepsBack = false;
     // Every continue wait is answered at once.
     Platform.SetPump([this] {
       Answers.push_back(1);
@@ -167,13 +168,8 @@ private:
     return FromSlot[j] > 0 ? Passes[j] - Form->PathPassCount(FromSlot[j], j) : 0;
   }
 
-  int32_t StepsTaken() const {
-    int64_t steps = 0;
-    for (int32_t j = 1; j <= PathCount; ++j) {
-      steps += Taken(j);
-    }
-    return static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX));
-  }
+  // Without steps back, every path taken used up one of its passes.
+  int32_t StepsTaken() const { return Form->PathsTaken; }
 
   // Adds this game's places to the tally; returns the paths taken.
   int32_t Tallied(TPlayerTally& Tally) {

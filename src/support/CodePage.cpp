@@ -86,7 +86,13 @@ std::u16string AnsiToWide(std::string_view text) {
 
 std::string WideToAnsi(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
+  AppendWideAsAnsi(out, text);
+  return out;
+}
+
+void AppendWideAsAnsi(std::string& out, std::u16string_view text) {
+  // Most texts are Cyrillic: two bytes a unit, reserved at once.
+  out.reserve(out.size() + 2 * text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t code = text[i];
     if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -98,5 +104,4 @@ std::string WideToAnsi(std::u16string_view text) {
     }
     AppendUtf8(out, code);
   }
-  return out;
 }

@@ -7,3 +7,5 @@
 
 std::u16string AnsiToWide(std::string_view text);
 std::string WideToAnsi(std::u16string_view text);
+// The same, appended to out.
+void AppendWideAsAnsi(std::string& out, std::u16string_view text);
