@@ -7,6 +7,7 @@
 #include "formula/CalcParseClass.h"
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
+#include "play/TextScan.h"
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
 
@@ -94,11 +95,14 @@ int32_t TForm6::ShowPaths(bool Probe) {
 
   // Group by text; each group yields at most one answer, drawn by weight.
   // The picks are kept as indices into the candidates.
+  // Only the first count entries are ever read, each after it is written.
   std::array<std::u16string_view, MaxCandidates> keys;
-  std::array<bool, MaxCandidates> grouped{};
-  std::array<int32_t, MaxCandidates> members{};
-  std::array<const AnswerCandidate*, MaxCandidates + 1> eligible{}; // element 0 stays empty
-  std::array<int32_t, MaxCandidates> chosen{};
+  std::array<bool, MaxCandidates> grouped;
+  std::array<int32_t, MaxCandidates> members;
+  std::array<const AnswerCandidate*, MaxCandidates + 1> eligible; // element 0 is never read
+  std::array<int32_t, MaxCandidates + 1> eligibleIndex;
+  std::array<int32_t, MaxCandidates> chosen;
+  std::fill_n(grouped.begin(), count, false);
   int32_t chosenCount = 0;
   for (int32_t k = 0; k < count; ++k) {
     keys[k] = TrimmedView(candidates[k].Text);
@@ -110,7 +114,7 @@ int32_t TForm6::ShowPaths(bool Probe) {
     const std::u16string_view key = keys[first];
     int32_t memberCount = 0;
     for (int32_t k = first; k < count; ++k) {
-      if (!grouped[k] && keys[k] == key) {
+      if (!grouped[k] && SameUnits(keys[k], key)) {
         grouped[k] = true;
         members[memberCount++] = k;
       }
@@ -123,7 +127,6 @@ int32_t TForm6::ShowPaths(bool Probe) {
       }
     }
     int32_t eligibleCount = 0;
-    std::array<int32_t, MaxCandidates + 1> eligibleIndex{};
     for (int32_t m = 0; m < memberCount; ++m) {
       const long double p = Game->Paths[candidates[members[m]].PathIndex]->Probability;
       if (100 * p >= strongest) {
@@ -134,7 +137,7 @@ int32_t TForm6::ShowPaths(bool Probe) {
     const int32_t pick = PickByWeight(eligible.data(), eligibleCount);
     if (pick > 0) {
       AnswerCandidate& picked = candidates[eligibleIndex[pick]];
-      if (picked.Text.find(u'<') != std::u16string::npos) {
+      if (FindUnit(picked.Text, u'<') != std::u16string::npos) {
         EraseAll(picked.Text, ColourOpen);
         EraseAll(picked.Text, ColourClose);
       }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <map>
 #include <memory>
@@ -297,6 +298,8 @@ TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Op
   std::atomic<int32_t> running{jobs};
   std::atomic<bool> stop{false};
   std::mutex failureMutex;
+  std::mutex finishedMutex;
+  std::condition_variable finished;
   std::exception_ptr failure;
 
   auto worker = [&](int32_t Index) {
@@ -318,17 +321,26 @@ TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Op
       }
       stop = true;
     }
+    // The caller wakes at once when the last worker is done, not at its
+    // next progress report.
+    std::lock_guard<std::mutex> lock(finishedMutex);
     running.fetch_sub(1);
+    finished.notify_all();
   };
 
   std::vector<std::thread> threads;
   for (int32_t w = 0; w < jobs; ++w) {
     threads.emplace_back(worker, w);
   }
-  while (running.load() > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (Options.OnProgress && running.load() > 0) {
-      Options.OnProgress(done.load(), report.Runs);
+  {
+    std::unique_lock<std::mutex> lock(finishedMutex);
+    while (!finished.wait_for(lock, std::chrono::milliseconds(100),
+                              [&] { return running.load() == 0; })) {
+      if (Options.OnProgress) {
+        lock.unlock();
+        Options.OnProgress(done.load(), report.Runs);
+        lock.lock();
+      }
     }
   }
   for (std::thread& thread : threads) {

@@ -5,6 +5,7 @@
 #include "formula/CalcParseClass.h" // ReplaceAll
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
+#include "play/TextScan.h"
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
 
@@ -54,7 +55,7 @@ std::u16string TForm6::SubstituteTags(const std::u16string& Text, bool Colour) c
 void TForm6::SubstituteTagsInto(const std::u16string& Text, bool Colour,
                                 std::u16string& Out) const {
   // Every tag starts with "<": a text without one has nothing to replace.
-  if (Text.find(u'<') == std::u16string::npos) {
+  if (FindUnit(Text, u'<') == std::u16string::npos) {
     Out.assign(Text);
     return;
   }
@@ -84,8 +85,8 @@ void TForm6::SubstituteTagsInto(const std::u16string& Text, bool Colour,
   if (onePass) {
     s.clear();
     size_t from = 0;
-    for (size_t at = text.find(u'<'); at != std::u16string::npos && onePass;
-         at = text.find(u'<', from)) {
+    for (size_t at = FindUnit(text, u'<'); at != std::u16string::npos && onePass;
+         at = FindUnit(text, u'<', from)) {
       s.append(text.substr(from, at - from));
       const std::u16string_view rest = text.substr(at);
       if (rest.substr(0, 4) == u"<br>") {
@@ -129,7 +130,13 @@ std::u16string TForm6::SubstituteValues(const std::u16string& Text, bool Colour)
 }
 
 void TForm6::SubstituteValuesInto(const std::u16string& Text, bool Colour, std::u16string& Out) {
-  if (Text.find(u'<') == std::u16string::npos) {
+  // One scan finds most texts to have nothing at all to substitute.
+  const size_t first = FindAnyOf(Text, 0, u'<', u'{', u'[');
+  if (first == std::u16string::npos) {
+    Out.assign(Text);
+    return;
+  }
+  if (FindUnit(Text, u'<', first) == std::u16string::npos) {
     SubstituteValuesAfterTagsInto(Text, Colour, Out);
     return;
   }
@@ -175,7 +182,7 @@ std::u16string TForm6::SubstituteValuesAfterTags(const std::u16string& s, bool C
 
 void TForm6::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
                                            std::u16string& Out) {
-  if (s.find(u'{') == std::u16string::npos && s.find(u"[p") == std::u16string::npos) {
+  if (FindUnit(s, u'{') == std::u16string::npos && FindReference(s) == std::u16string::npos) {
     Out.assign(s); // no insert and no reference
     return;
   }
@@ -185,7 +192,7 @@ void TForm6::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
   r.clear();
   size_t i = 0;
   while (i < s.size()) {
-    const size_t brace = s.find(u'{', i);
+    const size_t brace = FindUnit(s, u'{', i);
     if (brace == std::u16string::npos) {
       r.append(s, i, std::u16string::npos);
       break;
@@ -193,7 +200,7 @@ void TForm6::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
     r.append(s, i, brace - i);
     i = brace;
     // Braces do not nest: the item runs to the next "}" or to the end.
-    const size_t close_at = s.find(u'}', i + 1);
+    const size_t close_at = FindUnit(s, u'}', i + 1);
     const size_t end = close_at == std::u16string::npos ? s.size() : close_at;
     const std::u16string_view item = std::u16string_view(s).substr(i + 1, end - i - 1);
     i = close_at == std::u16string::npos ? s.size() : close_at + 1;
@@ -225,7 +232,7 @@ void TForm6::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
       r.append(close);
     }
   }
-  if (r.find(u"[p") == std::u16string::npos) {
+  if (FindReference(r) == std::u16string::npos) {
     Out.assign(r);
     return;
   }
@@ -246,7 +253,7 @@ void TForm6::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
   std::u16string& out = Out;
   out.clear();
   size_t from = 0;
-  for (size_t at = r.find(u"[p"); at != std::u16string::npos; at = r.find(u"[p", from)) {
+  for (size_t at = FindReference(r); at != std::u16string::npos; at = FindReference(r, from)) {
     size_t k = at + 2;
     int32_t n = 0;
     while (k < r.size() && k < at + 4 && r[k] >= u'0' && r[k] <= u'9') {
@@ -395,7 +402,7 @@ void TForm6::ComposeText(std::u16string_view Text) {
 
 void TForm6::RenderText() {
   // The log takes each text that changes what the box shows.
-  const bool newText = !SDTText.empty() && SDTText != TrimText(SDTRichEdit->Text());
+  const bool newText = !SDTText.empty() && SDTText != TrimmedView(SDTRichEdit->Text());
   StoryBox.Text = SDTText;
   StoryBox.Blue.clear();
   StoryColoured = true;
