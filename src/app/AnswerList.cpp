@@ -70,7 +70,7 @@ void TForm6::DrawHighlight(int32_t Answer) {
 void TForm6::AnswerLabelClick(int32_t K) {
   // A step back returns to the screen as it was before this click, the
   // highlight where it stood included.
-  if (PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest && KeepStepsBack) {
+  if (PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest && KeepPlayerRecords) {
     ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
   }
   SelectedAnswer = K;

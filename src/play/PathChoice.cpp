@@ -33,16 +33,7 @@ const std::u16string ColourClose = u"<clrEnd>";
 
 } // namespace
 
-namespace {
-
-// Removes every Mark from Text in place, as replacing each by nothing does.
-void EraseAll(std::u16string& Text, const std::u16string& Mark) {
-  for (size_t at = Text.find(Mark); at != std::u16string::npos; at = Text.find(Mark, at)) {
-    Text.erase(at, Mark.size());
-  }
-}
-
-} // namespace
+namespace {} // namespace
 
 int32_t TForm6::ShowPaths(bool Probe) {
   int32_t Result = 0;
@@ -138,8 +129,8 @@ int32_t TForm6::ShowPaths(bool Probe) {
     if (pick > 0) {
       AnswerCandidate& picked = candidates[eligibleIndex[pick]];
       if (FindUnit(picked.Text, u'<') != std::u16string::npos) {
-        EraseAll(picked.Text, ColourOpen);
-        EraseAll(picked.Text, ColourClose);
+        EraseEvery(picked.Text, ColourOpen);
+        EraseEvery(picked.Text, ColourClose);
       }
       chosen[chosenCount++] = eligibleIndex[pick];
     }

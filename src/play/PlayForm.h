@@ -176,9 +176,10 @@ public:
   // after it undone too. Any number of steps, back to the start of the game;
   // the generator is not rewound. Load and start forget the steps.
   bool CanStepBack() const;
-  // Whether answers keep steps to go back to; simulate, which never steps
-  // back, turns this off and saves the copy of the screen per answer.
-  bool KeepStepsBack = true;
+  // Whether the game keeps what only a player looks at: the steps to go
+  // back to and the story log. Simulate, which never reads them, turns this
+  // off and saves a copy of the screen per answer and of every text shown.
+  bool KeepPlayerRecords = true;
   size_t StepBackDepth() const { return StepBackStack.size(); }
   // Does nothing when no step back is possible. During a continue wait the
   // waiting turn is abandoned first (as load and start do), then the step

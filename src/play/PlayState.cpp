@@ -28,7 +28,7 @@ void TForm6::ProcessAction() {
   // An answer that may take a path: the screen as it stands now is what a
   // step back returns to; TakePath files it once the path is taken.
   const bool answer =
-      PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest && KeepStepsBack;
+      PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest && KeepPlayerRecords;
   if (answer && !ScreenBeforeAnswer) {
     ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
   }

@@ -56,7 +56,7 @@ public:
     // same one.
     Form->Game = Quest;
     Form->Compiled = Compiled;
-    Form->KeepStepsBack = false;
+    Form->KeepPlayerRecords = false;
     // Every continue wait is answered at once.
     Platform.SetPump([this] {
       Answers.push_back(1);

@@ -397,12 +397,14 @@ void TForm6::ComposeText(std::u16string_view Text) {
   }
   // Swapped, so that both keep their storage for the next text.
   SDTText.swap(plain);
-  NeedContinue = !SDTText.empty() && SDTText != TrimmedView(SDTRichEdit->Text());
+  // StoryBox holds what the box shows: every text put into the box goes
+  // through it, and reading it copies nothing.
+  NeedContinue = !SDTText.empty() && SDTText != TrimmedView(StoryBox.Text);
 }
 
 void TForm6::RenderText() {
   // The log takes each text that changes what the box shows.
-  const bool newText = !SDTText.empty() && SDTText != TrimmedView(SDTRichEdit->Text());
+  const bool newText = !SDTText.empty() && SDTText != TrimmedView(StoryBox.Text);
   StoryBox.Text = SDTText;
   StoryBox.Blue.clear();
   StoryColoured = true;
@@ -418,7 +420,7 @@ void TForm6::RenderText() {
   SDTRichEdit->ClearSelection();
   SDTRichEdit->SetTypingColor(clBlack);
   ColorSpanCount = 0;
-  if (newText) {
+  if (newText && KeepPlayerRecords) {
     AppendStoryLog(StoryBox);
   }
 }

@@ -3,6 +3,7 @@
 // standard library looks at one unit at a time; these look at eight.
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -56,4 +57,24 @@ inline size_t FindReference(std::u16string_view Text, size_t From = 0) {
 // Whether two texts hold the same units.
 inline bool SameUnits(std::u16string_view A, std::u16string_view B) {
   return A.size() == B.size() && std::memcmp(A.data(), B.data(), A.size() * sizeof(char16_t)) == 0;
+}
+
+// Removes every Mark from Text in place, as replacing each by nothing does:
+// the marks are found in the text as it was, so the pieces left around a
+// removed mark never form a new one.
+inline void EraseEvery(std::u16string& Text, std::u16string_view Mark) {
+  size_t at = Text.find(Mark);
+  if (at == std::u16string::npos || Mark.empty()) {
+    return;
+  }
+  size_t write = at;
+  size_t read = at;
+  while (read < Text.size()) {
+    if (Text.compare(read, Mark.size(), Mark) == 0) {
+      read += Mark.size();
+    } else {
+      Text[write++] = Text[read++];
+    }
+  }
+  Text.resize(write);
 }

@@ -75,6 +75,16 @@ TEST(TextHelpers, ScansFindWhatTheStandardSearchFinds) {
       }
     }
   }
+  // Marks are removed as replacing them by nothing removes them: pieces
+  // around a removed mark do not form a new one.
+  for (const std::u16string text : {u"", u"<clr>", u"a<clr>b<clr>", u"<cl<clr>r>",
+                                    u"<clr<clrEnd>End>", u"<clr><clr>x", u"<clrEnd>"}) {
+    for (const std::u16string mark : {u"<clr>", u"<clrEnd>"}) {
+      std::u16string erased = text;
+      EraseEvery(erased, mark);
+      EXPECT_EQ(erased, TForm6::StringReplaceVx(text, mark, u"")) << WideToAnsi(text);
+    }
+  }
   EXPECT_TRUE(SameUnits(u"Ответ", u"Ответ"));
   EXPECT_FALSE(SameUnits(u"Ответ", u"Ответы"));
   EXPECT_FALSE(SameUnits(u"Ответ 1", u"Ответ 2"));
