@@ -21,6 +21,11 @@ rozez_ensure_packages() {
   fi
 }
 
+# The extra builds: Windows (MinGW-w64, run under Wine) and clang with
+# libc++; both build GoogleTest from Debian's sources.
+ROZEZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
+ROZEZ_LIBCXX_PACKAGES=(clang libc++-dev libc++abi-dev googletest)
+
 # rozez_build PRESET [cmake --build options, e.g. --target T...]
 rozez_build() {
   local preset=$1

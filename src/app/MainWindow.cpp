@@ -9,6 +9,7 @@
 #include "quest/QuestStream.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
+#include "support/system/System.h"
 
 namespace {
 
@@ -109,7 +110,8 @@ void TForm6::CreateControls() {
 void TForm6::FormCreate() {
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
-  CfgFileName = (error ? std::string(".") : here.string()) + PathDelimiter + "path.cfg";
+  CfgFileName =
+      error ? std::string(".") + PathDelimiter + "path.cfg" : System::Utf8Of(here / "path.cfg");
   Game = std::make_unique<TGame>();
   Random.SeedFromClock();
   // AnswerLabels were filled with Label1 .. Label8 as they were created.
@@ -160,7 +162,7 @@ void TForm6::CancelButtonClick() {
 
 bool TForm6::ChooseQuestFile() {
   std::error_code error;
-  if (std::filesystem::exists(CfgFileName, error)) {
+  if (std::filesystem::exists(System::PathOf(CfgFileName), error)) {
     // A broken "path.cfg" only costs the remembered folder: the dialog then
     // opens in its default folder, and the next load rewrites the file.
     try {

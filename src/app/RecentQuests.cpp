@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/system/System.h"
+
 TRecentQuests::TRecentQuests(std::function<bool(const std::string&)> Exists)
     : Exists(std::move(Exists)) {}
 
 bool TRecentQuests::DefaultExists(const std::string& FileName) {
   std::error_code error;
-  return std::filesystem::is_regular_file(FileName, error);
+  return std::filesystem::is_regular_file(System::PathOf(FileName), error);
 }
 
 void TRecentQuests::Assign(const std::vector<std::string>& Stored) {

@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/Headless.h"
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "play/PlayForm.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
+#include "support/system/System.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ const char* const Help = "Введите номер ответа; н — нач�
 // Colours only for a terminal that shows them.
 bool UseColour() {
   const char* term = std::getenv("TERM");
-  return isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr && term != nullptr &&
+  return System::IsTerminal(stdout) && std::getenv("NO_COLOR") == nullptr && term != nullptr &&
          std::string(term) != "dumb";
 }
 

@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "cli/Arguments.h"
@@ -22,6 +20,7 @@
 #include "quest/QuestCheck.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
+#include "support/system/System.h"
 
 namespace {
 
@@ -220,7 +219,7 @@ void PrintJson(const std::string& QuestFile, const TSimulationReport& R) {
 
 int RunSimulate(const std::string& Quest, TSimulationOptions options, bool json) {
   // Progress only where someone watches it.
-  const bool terminal = isatty(STDERR_FILENO) != 0;
+  const bool terminal = System::IsTerminal(stderr);
   if (terminal) {
     options.OnProgress = [](int64_t Done, int64_t Total) {
       std::fprintf(stderr, "\r%lld/%lld games", static_cast<long long>(Done),

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
+#include "support/system/System.h"
 
 std::vector<TCliCommand>& CliCommands() {
   static std::vector<TCliCommand> commands;
@@ -41,10 +42,25 @@ bool HasCommand(const CLI::App& Tool, const std::string& Name) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // Output is the same bytes on every system, so transcripts and dumps
+  // compare byte for byte; the arguments are UTF-8 whatever the code page.
+  System::UseBinaryStandardStreams();
+  std::vector<std::string> arguments = System::Arguments(argc, argv);
+  arguments.insert(arguments.begin(), argc > 0 ? argv[0] : "rozez-quest");
+  std::vector<const char*> utf8;
+  for (const std::string& argument : arguments) {
+    utf8.push_back(argument.c_str());
+  }
+  argc = static_cast<int>(utf8.size());
+  const char* const* const words = utf8.data();
+
   CLI::App tool("Quest tools of Rozez Adored: check, play, simulate and convert quest map files.",
                 "rozez-quest");
   tool.set_version_flag("--version", "rozez-quest " ROZEZ_VERSION);
   tool.require_subcommand(1);
+  // "/name" is a file everywhere, never an option spelt the Windows way;
+  // the commands added below inherit this.
+  tool.allow_windows_style_options(false);
   std::map<const CLI::App*, std::function<int()>> runners;
   for (const TCliCommand& command : CliCommands()) {
     CLI::App* part = tool.add_subcommand(command.Name, command.Description);
@@ -59,14 +75,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The parser would only say that a command is missing.
-  const std::string first = argv[1];
+  const std::string first = words[1];
   if (first != "-h" && first != "--help" && first != "--version" && !HasCommand(tool, first)) {
     std::fprintf(stderr, "rozez-quest: unknown %s '%s'\nRun 'rozez-quest --help' for usage.\n",
                  first.starts_with('-') ? "option" : "command", first.c_str());
     return 2;
   }
   try {
-    tool.parse(argc, argv);
+    tool.parse(argc, words);
   } catch (const CLI::CallForHelp& request) {
     return tool.exit(request);
   } catch (const CLI::Success& done) {

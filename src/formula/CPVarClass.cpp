@@ -1,8 +1,9 @@
 #include "formula/CPVarClass.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "support/DecimalText.h"
 
 namespace {
 bool IsDigit(char c) {
@@ -73,13 +74,14 @@ long double ReadCommaNumber(const std::string& Text) {
     normal += "e" + (e == std::string::npos ? "0" : exponent.substr(e, 6));
   }
   long double value = 0;
-  const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (error == std::errc::result_out_of_range) {
+  bool outOfRange = false;
+  const bool read = ReadDecimal(normal, value, outOfRange);
+  if (read && outOfRange) {
     // Decide by the magnitude of the leading digit: far above 1 overflows.
     const bool large = !integer.empty() || !exponent.empty();
     return large ? std::numeric_limits<long double>::infinity() : 0.0L;
   }
-  if (error != std::errc() || end != normal.data() + normal.size()) {
+  if (!read) {
     FailReading(Text);
   }
   return value;

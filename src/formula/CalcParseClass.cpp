@@ -1,11 +1,11 @@
 #include "formula/CalcParseClass.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "formula/CPDiapClass.h"
 #include "formula/CPVarClass.h"
 #include "formula/RuleTable.h"
+#include "support/DecimalText.h"
 
 namespace {
 // Formulas longer than this are refused by PrepareFormula: some texts make
@@ -173,10 +173,7 @@ std::string NormalizeExpressionPiece(const std::string& piece) {
 // The formatting of a normalised number: at most 15 significant digits,
 // plain decimal, comma as the separator.
 std::string FormatNumber(long double value) {
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  std::string text(buffer, result.ptr);
+  std::string text = FormatGeneral(value, 15);
   for (char& c : text) {
     if (c == '.') {
       c = ',';

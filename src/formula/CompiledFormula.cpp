@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 #include "formula/CPVarClass.h"
 #include "formula/CalcParseClass.h"
@@ -554,11 +557,53 @@ int64_t DivisionByZero(int64_t left) {
 constexpr uint32_t LocalOperands = 16;
 constexpr uint32_t LocalIntervals = 32;
 
-struct ThreadWorkSpace {
+struct LargeWorkSpace {
   std::vector<int64_t> Wholes;
   std::vector<long double> Reals;
   std::vector<RangeView> Ranges;
   std::vector<Interval> Intervals;
+};
+
+// Room for formulas too large for the stack arrays, shared by every thread:
+// an evaluation borrows a work space and gives it back, so the steady state
+// allocates nothing and no per-thread object must be destroyed at thread exit.
+class LargeWorkSpaces {
+public:
+  std::unique_ptr<LargeWorkSpace> Take() {
+    std::lock_guard<std::mutex> lock(Mutex);
+    if (Free.empty()) {
+      return std::make_unique<LargeWorkSpace>();
+    }
+    std::unique_ptr<LargeWorkSpace> space = std::move(Free.back());
+    Free.pop_back();
+    return space;
+  }
+  void Give(std::unique_ptr<LargeWorkSpace> space) {
+    std::lock_guard<std::mutex> lock(Mutex);
+    Free.push_back(std::move(space));
+  }
+
+private:
+  std::mutex Mutex;
+  std::vector<std::unique_ptr<LargeWorkSpace>> Free;
+};
+
+LargeWorkSpaces& SharedWorkSpaces() {
+  static LargeWorkSpaces spaces;
+  return spaces;
+}
+
+// One work space borrowed for the length of one evaluation.
+class BorrowedWorkSpace {
+public:
+  BorrowedWorkSpace() : Space(SharedWorkSpaces().Take()) {}
+  ~BorrowedWorkSpace() { SharedWorkSpaces().Give(std::move(Space)); }
+  BorrowedWorkSpace(const BorrowedWorkSpace&) = delete;
+  BorrowedWorkSpace& operator=(const BorrowedWorkSpace&) = delete;
+  LargeWorkSpace& operator*() { return *Space; }
+
+private:
+  std::unique_ptr<LargeWorkSpace> Space;
 };
 
 template <class T> T* Reserved(std::vector<T>& space, uint32_t size) {
@@ -656,9 +701,10 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
   std::array<Interval, LocalIntervals> localIntervals;
   Stacks stacks{localWholes.data(), localReals.data(), localRanges.data()};
   Interval* work = localIntervals.data();
+  std::optional<BorrowedWorkSpace> borrowed;
   if (Depth[WholeKind] > LocalOperands || Depth[RealKind] > LocalOperands ||
       Depth[RangeKind] > LocalOperands || WorkIntervals > LocalIntervals) {
-    thread_local ThreadWorkSpace space;
+    LargeWorkSpace& space = *borrowed.emplace();
     stacks.Wholes = Reserved(space.Wholes, Depth[WholeKind]);
     stacks.Reals = Reserved(space.Reals, Depth[RealKind]);
     stacks.Ranges = Reserved(space.Ranges, Depth[RangeKind]);

@@ -290,8 +290,8 @@ public:
   // continue it; "no" leaves the quest loaded for a fresh start. Off by
   // default, so that scripted play and tests write nothing.
   bool AutosaveEnabled = false;
-  // Under $XDG_DATA_HOME/rozez-adored/autosave (or ~/.local/share/...);
-  // empty when neither is known.
+  // In the autosave folder under System::UserDataFolder(); empty when the
+  // system names no such folder.
   static std::string AutosavePath(uint64_t Fingerprint);
   bool HasAutosave() const;
 

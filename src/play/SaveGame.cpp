@@ -7,6 +7,7 @@
 #include "play/PlayForm.h"
 #include "play/SaveFile.h"
 #include "quest/GameContent.h"
+#include "support/system/System.h"
 
 namespace {
 
@@ -77,20 +78,11 @@ bool TForm6::RestoreGameCommand(const std::string& FileName) {
 }
 
 std::string TForm6::AutosavePath(uint64_t Fingerprint) {
-  namespace fs = std::filesystem;
-  fs::path base;
-  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data != nullptr && data[0] == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-      return "";
-    }
-    base = fs::path(home) / ".local" / "share";
+  const std::filesystem::path base = System::UserDataFolder();
+  if (base.empty()) {
+    return "";
   }
-  return (base / "rozez-adored" / "autosave" / (FingerprintText(Fingerprint) + ".save")).string();
+  return System::Utf8Of(base / "autosave" / (FingerprintText(Fingerprint) + ".save"));
 }
 
 bool TForm6::HasAutosave() const {
@@ -99,7 +91,7 @@ bool TForm6::HasAutosave() const {
   }
   const std::string file = AutosavePath(QuestFingerprint);
   std::error_code error;
-  return !file.empty() && std::filesystem::is_regular_file(file, error);
+  return !file.empty() && std::filesystem::is_regular_file(System::PathOf(file), error);
 }
 
 void TForm6::AutosaveAfterTurn() {
@@ -114,13 +106,13 @@ void TForm6::AutosaveAfterTurn() {
     if (GameOver) {
       // Nothing is left to continue.
       std::error_code error;
-      std::filesystem::remove(file, error);
+      std::filesystem::remove(System::PathOf(file), error);
       return;
     }
     if (AnswerCount <= 0) {
       return; // a game left without answers is not worth continuing
     }
-    CreateFolders(std::filesystem::path(file).parent_path().string());
+    CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
     WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
   } catch (const std::exception& failure) {
     // Once per quest: the player should know, but not on every answer.
@@ -141,7 +133,7 @@ void TForm6::AutosaveOnClose() {
     return;
   }
   try {
-    CreateFolders(std::filesystem::path(file).parent_path().string());
+    CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
     WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
   } catch (const std::exception& failure) {
     Platform.ShowMessage(std::string("Cannot autosave the game: ") + failure.what());

@@ -1,17 +1,16 @@
 #include "support/FileSystem.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "support/Exception.h"
+#include "support/system/System.h"
 
 namespace {
 
@@ -28,16 +27,25 @@ bool Injected(WriteStep Step, int& Error) {
   return true;
 }
 
+size_t LastSeparator(const std::string& Name) {
+  for (size_t i = Name.size(); i > 0; --i) {
+    if (System::IsPathSeparator(Name[i - 1])) {
+      return i - 1;
+    }
+  }
+  return std::string::npos;
+}
+
 std::string FolderOf(const std::string& Name) {
-  const size_t slash = Name.rfind('/');
+  const size_t slash = LastSeparator(Name);
   if (slash == std::string::npos) {
     return ".";
   }
-  return slash == 0 ? "/" : Name.substr(0, slash);
+  return slash == 0 ? Name.substr(0, 1) : Name.substr(0, slash);
 }
 
 std::string BaseOf(const std::string& Name) {
-  const size_t slash = Name.rfind('/');
+  const size_t slash = LastSeparator(Name);
   return slash == std::string::npos ? Name : Name.substr(slash + 1);
 }
 
@@ -51,7 +59,7 @@ std::string RandomSuffix() {
   // that writers in several processes do not walk the same names.
   thread_local std::mt19937_64 generator = [] {
     std::random_device device;
-    std::seed_seq seed{device(), device(), static_cast<unsigned>(::getpid()),
+    std::seed_seq seed{device(), device(), static_cast<unsigned>(System::ProcessId()),
                        static_cast<unsigned>(std::time(nullptr))};
     return std::mt19937_64(seed);
   }();
@@ -80,23 +88,26 @@ bool IsOurTemporary(const std::string& Entry, const std::string& Base) {
 // A writer killed between creating and renaming its temporary file leaves
 // it behind; one a day old belongs to no writer still running.
 void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base) {
-  DIR* dir = ::opendir(Folder.c_str());
-  if (dir == nullptr) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::directory_iterator entries(System::PathOf(Folder), error);
+  if (error) {
     return;
   }
-  const time_t dayAgo = std::time(nullptr) - 24 * 60 * 60;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string entryName = entry->d_name;
-    if (!IsOurTemporary(entryName, Base)) {
+  const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const fs::directory_entry& entry : entries) {
+    if (!IsOurTemporary(System::Utf8Of(entry.path().filename()), Base)) {
       continue;
     }
-    struct stat info;
-    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode) && info.st_mtime < dayAgo) {
-      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    // A link is never followed: only a regular file of that name goes.
+    const fs::file_status status = fs::symlink_status(entry.path(), error);
+    if (!error && fs::is_regular_file(status)) {
+      const fs::file_time_type changed = fs::last_write_time(entry.path(), error);
+      if (!error && changed < dayAgo) {
+        fs::remove(entry.path(), error);
+      }
     }
   }
-  ::closedir(dir);
 }
 
 [[noreturn]] void WriteFailed(const std::string& Name, int Error) {
@@ -105,11 +116,10 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base) 
 
 // The descriptor of a fresh temporary file beside Name, created exclusively
 // so that neither a peer's file nor a planted link is ever opened.
-int CreateTemporary(const std::string& Name, mode_t Mode, std::string& Temporary) {
+int CreateTemporary(const std::string& Name, unsigned Mode, std::string& Temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     Temporary = Name + TemporaryMark + RandomSuffix();
-    const int fd =
-        ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+    const int fd = System::CreateExclusive(Temporary, Mode);
     if (fd >= 0 || errno != EEXIST) {
       return fd;
     }
@@ -121,11 +131,8 @@ int CreateTemporary(const std::string& Name, mode_t Mode, std::string& Temporary
 bool WriteAll(int Descriptor, const uint8_t* Data, size_t Size) {
   size_t done = 0;
   while (done < Size) {
-    const ssize_t wrote = ::write(Descriptor, Data + done, Size - done);
+    const int64_t wrote = System::WriteSome(Descriptor, Data + done, Size - done);
     if (wrote < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       return false;
     }
     if (wrote == 0) {
@@ -141,32 +148,24 @@ bool WriteAll(int Descriptor, const uint8_t* Data, size_t Size) {
 
 OpenedFile OpenRegularFile(const std::string& Name) {
   OpenedFile file;
-  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever.
-  const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Never waits: opening a FIFO would otherwise wait for a writer forever.
+  const int fd = System::OpenForReading(Name, file.Error, file.NotRegular);
   if (fd < 0) {
-    file.Error = errno;
     return file;
   }
-  struct stat info;
-  if (::fstat(fd, &info) != 0) {
+  const int64_t size = System::SizeOf(fd);
+  if (size < 0) {
     file.Error = errno;
-    ::close(fd);
-    return file;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    file.NotRegular = true;
-    ::close(fd);
+    System::Close(fd);
     return file;
   }
   file.Descriptor = fd;
-  file.Size = static_cast<uint64_t>(info.st_size);
+  file.Size = static_cast<uint64_t>(size);
   return file;
 }
 
 void CloseFile(OpenedFile& File) {
-  if (File.Descriptor >= 0) {
-    ::close(File.Descriptor);
-  }
+  System::Close(File.Descriptor);
   File.Descriptor = -1;
 }
 
@@ -197,12 +196,10 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Name) {
       }
       bytes.resize(std::min(bytes.size() * 2, MaxInputFileSize + 1));
     }
-    const ssize_t got = ::read(file.Descriptor, bytes.data() + done, bytes.size() - done);
+    int error = 0;
+    const int64_t got =
+        System::ReadSome(file.Descriptor, bytes.data() + done, bytes.size() - done, error);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      const int error = errno;
       CloseFile(file);
       throw EInOutError("Cannot read file " + Name + ": " + std::strerror(error));
     }
@@ -225,13 +222,8 @@ void WriteFileAtomically(const std::string& Name, const std::vector<uint8_t>& By
 
   // The new file keeps the permissions of the one it replaces (never a
   // set-user or set-group bit); a new one gets the usual ones less the umask.
-  mode_t mode = 0666;
-  bool keepMode = false;
-  struct stat target;
-  if (::stat(Name.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
-    mode = target.st_mode & 0777;
-    keepMode = true;
-  }
+  unsigned mode = 0666;
+  const bool keepMode = System::RegularFileMode(Name, mode);
 
   int error = 0;
   std::string temporary;
@@ -240,40 +232,44 @@ void WriteFileAtomically(const std::string& Name, const std::vector<uint8_t>& By
   if (fd < 0) {
     WriteFailed(Name, errno);
   }
+  const auto removeTemporary = [&] {
+    std::error_code ignored;
+    std::filesystem::remove(System::PathOf(temporary), ignored);
+  };
   const auto fail = [&](int Error) {
-    ::unlink(temporary.c_str());
+    removeTemporary();
     WriteFailed(Name, Error);
   };
-  if (keepMode && ::fchmod(fd, mode) != 0) {
+  if (keepMode && System::SetMode(fd, mode) != 0) {
     error = errno;
-    ::close(fd);
+    System::Close(fd);
     fail(error);
   }
   if (Injected(WriteStep::Write, error) || !WriteAll(fd, Bytes.data(), Bytes.size())) {
     error = error != 0 ? error : errno;
-    ::close(fd);
+    System::Close(fd);
     fail(error);
   }
   // On the disk before the rename: a power cut then leaves the old file or
   // the new one, never a renamed file whose blocks were not yet written.
-  if (Injected(WriteStep::Flush, error) || ::fsync(fd) != 0) {
+  if (Injected(WriteStep::Flush, error) || System::FlushToDisk(fd) != 0) {
     error = error != 0 ? error : errno;
-    ::close(fd);
+    System::Close(fd);
     fail(error);
   }
-  if (::close(fd) != 0 || Injected(WriteStep::Close, error)) {
+  if (System::Close(fd) != 0 || Injected(WriteStep::Close, error)) {
     fail(error != 0 ? error : errno);
   }
-  if (Injected(WriteStep::Rename, error) || ::rename(temporary.c_str(), Name.c_str()) != 0) {
-    fail(error != 0 ? error : errno);
+  if (Injected(WriteStep::Rename, error)) {
+    fail(error);
   }
-  // The rename itself lasts only once the folder is on the disk. The file is
-  // in place by now, so a folder that cannot be flushed is not a failure.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  std::string reason;
+  if (!System::RenameReplacing(temporary, Name, reason)) {
+    removeTemporary();
+    throw EInOutError("Cannot write file " + Name + ": " + reason);
   }
+  // The rename itself lasts only once the folder is on the disk.
+  System::FlushFolder(folder);
 }
 
 void CreateFolders(const std::string& Folder) {
@@ -284,23 +280,24 @@ void CreateFolders(const std::string& Folder) {
   std::string path;
   size_t from = 0;
   while (from <= Folder.size()) {
-    const size_t slash = Folder.find('/', from);
-    const size_t end = slash == std::string::npos ? Folder.size() : slash;
+    size_t end = from;
+    while (end < Folder.size() && !System::IsPathSeparator(Folder[end])) {
+      ++end;
+    }
     path = Folder.substr(0, end);
     from = end + 1;
     if (path.empty() || path == "." || path == "..") {
       continue;
     }
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (System::IsFolder(path)) {
       continue;
     }
-    if (::mkdir(path.c_str(), 0777) == 0) {
+    const int error = System::MakeFolder(path);
+    if (error == 0) {
       continue;
     }
-    const int error = errno;
     // A peer may have made it in the meantime.
-    if (error == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (error == EEXIST && System::IsFolder(path)) {
       continue;
     }
     if (error == EEXIST) {

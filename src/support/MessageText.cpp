@@ -1,34 +1,13 @@
 #include "support/MessageText.h"
 
-#include <climits>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "support/Exception.h"
+#include "support/system/System.h"
 
 TBlockParVx* MessageTexts = nullptr;
 
 namespace {
 
 const char* const MessageTextsName = "messages_cfg.txt";
-
-bool FileExists(const std::string& name) {
-  struct stat info;
-  return ::stat(name.c_str(), &info) == 0;
-}
-
-// The folder of the running program, with its trailing slash; empty when the
-// system does not tell.
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-  if (length <= 0) {
-    return std::string();
-  }
-  const std::string program(path, static_cast<size_t>(length));
-  const size_t slash = program.rfind('/');
-  return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
-}
 
 } // namespace
 
@@ -51,7 +30,7 @@ void LoadMessageTextsFrom(const std::string& FileName) {
 
 void LoadMessageTextsFirstOf(const std::vector<std::string>& FileNames) {
   for (const std::string& name : FileNames) {
-    if (FileExists(name)) {
+    if (System::Exists(name)) {
       LoadMessageTextsFrom(name);
       return;
     }
@@ -64,7 +43,7 @@ void LoadMessageTexts() {
   // folder), then the shared data folder of an installed player, for starts
   // from a desktop menu.
   std::vector<std::string> names{MessageTextsName};
-  const std::string folder = ProgramFolder();
+  const std::string folder = System::ProgramFolder();
   if (!folder.empty()) {
     names.push_back(folder + MessageTextsName);
     names.push_back(folder + "../share/rozez-adored/" + MessageTextsName);

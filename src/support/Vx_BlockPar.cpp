@@ -1,7 +1,5 @@
 #include "support/Vx_BlockPar.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -11,11 +9,12 @@
 #include "support/Vx_Buf.h"
 #include "support/Vx_File.h"
 #include "support/Vx_Str.h"
+#include "support/system/System.h"
 
 // The files being loaded, outermost first, identified by device and inode
 // so that another spelling of the same file's name is still recognised.
 struct TBlockParVx::TLoadChain {
-  std::vector<std::pair<dev_t, ino_t>> Ids;
+  std::vector<System::FileIdentity> Ids;
   std::vector<std::string> Names;
   // Byte offset of the line being parsed in the innermost buffer, to name
   // its line number in an error.
@@ -144,7 +143,8 @@ void TBlockParVx::LoadFromBuf(TBufVx& Buf, bool KeepComments) {
 void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText,
                                 bool KeepComments) {
   TLoadChain chain;
-  LoadFromBuf_r(Buf, FirstLine, AnsiText, KeepComments, chain, 0);
+  LoadFromBuf_r(Buf, FirstLine, AnsiText ? TLineText::Utf8 : TLineText::Utf16, KeepComments, chain,
+                0);
 }
 
 void TBlockParVx::LoadFromFile(const char* FileName, bool KeepComments, TLoadChain& Chain,
@@ -154,11 +154,10 @@ void TBlockParVx::LoadFromFile(const char* FileName, bool KeepComments, TLoadCha
   file.Open();
   // The identity comes from the open handle itself, so the file checked is
   // the file read.
-  struct stat info;
-  if (::fstat(file.Handle, &info) != 0) {
+  System::FileIdentity id;
+  if (!System::IdentityOf(file.Handle, id)) {
     throw Exception("TFileVx.Open. FileName=" + file.FileName);
   }
-  const std::pair<dev_t, ino_t> id{info.st_dev, info.st_ino};
   for (const auto& loading : Chain.Ids) {
     if (loading == id) {
       std::string chain;
@@ -191,14 +190,17 @@ void TBlockParVx::LoadFromBuf(TBufVx& Buf, bool KeepComments, TLoadChain& Chain,
     return;
   }
   if (static_cast<uint16_t>(Buf.GetWord()) == 0xFEFF) {
-    LoadFromBuf_r(Buf, std::u16string(), false, KeepComments, Chain, Depth);
-  } else {
-    Buf.PointerSet(Buf.Pointer - 2);
-    LoadFromBuf_r(Buf, std::u16string(), true, KeepComments, Chain, Depth);
+    LoadFromBuf_r(Buf, std::u16string(), TLineText::Utf16, KeepComments, Chain, Depth);
+    return;
   }
+  Buf.PointerSet(Buf.Pointer - 2);
+  const std::string_view rest(static_cast<const char*>(Buf.Data) + Buf.Pointer,
+                              static_cast<size_t>(Buf.Len - Buf.Pointer));
+  LoadFromBuf_r(Buf, std::u16string(), IsValidUtf8(rest) ? TLineText::Utf8 : TLineText::Windows1251,
+                KeepComments, Chain, Depth);
 }
 
-void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText,
+void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, TLineText Lines,
                                 bool KeepComments, TLoadChain& Chain, int32_t Depth) {
   std::u16string line = TrimVx(FirstLine);
   // The text after "{" on the file's very last line is a line like any other,
@@ -209,7 +211,17 @@ void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bo
         return;
       }
       Chain.LineStart = Buf.Pointer;
-      line = TrimVx(AnsiText ? AnsiToWide(Buf.GetStrA()) : Buf.GetStrW());
+      switch (Lines) {
+      case TLineText::Utf16:
+        line = TrimVx(Buf.GetStrW());
+        break;
+      case TLineText::Utf8:
+        line = TrimVx(AnsiToWide(Buf.GetStrA()));
+        break;
+      case TLineText::Windows1251:
+        line = TrimVx(Windows1251ToWide(Buf.GetStrA()));
+        break;
+      }
     }
     const std::u16string comment = GetCommentVx(line);
     line = TrimVx(CutCommentVx(line));
@@ -218,8 +230,8 @@ void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bo
     // Where the line is: the file being loaded (none for a buffer given
     // directly) and the line's number in it.
     const auto place = [&] {
-      return (Chain.Names.empty() ? std::string() : " FileName=" + Chain.Names.back()) +
-             " line=" + std::to_string(LineNumberAt(Buf, Chain.LineStart, AnsiText));
+      return (Chain.Names.empty() ? std::string() : " FileName=" + Chain.Names.back()) + " line=" +
+             std::to_string(LineNumberAt(Buf, Chain.LineStart, Lines != TLineText::Utf16));
     };
     if (open != std::u16string::npos) {
       std::u16string name = TrimVx(line.substr(0, open));
@@ -237,7 +249,7 @@ void TBlockParVx::LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bo
                         " tstr=" + QuotedLine(line) + place());
       }
       TBlockParVx* block = Block_Add(name);
-      block->LoadFromBuf_r(Buf, line.substr(open + 1), AnsiText, KeepComments, Chain, Depth + 1);
+      block->LoadFromBuf_r(Buf, line.substr(open + 1), Lines, KeepComments, Chain, Depth + 1);
       if (!include.empty()) {
         // Included files never keep their comments.
         block->LoadFromFile(WideToAnsi(include).c_str(), false, Chain, Depth + 1);

@@ -60,19 +60,22 @@ public:
   // includeloop=<chain>" for an include that leads back into a file being
   // loaded. Entries added before an error stay.
   void LoadFromFile(const char* FileName, bool KeepComments);
-  // Detects the encoding (FF FE: UTF-16LE, else 8-bit) and parses from the
-  // buffer's read pointer.
+  // Detects the encoding (FF FE: UTF-16LE; else 8-bit, UTF-8 when the rest
+  // of the buffer is valid UTF-8, otherwise Windows-1251) and parses from
+  // the buffer's read pointer.
   void LoadFromBuf(TBufVx& Buf, bool KeepComments);
-  // Parses lines into this list until a closing line or the end of Buf.
+  // Parses lines into this list until a closing line or the end of Buf;
+  // 8-bit lines (AnsiText) are UTF-8.
   void LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText,
                      bool KeepComments);
 
 private:
+  enum class TLineText { Utf16, Utf8, Windows1251 };
   struct TLoadChain;
   // Depth is the nesting level of this list within the load (0 for the list
   // the load started on); Chain holds the files being loaded.
   void LoadFromFile(const char* FileName, bool KeepComments, TLoadChain& Chain, int32_t Depth);
   void LoadFromBuf(TBufVx& Buf, bool KeepComments, TLoadChain& Chain, int32_t Depth);
-  void LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, bool AnsiText, bool KeepComments,
-                     TLoadChain& Chain, int32_t Depth);
+  void LoadFromBuf_r(TBufVx& Buf, const std::u16string& FirstLine, TLineText Lines,
+                     bool KeepComments, TLoadChain& Chain, int32_t Depth);
 };

@@ -2,20 +2,17 @@
 
 #include <cerrno>
 #include <climits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "support/Exception.h"
 #include "support/FileSystem.h"
+#include "support/system/System.h"
 
 TFileVx::~TFileVx() {
   Clear();
 }
 
 void TFileVx::Clear() {
-  if (Handle >= 0) {
-    ::close(Handle);
-  }
+  System::Close(Handle);
   Handle = -1;
   OpenCount = 0;
   FileName.clear();
@@ -47,42 +44,25 @@ void TFileVx::Close() {
   if (OpenCount > 0) {
     return;
   }
-  if (Handle >= 0) {
-    ::close(Handle);
-  }
+  System::Close(Handle);
   Handle = -1;
   OpenCount = 0;
 }
 
 int32_t TFileVx::GetSize() {
   Open();
-  struct stat info;
-  const bool ok = ::fstat(Handle, &info) == 0;
+  const int64_t size = System::SizeOf(Handle);
   Close();
   // Sizes beyond the 32-bit fields would be cut and the file read only in
   // part, so they are refused rather than loaded truncated.
-  if (!ok || info.st_size > INT32_MAX) {
+  if (size < 0 || size > INT32_MAX) {
     throw Exception("TFileVx.GetSize. FileName=" + FileName);
   }
-  return static_cast<int32_t>(info.st_size);
+  return static_cast<int32_t>(size);
 }
 
 int32_t TFileVx::SetPointer(int32_t Distance, int32_t Method) {
-  int whence;
-  switch (Method) {
-  case 0:
-    whence = SEEK_SET;
-    break;
-  case 1:
-    whence = SEEK_CUR;
-    break;
-  case 2:
-    whence = SEEK_END;
-    break;
-  default:
-    throw Exception("TFileVx.SetPointer. FileName=" + FileName);
-  }
-  const off_t position = ::lseek(Handle, Distance, whence);
+  const int64_t position = System::Seek(Handle, Distance, Method);
   if (position < 0 || position > INT32_MAX) {
     throw Exception("TFileVx.SetPointer. FileName=" + FileName);
   }
@@ -105,12 +85,10 @@ void TFileVx::Read(void* Dest, int32_t Count) {
   size_t done = 0;
   const size_t wanted = static_cast<size_t>(Count);
   while (done < wanted) {
-    const ssize_t got = ::read(Handle, dest + done, wanted - done);
+    int error = 0;
+    const int64_t got = System::ReadSome(Handle, dest + done, wanted - done, error);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      fail(errno);
+      fail(error);
     }
     if (got == 0) {
       fail(0); // the file ended early: a short read, no system error

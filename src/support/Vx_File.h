@@ -7,7 +7,7 @@
 
 class TFileVx {
 public:
-  int Handle = -1; // POSIX descriptor, -1 when closed
+  int Handle = -1; // a System::FileHandle, -1 when closed
   int32_t OpenCount = 0;
   std::string FileName;
 

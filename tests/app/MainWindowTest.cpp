@@ -3,11 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 
+#include "TestSystem.h"
 #include "app/PathConfig.h"
 #include "play/PlayHarness.h"
 #include "quest/QuestStream.h"
@@ -79,9 +78,12 @@ TEST(MainWindow, BrokenPathCfgCostsOnlyTheFolder) {
 }
 
 TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
+  if (TestSystem::OnWindows) {
+    GTEST_SKIP() << "Windows has no FIFOs among its files";
+  }
   TPlayHarness h;
   std::filesystem::remove(h.Form->CfgFileName);
-  ASSERT_EQ(::mkfifo(h.Form->CfgFileName.c_str(), 0600), 0);
+  ASSERT_TRUE(TestSystem::MakeFifo(h.Form->CfgFileName));
   h.Load(OneRoomQuest()); // blocked forever while path.cfg was opened blindly
   EXPECT_THAT(h.MessageTexts(), ElementsAre(h.Form->CfgFileName + " is not a regular file"));
   EXPECT_TRUE(h.Form->Button1->Visible());

@@ -3,16 +3,14 @@
 // with the place of the fault.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include "TestSystem.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -24,7 +22,7 @@ protected:
 
   void SetUp() override {
     Folder = std::filesystem::temp_directory_path() /
-             ("rozez-dump-" + std::to_string(getpid()) + "-" +
+             ("rozez-dump-" + std::to_string(TestSystem::ProcessId()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(Folder);
   }
@@ -38,24 +36,21 @@ protected:
 
   // Runs rozez-quest with these arguments; returns the exit status and puts
   // standard output into Output and standard error into Errors.
-  int Run(const std::string& Arguments) {
-    const std::string command = "cd '" ROZEZ_BIN_DIR "' && './rozez-quest' " + Arguments + " > '" +
-                                File("out.txt") + "' 2> '" + File("err.txt") + "'";
-    const int status = std::system(command.c_str());
+  int Run(const std::vector<std::string>& Arguments) {
+    const int status = TestSystem::RunProgram(ROZEZ_BIN_DIR, ROZEZ_BIN_DIR "/rozez-quest",
+                                              Arguments, File("out.txt"), File("err.txt"));
     Output = Slurp(File("out.txt"));
     Errors = Slurp(File("err.txt"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
   }
 
   Json Dump(const std::string& Quest) {
-    EXPECT_EQ(Run("dump '" + Quest + "'"), 0) << Errors;
+    EXPECT_EQ(Run({"dump", Quest}), 0) << Errors;
     return Json::parse(Output);
   }
 
   void Build(const std::string& Source, const std::string& Quest, int32_t Version) {
-    ASSERT_EQ(Run("build '" + Source + "' -o '" + Quest + "' --format-version " +
-                  std::to_string(Version)),
-              0)
+    ASSERT_EQ(Run({"build", Source, "-o", Quest, "--format-version", std::to_string(Version)}), 0)
         << Errors;
   }
 
@@ -108,7 +103,7 @@ TEST_F(DumpBuildCommand, DumpBuildDumpIsStableInEveryVersion) {
 
 TEST_F(DumpBuildCommand, AuthorsJsonArrivesInTheNewestVersionByDefault) {
   Write("quest.json", SmallQuest);
-  ASSERT_EQ(Run("build '" + File("quest.json") + "' -o '" + File("q.qm") + "'"), 0) << Errors;
+  ASSERT_EQ(Run({"build", File("quest.json"), "-o", File("q.qm")}), 0) << Errors;
   const Json q = Dump(File("q.qm"));
   EXPECT_EQ(q["SourceVersion"], 1111111123);
   EXPECT_EQ(q["QuestDescription"], "\r\nДобро пожаловать, <Ranger>!");
@@ -164,7 +159,7 @@ TEST_F(DumpBuildCommand, BadJsonIsRefusedWithThePlaceOfTheFault) {
        }) {
     SCOPED_TRACE(c.Json);
     Write("quest.json", c.Json);
-    EXPECT_EQ(Run("build '" + File("quest.json") + "' -o '" + File("q.qm") + "'"), 1);
+    EXPECT_EQ(Run({"build", File("quest.json"), "-o", File("q.qm")}), 1);
     EXPECT_NE(Errors.find(c.Expected), std::string::npos) << Errors;
     EXPECT_FALSE(std::filesystem::exists(File("q.qm")));
   }
@@ -192,43 +187,49 @@ TEST_F(DumpBuildCommand, HostileJsonIsRefusedWithAShortMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Expected);
     Write("quest.json", c.Json);
-    EXPECT_EQ(Run("build '" + File("quest.json") + "' -o '" + File("q.qm") + "'"), 1);
+    EXPECT_EQ(Run({"build", File("quest.json"), "-o", File("q.qm")}), 1);
     EXPECT_NE(Errors.find(c.Expected), std::string::npos) << Errors.substr(0, 300);
     EXPECT_LT(Errors.size(), 300u);
   }
   // The deepest nesting allowed still builds (as far as the fields go).
   Write("quest.json",
         R"({"Locations": [{"Texts": [)" + std::string(60, '[') + std::string(60, ']') + "]}]}");
-  EXPECT_EQ(Run("build '" + File("quest.json") + "' -o '" + File("q.qm") + "'"), 1);
+  EXPECT_EQ(Run({"build", File("quest.json"), "-o", File("q.qm")}), 1);
   EXPECT_NE(Errors.find("JSON /Locations/0/Texts/0: expected a string"), std::string::npos);
 }
 
 TEST_F(DumpBuildCommand, AnInputThatIsNotARegularFileIsRefusedAtOnce) {
-  ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0600), 0);
-  for (const std::string& input : {File("pipe"), std::string("/dev/zero")}) {
-    EXPECT_EQ(Run("build '" + input + "' -o '" + File("q.qm") + "'"), 1);
+  std::vector<std::string> inputs{Folder.string()};
+  if (TestSystem::OnWindows) {
+    inputs.push_back("NUL");
+  } else {
+    ASSERT_TRUE(TestSystem::MakeFifo(File("pipe")));
+    inputs.push_back(File("pipe"));
+    inputs.push_back("/dev/zero");
+  }
+  for (const std::string& input : inputs) {
+    EXPECT_EQ(Run({"build", input, "-o", File("q.qm")}), 1);
     EXPECT_NE(Errors.find(input + " is not a regular file"), std::string::npos) << Errors;
-    EXPECT_EQ(Run("dump '" + input + "'"), 1);
+    EXPECT_EQ(Run({"dump", input}), 1);
     EXPECT_NE(Errors.find(input + " is not a regular file"), std::string::npos) << Errors;
   }
 }
 
 TEST_F(DumpBuildCommand, FailuresAndUsage) {
-  EXPECT_EQ(Run("dump '" + File("missing.qm") + "'"), 1);
+  EXPECT_EQ(Run({"dump", File("missing.qm")}), 1);
   EXPECT_NE(Errors.find("missing.qm"), std::string::npos);
   Write("short.qm", std::string("\xD3\x35\x3A\x42\x00", 5));
-  EXPECT_EQ(Run("dump '" + File("short.qm") + "'"), 1);
+  EXPECT_EQ(Run({"dump", File("short.qm")}), 1);
   EXPECT_NE(Errors.find("short.qm"), std::string::npos);
   EXPECT_TRUE(Output.empty());
-  EXPECT_EQ(Run("dump"), 2);
-  EXPECT_EQ(Run("build '" + File("x.json") + "'"), 2);
-  EXPECT_EQ(Run("build a.json -o b.qm --format-version 5"), 2);
+  EXPECT_EQ(Run({"dump"}), 2);
+  EXPECT_EQ(Run({"build", File("x.json")}), 2);
+  EXPECT_EQ(Run({"build", "a.json", "-o", "b.qm", "--format-version", "5"}), 2);
   // Without a signature a first selector code above the oldest version
   // would read as one: refused.
   Write("quest.json", R"({"SelectorACode": 1111111112})");
-  EXPECT_EQ(Run("build '" + File("quest.json") + "' -o '" + File("q.qm") +
-                "' --format-version 1111111111"),
-            1);
+  EXPECT_EQ(
+      Run({"build", File("quest.json"), "-o", File("q.qm"), "--format-version", "1111111111"}), 1);
   EXPECT_NE(Errors.find("SelectorACode"), std::string::npos);
 }
 

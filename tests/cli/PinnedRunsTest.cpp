@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "cli/QuestToolRun.h"
 #include "quest/GeneratedQuest.h"
 
@@ -60,7 +58,8 @@ std::string GeneratedName(uint32_t Seed) {
 // process (the window caption names the file as given).
 fs::path RunFolder() {
   static const fs::path folder = [] {
-    const fs::path f = fs::temp_directory_path() / ("rozez-pinned-" + std::to_string(getpid()));
+    const fs::path f =
+        fs::temp_directory_path() / ("rozez-pinned-" + std::to_string(TestSystem::ProcessId()));
     fs::create_directories(f);
     fs::copy_file(fs::path(ROZEZ_BIN_DIR) / "demo.qm", f / "demo.qm",
                   fs::copy_options::overwrite_existing);
@@ -167,7 +166,7 @@ void WriteTable(const fs::path& File, const std::map<std::string, std::string>& 
 std::string ShellLine(const std::vector<std::string>& Arguments) {
   std::string line = "rozez-quest";
   for (const std::string& argument : Arguments) {
-    line += " " + ShellQuote(argument);
+    line += " " + TestSystem::ShellQuote(argument);
   }
   return line;
 }

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
+
+#include "TestSystem.h"
 
 namespace {
 
@@ -16,38 +19,49 @@ struct TRun {
   std::string Output;
 };
 
-// Runs Program in a folder of its own (the player writes "path.cfg" there)
-// with Input on its standard input.
-TRun RunInFolder(const std::string& Program, const std::string& Input) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("rozez-play-" + std::to_string(getpid()));
+std::string ReadAndRemove(const std::filesystem::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::filesystem::remove(File);
+  return text.str();
+}
+
+// Runs "rozez-quest play" with these arguments in a folder of its own (the
+// player writes "path.cfg" there), with Input on its standard input and its
+// standard error joining the output. Autosaves go to DataFolder, by default
+// one inside the run's folder, so no run sees another's game.
+TRun Play(const std::vector<std::string>& Arguments, const std::string& Input,
+          std::filesystem::path DataFolder = {}) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("rozez-play-" + std::to_string(TestSystem::ProcessId()));
   std::filesystem::create_directories(folder);
-  const std::filesystem::path input = folder / "input.txt";
-  std::ofstream(input, std::ios::binary) << Input;
-  // Autosaves go to the run's folder too, so no run sees another's game.
-  const std::string command = "cd '" + folder.string() + "' && XDG_DATA_HOME='" +
-                              (folder / "data").string() + "' " + Program + " < '" +
-                              input.string() + "' 2>&1";
+  std::ofstream(folder / "input.txt", std::ios::binary) << Input;
+  TestSystem::ProgramRun start;
+  start.Folder = folder.string();
+  start.Program = ROZEZ_BIN_DIR "/rozez-quest";
+  start.Arguments = {"play"};
+  start.Arguments.insert(start.Arguments.end(), Arguments.begin(), Arguments.end());
+  start.InputFile = (folder / "input.txt").string();
+  start.OutputFile = (folder / "output.txt").string();
+  start.ErrorsToOutput = true;
+  start.Environment = {{TestSystem::DataFolderVariable,
+                        (DataFolder.empty() ? folder / "data" : DataFolder).string()}};
   TRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-    run.Output.append(buffer, got);
-  }
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Status = TestSystem::Run(start);
+  run.Output = ReadAndRemove(folder / "output.txt");
   std::filesystem::remove_all(folder);
   return run;
 }
 
-const std::string PlayCommandLine = "'" ROZEZ_BIN_DIR "/rozez-quest' play ";
+const std::vector<std::string> Demo = {ROZEZ_BIN_DIR "/demo.qm", "--seed", "1", "--name", "Лена"};
 
-TRun Play(const std::string& Arguments, const std::string& Input) {
-  return RunInFolder(PlayCommandLine + Arguments, Input);
+std::vector<std::string> DemoWith(std::initializer_list<std::string> More) {
+  std::vector<std::string> arguments = Demo;
+  arguments.insert(arguments.end(), More);
+  return arguments;
 }
-
-const std::string Demo = "'" ROZEZ_BIN_DIR "/demo.qm' --seed 1 --name Лена";
 
 // Each choice is followed by blank lines: they answer the "Далее" waits of
 // the turn, and the prompt that follows ignores the rest.
@@ -76,11 +90,28 @@ TEST(PlayCommand, WinsTheDemoQuestThroughAPipe) {
 // On a terminal the substituted values are blue; "script" gives the
 // command a terminal of its own.
 TEST(PlayCommand, BlueValuesAreColouredOnATerminal) {
+  if (TestSystem::OnWindows) {
+    GTEST_SKIP() << "\"script\", which gives the command a terminal, is a POSIX program";
+  }
   if (std::system("command -v script >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no \"script\" to give the command a terminal";
   }
-  const TRun run =
-      RunInFolder("TERM=xterm script -qec \"" + PlayCommandLine + Demo + "\" /dev/null", "");
+  std::string command = "'" ROZEZ_BIN_DIR "/rozez-quest' play";
+  for (const std::string& argument : Demo) {
+    command += " '" + argument + "'";
+  }
+  const std::filesystem::path folder = TestSystem::MakeScratchFolder("rozez-terminal-");
+  TestSystem::ProgramRun start;
+  start.Folder = folder.string();
+  start.Program = "script";
+  start.Arguments = {"-qec", command, "/dev/null"};
+  start.OutputFile = (folder / "output.txt").string();
+  start.Environment = {{"TERM", "xterm"},
+                       {TestSystem::DataFolderVariable, (folder / "data").string()}};
+  TRun run;
+  run.Status = TestSystem::Run(start);
+  run.Output = ReadAndRemove(start.OutputFile);
+  std::filesystem::remove_all(folder);
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("\x1b[34mЛена\x1b[0m"), std::string::npos);
 }
@@ -109,36 +140,35 @@ TEST(PlayCommand, AnswersThatAreNotOfferedAreRefused) {
 }
 
 TEST(PlayCommand, QuestThatDoesNotLoadIsReportedWithStatusOne) {
-  const TRun run = Play("/nonexistent/quest.qm", "");
+  const TRun run = Play({"/nonexistent/quest.qm"}, "");
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Output.find("/nonexistent/quest.qm"), std::string::npos);
 }
 
 TEST(PlayCommand, BadCommandLineGivesTwo) {
-  EXPECT_EQ(Play("", "").Status, 2);
-  EXPECT_EQ(Play(Demo + " --seed x", "").Status, 2);
+  EXPECT_EQ(Play({}, "").Status, 2);
+  EXPECT_EQ(Play(DemoWith({"--seed", "x"}), "").Status, 2);
   // A seed too large for 64 bits is refused, not taken as the largest one.
-  EXPECT_EQ(Play(Demo + " --seed 99999999999999999999999", "").Status, 2);
-  EXPECT_EQ(Play(Demo + " --colour", "").Status, 2);
+  EXPECT_EQ(Play(DemoWith({"--seed", "99999999999999999999999"}), "").Status, 2);
+  EXPECT_EQ(Play(DemoWith({"--colour"}), "").Status, 2);
 }
 
 } // namespace
 
 TEST(PlayCommand, AnUnfinishedGameIsOfferedAgainNextTime) {
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("rozez-play-data-" + std::to_string(getpid()));
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("rozez-play-data-" + std::to_string(TestSystem::ProcessId()));
   std::filesystem::remove_all(data);
-  const std::string program = "XDG_DATA_HOME='" + data.string() + "' " + PlayCommandLine + Demo;
-  RunInFolder(program, Moves({1}));
+  Play(Demo, Moves({1}), data);
   const std::string tavern = "В таверне «Кривой якорь»";
   const std::string description = "Шторм идёт на Серый мыс";
 
-  const TRun resumed = RunInFolder(program, "д\n");
+  const TRun resumed = Play(Demo, "д\n", data);
   EXPECT_NE(resumed.Output.find("Эта игра не закончена. Продолжить её?"), std::string::npos);
   EXPECT_NE(resumed.Output.find(tavern), std::string::npos);
   EXPECT_EQ(resumed.Output.find(description), std::string::npos);
 
-  const TRun fresh = RunInFolder(program, "н\n");
+  const TRun fresh = Play(Demo, "н\n", data);
   EXPECT_NE(fresh.Output.find(description), std::string::npos);
   EXPECT_EQ(fresh.Output.find(tavern), std::string::npos);
   std::filesystem::remove_all(data);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "TestSystem.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +29,7 @@ struct TRun {
 // file name there, and "path.cfg" is written there.
 fs::path RunFolder() {
   const fs::path folder =
-      fs::temp_directory_path() / ("rozez-transcript-" + std::to_string(getpid()));
+      fs::temp_directory_path() / ("rozez-transcript-" + std::to_string(TestSystem::ProcessId()));
   fs::create_directories(folder);
   return folder;
 }

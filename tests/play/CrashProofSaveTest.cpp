@@ -3,6 +3,15 @@
 // The savers are save_driver processes writing through the player's writer.
 #include <gtest/gtest.h>
 
+// These cases drive the POSIX side of the file layer (child processes killed by signals);
+// on Windows its reading and writing are checked by the other tests and the
+// CI's comparison with the Linux build.
+#ifdef _WIN32
+TEST(CrashProofSave, NeedsPosix) {
+  GTEST_SKIP() << "drives POSIX child processes killed by signals";
+}
+#else
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -173,3 +182,4 @@ TEST(CrashProofSave, KillingEverySaverAtOnceLeavesARestorableGame) {
     ASSERT_TRUE(Restorable(game)) << "run " << run << ": " << game;
   }
 }
+#endif

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "TestSystem.h"
 
 #include "app/Headless.h"
 #include "play/PlayForm.h"
@@ -44,7 +44,7 @@ public:
 
   static std::string TempPath(const std::string& Name) {
     return (std::filesystem::temp_directory_path() /
-            ("rozez-play-" + std::to_string(getpid()) + "-" + Name))
+            ("rozez-play-" + std::to_string(TestSystem::ProcessId()) + "-" + Name))
         .string();
   }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "TestSystem.h"
 #include "formula/SharedRandom.h"
 #include "play/GameRecord.h"
 #include "play/SaveFile.h"
@@ -80,13 +81,7 @@ public:
   ~TScopedEnv() { Set(Old); }
 
 private:
-  void Set(const std::optional<std::string>& Value) {
-    if (Value) {
-      setenv(Name, Value->c_str(), 1);
-    } else {
-      unsetenv(Name);
-    }
-  }
+  void Set(const std::optional<std::string>& Value) { TestSystem::SetEnvironment(Name, Value); }
   const char* Name;
   std::optional<std::string> Old;
 };
@@ -244,6 +239,20 @@ TEST(SaveGame, NothingToSaveOrRestoreOnto) {
 
 TEST(Autosave, PathFollowsTheDataFolderOfTheUser) {
   const uint64_t fingerprint = 0x0123456789abcdefull;
+  if (TestSystem::OnWindows) {
+    // The local application data folder; none known, no autosave.
+    {
+      TScopedEnv data("LOCALAPPDATA", "C:\\Users\\Анна\\AppData\\Local");
+      EXPECT_EQ(TForm6::AutosavePath(fingerprint),
+                "C:\\Users\\Анна\\AppData\\Local\\rozez-adored\\autosave\\0123456789abcdef.save");
+    }
+    for (const std::optional<std::string>& unusable :
+         {std::optional<std::string>(), std::optional<std::string>("relative\\data")}) {
+      TScopedEnv data("LOCALAPPDATA", unusable);
+      EXPECT_EQ(TForm6::AutosavePath(fingerprint), "");
+    }
+    return;
+  }
   {
     TScopedEnv data("XDG_DATA_HOME", "/tmp/rozez-data");
     EXPECT_EQ(TForm6::AutosavePath(fingerprint),
@@ -262,7 +271,7 @@ TEST(Autosave, PathFollowsTheDataFolderOfTheUser) {
 TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
   const fs::path data = TempFile("xdg");
   fs::remove_all(data);
-  TScopedEnv env("XDG_DATA_HOME", data.string());
+  TScopedEnv env(TestSystem::DataFolderVariable, data.string());
   const TQuestBuilder quest = ChanceQuest();
   const std::string file = quest.Save("autosaved.qm");
 
@@ -307,7 +316,7 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
 TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
   const fs::path data = TempFile("xdg-close");
   fs::remove_all(data);
-  TScopedEnv env("XDG_DATA_HOME", data.string());
+  TScopedEnv env(TestSystem::DataFolderVariable, data.string());
   TQuestBuilder q;
   q.Start(1, u"Начало");
   q.Success(2, u"Конец");
@@ -334,7 +343,7 @@ TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
 TEST(Autosave, ScriptedPlayWritesNothing) {
   const fs::path data = TempFile("xdg-off");
   fs::remove_all(data);
-  TScopedEnv env("XDG_DATA_HOME", data.string());
+  TScopedEnv env(TestSystem::DataFolderVariable, data.string());
   TPlayHarness h;
   h.Load(ChanceQuest());
   h.Start();
@@ -346,7 +355,7 @@ TEST(Autosave, ScriptedPlayWritesNothing) {
 TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   const std::string blocker = TempFile("not-a-folder");
   WriteBytes(blocker, {1});
-  TScopedEnv env("XDG_DATA_HOME", blocker + "/data");
+  TScopedEnv env(TestSystem::DataFolderVariable, blocker + "/data");
   TPlayHarness h;
   h.Form->AutosaveEnabled = true;
   h.Load(ChanceQuest());
@@ -361,8 +370,10 @@ TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   }
   ASSERT_EQ(failures.size(), 1u);
   // The folder is named, not the file that was never reached.
-  EXPECT_EQ(failures[0], "Cannot autosave the game: Cannot create folder " + blocker +
-                             "/data/rozez-adored/autosave: " + blocker +
+  // Folders below the data folder are joined with the system's separator.
+  const std::string separator = TestSystem::OnWindows ? "\\" : "/";
+  EXPECT_EQ(failures[0], "Cannot autosave the game: Cannot create folder " + blocker + "/data" +
+                             separator + "rozez-adored" + separator + "autosave: " + blocker +
                              " exists and is not a folder");
   EXPECT_FALSE(h.Answers().empty());
 }

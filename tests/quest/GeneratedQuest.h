@@ -24,7 +24,9 @@ public:
 
 private:
   // std::mt19937's sequence is fixed by the standard; the distributions are
-  // not, so draws are taken from its raw output.
+  // not, so draws are taken from its raw output. Two draws never share one
+  // expression: compilers order the operands differently, and the pinned
+  // quests must be the same whichever compiler builds the tests.
   int32_t Below(int32_t N) { return static_cast<int32_t>(Draws() % static_cast<uint32_t>(N)); }
   bool Chance(int32_t Percent) { return Below(100) < Percent; }
   std::u16string Wide(const std::string& Text) { return AnsiToWide(Text); }
@@ -38,19 +40,28 @@ private:
     const int32_t terms = Below(3);
     for (int32_t t = 0; t < terms; ++t) {
       text += Operators[Below(6)];
-      text += Chance(30)
-                  ? "[" + std::to_string(Below(3)) + ".." + std::to_string(Below(5) + 3) + "]"
-              : Chance(50) ? P(AnyParameter())
-                           : std::to_string(Below(9) + 1);
+      if (Chance(30)) {
+        const int32_t high = Below(5) + 3;
+        const int32_t low = Below(3);
+        text += "[" + std::to_string(low) + ".." + std::to_string(high) + "]";
+      } else if (Chance(50)) {
+        text += P(AnyParameter());
+      } else {
+        text += std::to_string(Below(9) + 1);
+      }
     }
     return text;
   }
 
   std::string Condition() {
     static const char* const Comparisons[] = {">", "<", ">=", "<=", "=", "<>"};
-    std::string text = P(AnyParameter()) + Comparisons[Below(6)] + std::to_string(Below(8));
+    const int32_t bound = Below(8);
+    const char* const comparison = Comparisons[Below(6)];
+    std::string text = P(AnyParameter()) + comparison + std::to_string(bound);
     if (Chance(30)) {
-      text += (Chance(50) ? " and " : " or ") + Formula() + ">" + std::to_string(Below(5));
+      const int32_t limit = Below(5);
+      const std::string formula = Formula();
+      text += (Chance(50) ? " and " : " or ") + formula + ">" + std::to_string(limit);
     }
     return text;
   }
@@ -102,11 +113,14 @@ private:
   void Build() {
     ParameterCount = Below(5) + 3;
     for (int32_t i = 1; i <= ParameterCount; ++i) {
-      TParameter& p =
-          Quest.Parameter(i, 0, Below(15) + 6, Below(5), Wide("П" + std::to_string(i) + ": <>"));
+      const int32_t start = Below(5);
+      const int32_t max = Below(15) + 6;
+      TParameter& p = Quest.Parameter(i, 0, max, start, Wide("П" + std::to_string(i) + ": <>"));
       if (Chance(40)) {
+        const int32_t high = Below(4) + 3;
+        const int32_t low = Below(3);
         p.StartRange.Clear();
-        p.StartRange.AddInterval(Below(3), Below(4) + 3);
+        p.StartRange.AddInterval(low, high);
       }
       p.ShowAtZero = Chance(70) ? 1 : 0;
       p.Hidden = Chance(10) ? 1 : 0;

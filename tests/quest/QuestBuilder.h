@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "TestSystem.h"
 
 #include "quest/GameContent.h"
 #include "quest/QuestStream.h"
@@ -119,8 +119,9 @@ public:
   // this process so that test programs running side by side never share
   // one; returns its path.
   std::string Save(const std::string& Name, int32_t Version = NewestQuestVersion) const {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + Name)).string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              (std::to_string(TestSystem::ProcessId()) + "-" + Name))
+                                 .string();
     SaveQuestToFile(*Quest, path, Version);
     return path;
   }

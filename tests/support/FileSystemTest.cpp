@@ -2,6 +2,15 @@
 // whole or not at all, whatever step fails, and never follows a planted link.
 #include <gtest/gtest.h>
 
+// These cases drive the POSIX side of the file layer (forks, FIFOs, permission bits and links);
+// on Windows its reading and writing are checked by the other tests and the
+// CI's comparison with the Linux build.
+#ifdef _WIN32
+TEST(FileSystem, NeedsPosix) {
+  GTEST_SKIP() << "drives POSIX forks, FIFOs, permission bits and links";
+}
+#else
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,3 +189,4 @@ TEST(FileSystem, CreatingFoldersNamesTheOneThatCouldNotBeMade) {
               "Cannot create folder " + (dir / "locked/sub") + ": Permission denied");
   }
 }
+#endif

@@ -95,3 +95,38 @@ TEST(MessageText, AFailedLoadKeepsTheTextsAndTheObject) {
   EXPECT_EQ(CountEntries(), 2);
   EXPECT_EQ(MessageTexts->First->Owner, texts);
 }
+
+// Files written on a Windows system are in its Russian code page; newer ones
+// in UTF-8; either may have CRLF line ends.
+TEST(MessageText, EightBitFilesReadInTheirOwnCodePage) {
+  const std::string utf8 = "RRanger=Смельчак\nRMoney=Деньги: ₽\n";
+  const std::string windows =
+      "RRanger=\xD1\xEC\xE5\xEB\xFC\xF7\xE0\xEA\nRMoney=\xC4\xE5\xED\xFC\xE3\xE8: \xB9\n";
+  const auto crlf = [](std::string text) {
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+      text.insert(at, "\r");
+    }
+    return text;
+  };
+  struct Row {
+    const char* Name;
+    std::string Bytes;
+    std::u16string Money;
+  };
+  const Row rows[] = {{"utf-8", utf8, u"Деньги: ₽"},
+                      {"utf-8 crlf", crlf(utf8), u"Деньги: ₽"},
+                      {"windows-1251", windows, u"Деньги: №"},
+                      {"windows-1251 crlf", crlf(windows), u"Деньги: №"}};
+  TempDir dir;
+  for (const Row& row : rows) {
+    LoadMessageTextsFrom(dir.Write("messages.txt", row.Bytes));
+    EXPECT_EQ(CountEntries(), 2) << row.Name;
+    EXPECT_EQ(MessageTexts->Block_Get(u"RRanger"), u"Смельчак") << row.Name;
+    EXPECT_EQ(MessageTexts->Block_Get(u"RMoney"), row.Money) << row.Name;
+  }
+  // An included file is judged by itself: a UTF-8 file may include one from Windows.
+  dir.Write("old.txt", windows);
+  LoadMessageTextsFrom(dir.Write("messages.txt", "Имя=Гость\nOld=" + (dir / "old.txt") + "{\n}\n"));
+  EXPECT_EQ(MessageTexts->Block_Get(u"Имя"), u"Гость");
+  EXPECT_EQ(MessageTexts->First->Next->Block->Block_Get(u"RRanger"), u"Смельчак");
+}

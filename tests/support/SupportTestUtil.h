@@ -7,20 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "TestSystem.h"
 
 #include "support/Exception.h"
 #include "support/Vx_Buf.h"
 
 class TempDir {
 public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rozez-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::abort();
-    }
-    Path = pattern;
-  }
+  TempDir() : Path(TestSystem::MakeScratchFolder("rozez-")) {}
   ~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(Path, ignored);

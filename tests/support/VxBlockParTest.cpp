@@ -101,8 +101,9 @@ TEST(VxBlockPar, BlockGetFindsTheFirstParameterOfThisLevelOnly) {
       {u"plain", "plain"}, {u"inner", "inner"}, {u"deep", "deep"},
       {u"BOTH", "BOTH"},   {u"", ""},           {u"ключ", "ключ"},
   };
-  for (const auto& [name, text] : missing) {
-    EXPECT_EQ(ErrorOf([&] { list.Block_Get(name); }), "TBlockParVx.Block_Get. name=" + text);
+  for (const auto& entry : missing) {
+    EXPECT_EQ(ErrorOf([&] { list.Block_Get(entry.first); }),
+              "TBlockParVx.Block_Get. name=" + entry.second);
   }
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -10,7 +9,7 @@
 namespace {
 
 bool HandleIsOpen(int handle) {
-  return handle >= 0 && ::fcntl(handle, F_GETFD) != -1;
+  return handle >= 0 && TestSystem::HandleIsOpen(handle);
 }
 
 } // namespace
@@ -18,16 +17,19 @@ bool HandleIsOpen(int handle) {
 TEST(VxFile, FilesThatCannotBeOpenedRaiseWithTheName) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path / "folder");
-  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   // A directory, a device and a FIFO are refused as not regular files; the
   // FIFO must not block the open.
-  for (const auto& [name, reason] :
-       std::vector<std::pair<std::string, std::string>>{{dir / "missing.txt", ""},
-                                                        {std::string(), ""},
-                                                        {dir / "folder", " is not a regular file"},
-                                                        {dir / "pipe", " is not a regular file"},
-                                                        {"/dev/null", " is not a regular file"},
-                                                        {"/dev/zero", " is not a regular file"}}) {
+  std::vector<std::pair<std::string, std::string>> cases{
+      {dir / "missing.txt", ""}, {std::string(), ""}, {dir / "folder", " is not a regular file"}};
+  if (TestSystem::OnWindows) {
+    cases.push_back({"NUL", " is not a regular file"});
+  } else {
+    ASSERT_TRUE(TestSystem::MakeFifo(dir / "pipe"));
+    cases.push_back({dir / "pipe", " is not a regular file"});
+    cases.push_back({"/dev/null", " is not a regular file"});
+    cases.push_back({"/dev/zero", " is not a regular file"});
+  }
+  for (const auto& [name, reason] : cases) {
     TFileVx file;
     file.SetFileName(name);
     EXPECT_EQ(ErrorOf([&] { file.Open(); }), "TFileVx.Open. FileName=" + name + reason);
