@@ -387,6 +387,7 @@ private:
   std::u16string ResultScratch;
   std::string CaptionScratch;
   std::u16string ComposeScratch;
+  std::u16string WaitingText;
 
   // Step back and whole-game state (StepBack.cpp).
   TGameScreen CaptureScreen() const;

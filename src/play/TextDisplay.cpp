@@ -343,9 +343,13 @@ struct TWaitScope {
 } // namespace
 
 void TForm6::ShowText(std::u16string_view Text) {
-  const std::u16string_view text = TrimmedView(Text);
+  std::u16string_view text = TrimmedView(Text);
   Proceeded = false;
   if (NeedContinue) {
+    // The text waits in a buffer of its own: whatever runs during the wait
+    // may reuse the one it came in.
+    WaitingText.assign(text);
+    text = WaitingText;
     ClearAnswers();
     AddAnswer(0, u"Далее", true);
     PendingAction = TPendingKind::Proceed;
