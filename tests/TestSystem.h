@@ -48,6 +48,17 @@ inline bool HandleIsOpen(int Handle) {
 #endif
 }
 
+// Whether taking a file's read permission away keeps this process from
+// reading it: not for the superuser, and not on Windows, where permissions
+// only mark a file read-only.
+inline bool PermissionsDenyReading() {
+#ifdef _WIN32
+  return false;
+#else
+  return geteuid() != 0;
+#endif
+}
+
 // Makes a named pipe; there are none in the file system on Windows.
 inline bool MakeFifo(const std::string& Name) {
 #ifdef _WIN32

@@ -42,6 +42,12 @@ void TForm6::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, boo
     label->SetTop(slot * (k - 1) + 9 + (slot - height) / 2);
     label->SetVisible(true);
   }
+  // A lone answer with nothing selected ("Далее", a closing answer) is the
+  // one Enter takes, so it is drawn highlighted wherever the highlight was.
+  if (AnswerCount == 1 && SelectedAnswer < 1 && Enabled && HighlightedAnswer != 1) {
+    DrawHighlight(1);
+    HighlightedAnswer = 1;
+  }
 }
 
 void TForm6::UpdateHighlight() {

@@ -230,15 +230,15 @@ std::unique_ptr<TOpenDialog> THeadlessPlatform::CreateOpenDialog() {
   return std::make_unique<THeadlessOpenDialog>(*this);
 }
 
-void THeadlessPlatform::ShowMessage(const std::string& text) {
-  Messages.push_back({"", text});
+void THeadlessPlatform::ShowMessage(const std::string& text, MessageKind kind) {
+  Messages.push_back({"", text, kind});
   if (OnMessage) {
     OnMessage(Messages.back());
   }
 }
 
 void THeadlessPlatform::ShowError(const std::string& title, const std::string& text) {
-  Messages.push_back({title, text});
+  Messages.push_back({title, text, MessageKind::Error});
   if (OnMessage) {
     OnMessage(Messages.back());
   }
@@ -254,8 +254,9 @@ bool THeadlessPlatform::InputQuery(const std::string& caption, const std::string
   return true;
 }
 
-bool THeadlessPlatform::AskYesNo(const std::string& title, const std::string& text) {
-  Questions.push_back({title, text});
+bool THeadlessPlatform::AskYesNo(const std::string& title, const std::string& text,
+                                 DefaultAnswer defaultAnswer) {
+  Questions.push_back({title, text, MessageKind::Information, defaultAnswer});
   return OnAskYesNo ? OnAskYesNo(Questions.back()) : YesNoAnswer;
 }
 

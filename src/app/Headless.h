@@ -198,6 +198,8 @@ private:
 struct THeadlessMessage {
   std::string Title; // empty for ShowMessage
   std::string Text;
+  MessageKind Kind = MessageKind::Information; // ShowError: Error
+  DefaultAnswer Default = DefaultAnswer::Yes;  // questions only
 };
 
 struct THeadlessDialogRun {
@@ -227,13 +229,16 @@ public:
   std::unique_ptr<TOpenDialog> CreateOpenDialog() override;
 
   // Recorded, then passed to OnMessage; answered at once.
-  void ShowMessage(const std::string& text) override;
+  using TPlatform::AskYesNo;
+  using TPlatform::ShowMessage;
+  void ShowMessage(const std::string& text, MessageKind kind) override;
   void ShowError(const std::string& title, const std::string& text) override;
   bool InputQuery(const std::string& caption, const std::string& prompt,
                   std::string& value) override;
   // Recorded in Questions; answered by OnAskYesNo when set, else by
   // YesNoAnswer.
-  bool AskYesNo(const std::string& title, const std::string& text) override;
+  bool AskYesNo(const std::string& title, const std::string& text,
+                DefaultAnswer defaultAnswer) override;
   // Asks the driver's pump (see SetPump). Without a pump, or when it answers
   // false, the user has gone: the window is closed, so no wait can hang.
   void ProcessMessages() override;

@@ -9,6 +9,7 @@
 #include "quest/QuestStream.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
+#include "support/FileSystem.h"
 #include "support/system/System.h"
 
 namespace {
@@ -16,12 +17,18 @@ namespace {
 const char* const WindowTitle = "Rozez Adored";
 const char16_t* const LoadQuestFirst = u"Сначала загрузите квест.";
 const char16_t* const QuestLoaded = u"Квест загружен. Можно начинать играть.";
+const char* const RestartQuestion = "Начать заново? Текущая игра будет потеряна.";
 // Folders in file names; the remembered folder ends with it.
 constexpr char PathDelimiter = '/';
 
 constexpr int AnswerLabelTops[] = {10, 34, 58, 81, 105, 129, 153, 177};
 
 } // namespace
+
+std::string FileBaseName(const std::string& Name) {
+  const size_t delimiter = Name.find_last_of(PathDelimiter);
+  return delimiter == std::string::npos ? Name : Name.substr(delimiter + 1);
+}
 
 void TForm6::CreateControls() {
   TWindow& window = Platform.Window();
@@ -168,7 +175,9 @@ bool TForm6::ChooseQuestFile() {
     try {
       OpenDialog1->InitialDir = WideToAnsi(TrimText(ReadPathConfig(CfgFileName)));
     } catch (const Exception& failure) {
-      Platform.ShowMessage(failure.Message());
+      Platform.ShowMessage("Не удалось прочитать «path.cfg»: папка последнего квеста забыта.\n\n" +
+                               failure.Message(),
+                           MessageKind::Error);
     }
   }
   return OpenDialog1->Execute();
@@ -176,7 +185,20 @@ bool TForm6::ChooseQuestFile() {
 
 void TForm6::LoadChosenQuest(const std::string& name) {
   ParLabel1->SetCaption("");
-  LoadQuestFile(name);
+  try {
+    LoadQuestFile(name);
+  } catch (const Exception& failure) {
+    // What happened first, in plain words; the detail after it is for a
+    // report. Nothing of the quest, the game or the screen has changed.
+    std::string problem = ReadProblemInPlainWords(name);
+    if (problem.empty()) {
+      problem = "файл повреждён";
+    }
+    Platform.ShowMessage("Не удалось открыть квест «" + FileBaseName(name) + "»: " + problem +
+                             ".\n\n" + failure.Message(),
+                         MessageKind::Error);
+    return;
+  }
 
   const size_t delimiter = name.find_last_of(PathDelimiter);
   const std::string folder =
@@ -186,7 +208,13 @@ void TForm6::LoadChosenQuest(const std::string& name) {
   try {
     WritePathConfig(CfgFileName, AnsiToWide(folder));
   } catch (const Exception& failure) {
-    Platform.ShowMessage(failure.Message());
+    if (!PathConfigFailureShown) {
+      PathConfigFailureShown = true;
+      Platform.ShowMessage("Не удалось запомнить папку квеста в «path.cfg»: квест загружен, но "
+                           "диалог откроется в прежней папке.\n\n" +
+                               failure.Message(),
+                           MessageKind::Error);
+    }
   }
   OpenDialog1->InitialDir = WideToAnsi(TrimText(AnsiToWide(folder)));
 
@@ -213,9 +241,11 @@ void TForm6::LoadQuestFile(const std::string& FileName) {
   Game = std::move(loaded);
   // The game in play belonged to the quest just replaced.
   QuestFingerprint = fingerprint;
+  QuestFileName = FileBaseName(FileName);
   GameOfLoadedQuest = false;
   GameOver = false;
   AutosaveFailureShown = false;
+  AwaitingFirstAnswer = false;
   ForgetSteps();
   StoryLogEntries.clear();
   StoryLogChanged();
@@ -227,9 +257,18 @@ void TForm6::LoadQuestFile(const std::string& FileName) {
 }
 
 void TForm6::Button1Click() {
-  if (DeferWhileWaiting(&TForm6::Button1Click)) {
+  // Asked before a waiting turn is given up, so that "Нет" loses nothing.
+  if (ConfirmRestart && GameInProgress() &&
+      !Platform.AskYesNo(WindowTitle, RestartQuestion, DefaultAnswer::No)) {
     return;
   }
+  if (DeferWhileWaiting(&TForm6::StartNewGame)) {
+    return;
+  }
+  StartNewGame();
+}
+
+void TForm6::StartNewGame() {
   ParLabel1->SetCaption("");
   std::string name;
   if (!Platform.InputQuery(WindowTitle, "Введите ваше имя", name)) {
@@ -251,5 +290,9 @@ void TForm6::Button1Click() {
   FindStartLocation();
   StartGame();
   StatusPanel->SetVisible(false);
-  AutosaveAfterTurn();
+  // The game given up stays in the autosave until this one's first answer.
+  AwaitingFirstAnswer = true;
+  if (!HasAutosave()) {
+    AutosaveAfterTurn();
+  }
 }

@@ -50,6 +50,12 @@ struct TFont {
 
 enum class TAlignment { Left, Center };
 
+// What a message box says about its text: an error carries the error icon.
+enum class MessageKind { Information, Error };
+
+// The button a question box starts on (Enter takes it).
+enum class DefaultAnswer { Yes, No };
+
 // Pictures drawn by the backend on the picture buttons.
 enum class TButtonPicture { None, LoadQuest, StartGame };
 
@@ -252,7 +258,8 @@ public:
   virtual std::unique_ptr<TOpenDialog> CreateOpenDialog() = 0;
 
   // A modal message box with an OK button, titled with the program's name.
-  virtual void ShowMessage(const std::string& text) = 0;
+  void ShowMessage(const std::string& text) { ShowMessage(text, MessageKind::Information); }
+  virtual void ShowMessage(const std::string& text, MessageKind kind) = 0;
   // A modal error box with its own title ("Application Error" at start-up).
   virtual void ShowError(const std::string& title, const std::string& text) = 0;
   // A modal text-input box; false when cancelled (value is then unchanged).
@@ -260,7 +267,11 @@ public:
                           std::string& value) = 0;
   // A modal question with the buttons yes and no, titled title; true for
   // yes. Closing the box counts as no.
-  virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+  bool AskYesNo(const std::string& title, const std::string& text) {
+    return AskYesNo(title, text, DefaultAnswer::Yes);
+  }
+  virtual bool AskYesNo(const std::string& title, const std::string& text,
+                        DefaultAnswer defaultAnswer) = 0;
 
   // Handles the events waiting for the window; see "The continue wait".
   virtual void ProcessMessages() = 0;

@@ -35,9 +35,9 @@ void TPlatform::RunOne(const std::function<void()>& handler) {
   } catch (const ETurnAbandoned&) {
     // The turn unwound on purpose; nothing to report.
   } catch (const std::exception& error) {
-    ShowMessage(error.what());
+    ShowMessage(error.what(), MessageKind::Error);
   } catch (...) {
-    ShowMessage("Unknown error");
+    ShowMessage("Unknown error", MessageKind::Error);
   }
 }
 

@@ -244,6 +244,8 @@ int RunPlay(const PlayOptions& Options) {
   form->OnContinueWait = [&play] { play.WaitShown = false; };
   // A game left unfinished is offered again the next time.
   form->AutosaveEnabled = true;
+  // A person at the keys is asked before a restart throws a game away.
+  form->ConfirmRestart = true;
   platform.OnAskYesNo = [&play](const THeadlessMessage& question) {
     play.PrintMessage(question.Text);
     std::string line;

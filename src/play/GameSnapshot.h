@@ -23,9 +23,11 @@ enum class TPendingKind : int32_t {
 
 // One text of the story box. Blue holds the blue spans as they were
 // coloured: 1-based start in UTF-16 units, length; empty spans included.
+// In the story log, Answer marks the answer the player chose between texts.
 struct TStoryText {
   std::u16string Text;
   std::vector<std::pair<int32_t, int32_t>> Blue;
+  bool Answer = false;
   bool operator==(const TStoryText&) const = default;
 };
 
@@ -83,8 +85,24 @@ struct TGameScreen {
   size_t StoryLogSize = 0;
 };
 
+// What one answer changed in the large tables, recorded before each change
+// so that a step back can put the old contents back, newest first.
+struct TStepBackRecord {
+  TGameScreen Screen; // the game as it stood when the answer was clicked
+  std::vector<std::pair<int32_t, int32_t>> Passes; // path, passes before
+  struct TLocationText {
+    int32_t Location = 0; // index
+    int32_t NextText = 1;
+    std::u16string CurrentText;
+  };
+  std::vector<TLocationText> Texts;                         // first change of each location only
+  std::vector<std::pair<int32_t, THistoryRow>> HistoryRows; // row, contents before
+};
+
 // A whole game: the screen plus the large tables, as a save file holds it.
 struct TSavedGame {
+  // The file name of the quest it was played in, to name it to the player.
+  std::u16string QuestName;
   uint32_t RandomState = 0;
   std::u16string Ranger;
   std::u16string QuestDescription;
@@ -98,18 +116,6 @@ struct TSavedGame {
   // Rows 0..Screen.HistoryRowsUsed.
   std::vector<THistoryRow> HistoryRows;
   std::vector<TStoryText> StoryLog;
-};
-
-// What one answer changed in the large tables, recorded before each change
-// so that a step back can put the old contents back, newest first.
-struct TStepBackRecord {
-  TGameScreen Screen; // the game as it stood when the answer was clicked
-  std::vector<std::pair<int32_t, int32_t>> Passes; // path, passes before
-  struct TLocationText {
-    int32_t Location = 0; // index
-    int32_t NextText = 1;
-    std::u16string CurrentText;
-  };
-  std::vector<TLocationText> Texts;                         // first change of each location only
-  std::vector<std::pair<int32_t, THistoryRow>> HistoryRows; // row, contents before
+  // The steps back, oldest first (a file written without them has none).
+  std::vector<TStepBackRecord> Steps;
 };

@@ -252,6 +252,10 @@ bool TForm6::TakePath() {
     HistoryRecorded.assign(HistoryRecorded.size(), false);
     UpdateStepBackButton();
   }
+  if (AutoPath <= 0 && SelectedAnswer > 0 && SelectedAnswer <= MaxAnswers) {
+    // The log shows which answer led from one text to the next.
+    LogChosenAnswer(AnswerLabels[SelectedAnswer]->Caption());
+  }
   const TPath& path = *Game->Paths[P];
   LastLocIndex = LocationIndexOf(CurLocation);
   LastPathIndex = P;

@@ -24,6 +24,9 @@
 class TGame;
 class TCPDiapazone;
 
+// The file name of Name without its folder.
+std::string FileBaseName(const std::string& Name);
+
 // Parameter values of a game (TParValues, play/GameSnapshot.h): element k is
 // parameter k (1..48); element 0 is unused, so that the indices read as the
 // rules count them.
@@ -262,6 +265,8 @@ public:
   //
   // Fingerprint of the quest file loaded last (0: none loaded).
   uint64_t QuestFingerprint = 0;
+  // Its file name without the folder; save files keep it to name the quest.
+  std::string QuestFileName;
   // True from a start or a restore until the next load: Game holds a game
   // of the loaded quest.
   bool GameActive() const { return GameOfLoadedQuest; }
@@ -275,7 +280,8 @@ public:
   // fingerprint: "wrong quest", every count and index against the quest)
   // and raises Exception without touching anything when it fails; then the
   // game becomes the saved one and plays on exactly as it would have,
-  // random draws included. Steps back are forgotten. During a continue wait
+  // random draws included, and steps back as the saved game would have
+  // (a file written without them restores without). During a continue wait
   // the turn is abandoned first; the restore then runs (errors are shown).
   void RestoreGame(const std::string& FileName);
   // The same, as window commands: errors are shown in a message box; true
@@ -290,6 +296,10 @@ public:
   // continue it; "no" leaves the quest loaded for a fresh start. Off by
   // default, so that scripted play and tests write nothing.
   bool AutosaveEnabled = false;
+  // When on, the start button first asks whether to give up a game in
+  // progress ("Нет" is the default). Off by default: scripted play asks
+  // nothing.
+  bool ConfirmRestart = false;
   // In the autosave folder under System::UserDataFolder(); empty when the
   // system names no such folder.
   static std::string AutosavePath(uint64_t Fingerprint);
@@ -298,7 +308,8 @@ public:
   // --- Story log (StoryLog.cpp)
   // Every text the story box showed during the game, in order: result and
   // location texts, critical messages, the final texts; a text that leaves
-  // the box as it was is not repeated. A step back removes the texts of the
+  // the box as it was is not repeated. Between them, each answer the player
+  // chose, as "> " and its text, marked Answer. A step back removes the texts of the
   // steps it undoes; start and load begin a new log.
   const std::vector<TStoryText>& StoryLog() const { return StoryLogEntries; }
   // The log as plain text: the texts in order, a blank line between them,
@@ -328,6 +339,8 @@ private:
   // then the load of the file chosen and what the window shows after it.
   bool ChooseQuestFile();
   void LoadChosenQuest(const std::string& FileName);
+  // The start command once it is confirmed.
+  void StartNewGame();
 
   // One arrival, Depth automatic paths into a chain: whether the game stays
   // here (answers shown, or the game over) or takes AutoPath next.
@@ -392,6 +405,8 @@ private:
   // Step back and whole-game state (StepBack.cpp).
   TGameScreen CaptureScreen() const;
   TSavedGame CaptureGame() const;
+  // The same with the steps back, as a save file keeps them.
+  TSavedGame CaptureGameWithSteps() const;
   void RevertStep(TSavedGame& Saved, const TStepBackRecord& Record) const;
   void ApplyGame(const TSavedGame& Saved, bool WithStoryLog);
   void UpdateStepBackButton();
@@ -418,6 +433,7 @@ private:
   void SetStoryText(const std::u16string& Text);
   void ShowStory(const TStoryText& Story, bool Coloured);
   void AppendStoryLog(const TStoryText& Entry);
+  void LogChosenAnswer(const std::string& Caption);
   void StoryLogChanged();
   std::vector<TStoryText> StoryLogEntries;
 
@@ -427,7 +443,14 @@ private:
 
   // Autosave (SaveGame.cpp).
   void AutosaveAfterTurn();
+  void ShowRestoreFailure(const std::string& FileName, const std::string& Plain,
+                          const std::string& Detail);
   void AutosaveOnClose();
   void OfferAutosave();
   bool AutosaveFailureShown = false;
+  // From a start to its first answer: the autosave still holds the game
+  // before the start, which a close must not overwrite.
+  bool AwaitingFirstAnswer = false;
+  // An unwritable "path.cfg" is reported once, not on every load.
+  bool PathConfigFailureShown = false;
 };

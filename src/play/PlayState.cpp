@@ -47,6 +47,7 @@ void TForm6::ProcessAction() {
   if (GameState == StateJustStarted) {
     GameState = StateWalking;
   }
+  AwaitingFirstAnswer = false;
   NeedContinue = false;
   switch (PendingAction) {
   case TPendingKind::TakeAnswer:

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "quest/QuestStream.h"
+#include "support/CodePage.h"
 
 namespace {
 
@@ -44,16 +45,27 @@ void WriteSwitches(TQuestWriterStream& F, const TParSwitches& Switches) {
   }
 }
 
-void WriteStory(TQuestWriterStream& F, const TStoryText& Story) {
+void WriteStory(TQuestWriterStream& F, const TStoryText& Story, int32_t Version) {
   WriteWide(F, Story.Text);
   F.WriteInt32(static_cast<int32_t>(Story.Blue.size()));
   for (const auto& [start, length] : Story.Blue) {
     F.WriteInt32(start);
     F.WriteInt32(length);
   }
+  if (Version >= 2) {
+    F.WriteByte(Story.Answer ? 1 : 0);
+  }
 }
 
-void WriteScreen(TQuestWriterStream& F, const TGameScreen& S) {
+void WriteHistoryRow(TQuestWriterStream& F, const THistoryRow& Row) {
+  WriteValues(F, Row.Values);
+  WriteSwitches(F, Row.Visible);
+  for (int32_t value : {Row.Location, Row.LocIndex, Row.Path, Row.Days}) {
+    F.WriteInt32(value);
+  }
+}
+
+void WriteScreen(TQuestWriterStream& F, const TGameScreen& S, int32_t Version) {
   for (int32_t value : {S.GameState, S.CurLocation, S.CurPath, S.AutoPath, S.Days, S.CriticalPar,
                         S.LastLocIndex, S.LastPathIndex, S.HistoryTop, S.HistoryRowsUsed,
                         static_cast<int32_t>(S.Pending), S.SelectedAnswer, S.HighlightedAnswer}) {
@@ -68,7 +80,7 @@ void WriteScreen(TQuestWriterStream& F, const TGameScreen& S) {
   WriteSwitches(F, S.ParVisible);
   WriteWide(F, S.CriticalText);
   WriteWide(F, S.SDTText);
-  WriteStory(F, S.Story);
+  WriteStory(F, S.Story, Version);
   WriteNarrow(F, S.Panel);
   F.WriteInt32(static_cast<int32_t>(S.Answers.size()));
   for (const TShownAnswer& answer : S.Answers) {
@@ -82,12 +94,38 @@ void WriteScreen(TQuestWriterStream& F, const TGameScreen& S) {
   F.WriteInt32(static_cast<int32_t>(S.StoryLogSize));
 }
 
+void WriteStepBack(TQuestWriterStream& F, const TStepBackRecord& Step) {
+  WriteScreen(F, Step.Screen, SaveFormatVersion);
+  F.WriteInt32(static_cast<int32_t>(Step.Passes.size()));
+  for (const auto& [path, passes] : Step.Passes) {
+    F.WriteInt32(path);
+    F.WriteInt32(passes);
+  }
+  F.WriteInt32(static_cast<int32_t>(Step.Texts.size()));
+  for (const TStepBackRecord::TLocationText& text : Step.Texts) {
+    F.WriteInt32(text.Location);
+    F.WriteInt32(text.NextText);
+    WriteWide(F, text.CurrentText);
+  }
+  F.WriteInt32(static_cast<int32_t>(Step.HistoryRows.size()));
+  for (const auto& [row, contents] : Step.HistoryRows) {
+    F.WriteInt32(row);
+    WriteHistoryRow(F, contents);
+  }
+}
+
+// The fewest bytes a step back can take: a screen with empty texts and no
+// answers, and three empty lists.
+constexpr size_t SmallestStep =
+    13 * 4 + 5 + 48 * 4 * 2 + 48 + 4 * 2 + (4 + 4 + 1) + 4 + 4 + 50 * 4 + 4 + 3 * 4;
+
 // Reads the payload and checks each value as it comes, so the first fault
 // is reported with its offset and nothing half-read is ever used.
 class TSaveReader {
 public:
-  TSaveReader(const std::string& FileName, TQuestReader& Reader, const TSaveLimits& Limits)
-      : Name(FileName), F(Reader), Limits(Limits) {}
+  TSaveReader(const std::string& FileName, TQuestReader& Reader, const TSaveLimits& Limits,
+              int32_t Version)
+      : Name(FileName), F(Reader), Limits(Limits), Version(Version) {}
 
   [[noreturn]] void Fail(const std::string& What) const {
     throw ESaveFileError("Corrupt save file " + Name + " at byte offset " +
@@ -149,7 +187,52 @@ public:
       const int32_t length = Int("blue span length", 0, size - start + 1);
       story.Blue.emplace_back(start, length);
     }
+    if (Version >= 2) {
+      story.Answer = Flag("answer mark");
+    }
     return story;
+  }
+
+  THistoryRow HistoryRow() {
+    THistoryRow row;
+    Values(row.Values);
+    Switches(row.Visible);
+    row.Location = AnyInt();
+    row.LocIndex = Int("history location index", 0, Limits.LocationCount);
+    row.Path = Int("history path", 0, Limits.PathCount);
+    row.Days = AnyInt();
+    return row;
+  }
+
+  // One step back of the game G read so far: its story log and the history
+  // rows it puts back lie within G's.
+  TStepBackRecord Step(const TSavedGame& G) {
+    const size_t StoryLogTexts = G.StoryLog.size();
+    TStepBackRecord step;
+    step.Screen = Screen();
+    if (step.Screen.StoryLogSize > StoryLogTexts) {
+      Fail("step story log size " + std::to_string(step.Screen.StoryLogSize) + " is above its " +
+           std::to_string(StoryLogTexts) + " texts");
+    }
+    const int32_t passes = Count("step pass count", INT32_MAX, 8);
+    for (int32_t k = 0; k < passes; ++k) {
+      const int32_t path = Int("step path", 1, Limits.PathCount);
+      step.Passes.emplace_back(path, AnyInt());
+    }
+    const int32_t texts = Count("step text count", INT32_MAX, 12);
+    for (int32_t k = 0; k < texts; ++k) {
+      TStepBackRecord::TLocationText text;
+      text.Location = Int("step location", 1, Limits.LocationCount);
+      text.NextText = Int("step next text", 1, LocationTexts);
+      text.CurrentText = Wide("step location text length");
+      step.Texts.push_back(std::move(text));
+    }
+    const int32_t rows = Count("step history row count", INT32_MAX, 4);
+    for (int32_t k = 0; k < rows; ++k) {
+      const int32_t row = Int("step history row", 0, G.Screen.HistoryRowsUsed);
+      step.HistoryRows.emplace_back(row, HistoryRow());
+    }
+    return step;
   }
 
   TGameScreen Screen() {
@@ -200,6 +283,9 @@ public:
 
   TSavedGame Game() {
     TSavedGame G;
+    if (Version >= 2) {
+      G.QuestName = Wide("quest name length");
+    }
     G.RandomState = static_cast<uint32_t>(AnyInt());
     G.Ranger = Wide("player name length");
     G.QuestDescription = Wide("description length");
@@ -219,22 +305,21 @@ public:
     const int32_t rows =
         Int("history row count", G.Screen.HistoryRowsUsed + 1, G.Screen.HistoryRowsUsed + 1);
     for (int32_t r = 0; r < rows; ++r) {
-      THistoryRow row;
-      Values(row.Values);
-      Switches(row.Visible);
-      row.Location = AnyInt();
-      row.LocIndex = Int("history location index", 0, Limits.LocationCount);
-      row.Path = Int("history path", 0, Limits.PathCount);
-      row.Days = AnyInt();
-      G.HistoryRows.push_back(row);
+      G.HistoryRows.push_back(HistoryRow());
     }
-    const int32_t entries = Count("story log count", INT32_MAX, 8);
+    const int32_t entries = Count("story log count", INT32_MAX, Version >= 2 ? 9 : 8);
     for (int32_t k = 0; k < entries; ++k) {
       G.StoryLog.push_back(Story("story log text length"));
     }
     if (G.Screen.StoryLogSize > G.StoryLog.size()) {
       Fail("story log size " + std::to_string(G.Screen.StoryLogSize) + " is above its " +
            std::to_string(G.StoryLog.size()) + " texts");
+    }
+    if (Version >= 2) {
+      const int32_t steps = Count("step back count", INT32_MAX, SmallestStep);
+      for (int32_t k = 0; k < steps; ++k) {
+        G.Steps.push_back(Step(G));
+      }
     }
     if (F.Remaining() != 0) {
       Fail(std::to_string(F.Remaining()) + " bytes after the end of the game");
@@ -246,6 +331,7 @@ private:
   const std::string& Name;
   TQuestReader& F;
   const TSaveLimits& Limits;
+  int32_t Version;
 };
 
 uint32_t ReadUInt32(const std::vector<uint8_t>& Bytes, size_t At) {
@@ -274,12 +360,16 @@ std::string FingerprintText(uint64_t Value) {
   return text;
 }
 
-std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerprint) {
+std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerprint,
+                                     int32_t Version) {
   TQuestWriterStream F;
+  if (Version >= 2) {
+    WriteWide(F, G.QuestName);
+  }
   F.WriteInt32(static_cast<int32_t>(G.RandomState));
   WriteWide(F, G.Ranger);
   WriteWide(F, G.QuestDescription);
-  WriteScreen(F, G.Screen);
+  WriteScreen(F, G.Screen, Version);
   const size_t locationSlots = std::min(G.NextText.size(), G.CurrentText.size());
   const int32_t locations = locationSlots == 0 ? 0 : static_cast<int32_t>(locationSlots) - 1;
   F.WriteInt32(locations);
@@ -294,21 +384,23 @@ std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerpr
   }
   F.WriteInt32(static_cast<int32_t>(G.HistoryRows.size()));
   for (const THistoryRow& row : G.HistoryRows) {
-    WriteValues(F, row.Values);
-    WriteSwitches(F, row.Visible);
-    for (int32_t value : {row.Location, row.LocIndex, row.Path, row.Days}) {
-      F.WriteInt32(value);
-    }
+    WriteHistoryRow(F, row);
   }
   F.WriteInt32(static_cast<int32_t>(G.StoryLog.size()));
   for (const TStoryText& entry : G.StoryLog) {
-    WriteStory(F, entry);
+    WriteStory(F, entry, Version);
+  }
+  if (Version >= 2) {
+    F.WriteInt32(static_cast<int32_t>(G.Steps.size()));
+    for (const TStepBackRecord& step : G.Steps) {
+      WriteStepBack(F, step);
+    }
   }
 
   const std::vector<uint8_t>& payload = F.Data();
   TQuestWriterStream file;
   file.WriteBytes(Signature, sizeof Signature);
-  file.WriteInt32(SaveFormatVersion);
+  file.WriteInt32(Version);
   WriteUInt64(file, QuestFingerprint);
   file.WriteInt32(static_cast<int32_t>(payload.size()));
   WriteUInt64(file, Fingerprint(payload));
@@ -320,16 +412,18 @@ TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_
                            const TSaveLimits& Limits) {
   if (Bytes.size() < sizeof Signature ||
       std::memcmp(Bytes.data(), Signature, sizeof Signature) != 0) {
-    throw ESaveFileError(FileName + " is not a saved game");
+    throw ESaveFileError(FileName + " is not a saved game", "это не сохранённая игра");
   }
   if (Bytes.size() < HeaderSize) {
     throw ESaveFileError("Corrupt save file " + FileName + ": the header ends after " +
                          std::to_string(Bytes.size()) + " bytes");
   }
   const int32_t version = static_cast<int32_t>(ReadUInt32(Bytes, 8));
-  if (version != SaveFormatVersion) {
+  if (version < 1 || version > SaveFormatVersion) {
     throw ESaveFileError("Save file " + FileName + " has version " + std::to_string(version) +
-                         "; this player reads version " + std::to_string(SaveFormatVersion));
+                             "; this player reads versions 1 to " +
+                             std::to_string(SaveFormatVersion),
+                         "она записана более новой версией программы");
   }
   const uint64_t quest = ReadUInt64(Bytes, 12);
   const uint64_t length = ReadUInt32(Bytes, 20);
@@ -344,12 +438,25 @@ TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_
     throw ESaveFileError("Corrupt save file " + FileName + ": checksum mismatch");
   }
   if (quest != Limits.QuestFingerprint) {
-    throw ESaveFileError(
-        "Save file " + FileName + " is for the wrong quest: it was made for another quest file (" +
-        FingerprintText(quest) + ", loaded " + FingerprintText(Limits.QuestFingerprint) + ")");
+    // Only the name of the quest it was made for means something to the
+    // player; a file of the first layout does not hold it.
+    std::u16string owner;
+    if (version >= 2) {
+      try {
+        TQuestReader reader(FileName, payload);
+        owner = reader.ReadWideUnits(static_cast<size_t>(std::max(reader.ReadInt32(), 0)));
+      } catch (const EInOutError&) {
+        owner.clear();
+      }
+    }
+    const std::string name = WideToAnsi(owner);
+    throw ESaveFileError("Save file " + FileName + " is for the wrong quest" +
+                             (name.empty() ? std::string() : ": it was made for " + name),
+                         name.empty() ? "она сохранена в другом квесте"
+                                      : "она сохранена в другом квесте, «" + name + "»");
   }
   TQuestReader reader(FileName, std::move(payload));
-  TSaveReader save(FileName, reader, Limits);
+  TSaveReader save(FileName, reader, Limits, version);
   try {
     return save.Game();
   } catch (const ESaveFileError&) {

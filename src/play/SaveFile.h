@@ -7,18 +7,24 @@
 // in the order EncodeSavedGame writes them.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/GameSnapshot.h"
 #include "quest/QuestStream.h" // ReadWholeFile, WriteFileAtomically
 #include "support/Exception.h"
 
-constexpr int32_t SaveFormatVersion = 1;
+// Version 2 added the steps back and the marks of chosen answers in the
+// story log; version 1 files still restore, without steps back.
+constexpr int32_t SaveFormatVersion = 2;
 
-// A save file that cannot be used: names the file and what is wrong.
+// A save file that cannot be used: the message names the file and what is
+// wrong for a report; PlainWords says what happened for the player.
 class ESaveFileError : public Exception {
 public:
-  using Exception::Exception;
+  explicit ESaveFileError(const std::string& Detail, std::string Plain = "файл повреждён")
+      : Exception(Detail), PlainWords(std::move(Plain)) {}
+  std::string PlainWords;
 };
 
 // 64-bit FNV-1a of the bytes: the quest's fingerprint, the payload's checksum.
@@ -26,7 +32,9 @@ uint64_t Fingerprint(const std::vector<uint8_t>& Bytes);
 // As 16 lower-case hex digits (the autosave file's name).
 std::string FingerprintText(uint64_t Fingerprint);
 
-std::vector<uint8_t> EncodeSavedGame(const TSavedGame& Game, uint64_t QuestFingerprint);
+// Version: the layout to write; an older one leaves out what it cannot hold.
+std::vector<uint8_t> EncodeSavedGame(const TSavedGame& Game, uint64_t QuestFingerprint,
+                                     int32_t Version = SaveFormatVersion);
 
 // The limits the quest sets on what a save may hold.
 struct TSaveLimits {

@@ -7,6 +7,8 @@
 #include "play/PlayForm.h"
 #include "play/SaveFile.h"
 #include "quest/GameContent.h"
+#include "support/CodePage.h"
+#include "support/FileSystem.h"
 #include "support/system/System.h"
 
 namespace {
@@ -14,6 +16,10 @@ namespace {
 const char* const WindowTitle = "Rozez Adored";
 const char* const ContinueQuestion =
     "Эта игра не закончена. Продолжить её?\n(«Нет» — начать заново.)";
+
+const char* const AutosaveFailed =
+    "Не удалось сохранить игру автоматически: игра идёт дальше, но при выходе может "
+    "потеряться.\n\n";
 
 } // namespace
 
@@ -23,13 +29,13 @@ bool TForm6::GameInProgress() const {
 
 void TForm6::SaveGame(const std::string& FileName) {
   if (!GameOfLoadedQuest || QuestFingerprint == 0) {
-    throw Exception("There is no game to save: start a game first");
+    throw Exception("Нечего сохранять: сначала начните игру.");
   }
   if (InContinueWait && OpenRecord == nullptr) {
     // The start of a game is waiting: there is no earlier screen to save.
-    throw Exception("The game is still starting: choose \"Далее\" first");
+    throw Exception("Игра ещё начинается: сначала выберите «Далее».");
   }
-  WriteFileAtomically(FileName, EncodeSavedGame(CaptureGame(), QuestFingerprint));
+  WriteFileAtomically(FileName, EncodeSavedGame(CaptureGameWithSteps(), QuestFingerprint));
 }
 
 void TForm6::RestoreGame(const std::string& FileName) {
@@ -37,7 +43,8 @@ void TForm6::RestoreGame(const std::string& FileName) {
     return;
   }
   if (QuestFingerprint == 0 || !Button1->Visible()) {
-    throw Exception("Cannot restore " + FileName + ": load its quest first");
+    throw Exception("Не удалось восстановить игру «" + FileBaseName(FileName) +
+                    "»: сначала загрузите её квест.");
   }
   TSaveLimits limits;
   limits.LocationCount = std::min(Game->LocationCount, MaxLocations);
@@ -48,9 +55,11 @@ void TForm6::RestoreGame(const std::string& FileName) {
 
   PanelCacheValid = false;
   ForgetSteps();
+  AwaitingFirstAnswer = false;
   GameOfLoadedQuest = true;
   ApplyGame(saved, true);
   Random.SetState(saved.RandomState);
+  StepBackStack = saved.Steps;
   if (saved.Screen.HistoryRowsUsed >= 1) {
     SpeedButton1->SetVisible(true);
   }
@@ -61,20 +70,37 @@ bool TForm6::SaveGameCommand(const std::string& FileName) {
   try {
     SaveGame(FileName);
     return true;
+  } catch (const EInOutError& failure) {
+    Platform.ShowMessage("Не удалось сохранить игру в «" + FileBaseName(FileName) + "».\n\n" +
+                             failure.Message(),
+                         MessageKind::Error);
   } catch (const Exception& failure) {
-    Platform.ShowMessage(failure.Message());
-    return false;
+    Platform.ShowMessage(failure.Message(), MessageKind::Error);
   }
+  return false;
 }
 
 bool TForm6::RestoreGameCommand(const std::string& FileName) {
   try {
     RestoreGame(FileName);
     return true;
+  } catch (const ESaveFileError& failure) {
+    ShowRestoreFailure(FileName, failure.PlainWords, failure.Message());
+  } catch (const EInOutError& failure) {
+    std::string problem = ReadProblemInPlainWords(FileName);
+    ShowRestoreFailure(FileName, problem.empty() ? "файл не читается" : problem, failure.Message());
   } catch (const Exception& failure) {
-    Platform.ShowMessage(failure.Message());
-    return false;
+    Platform.ShowMessage(failure.Message(), MessageKind::Error);
   }
+  return false;
+}
+
+// What happened in plain words first; the detail after it is for a report.
+void TForm6::ShowRestoreFailure(const std::string& FileName, const std::string& Plain,
+                                const std::string& Detail) {
+  Platform.ShowMessage("Не удалось восстановить игру «" + FileBaseName(FileName) + "»: " + Plain +
+                           ".\n\n" + Detail,
+                       MessageKind::Error);
 }
 
 std::string TForm6::AutosavePath(uint64_t Fingerprint) {
@@ -113,18 +139,19 @@ void TForm6::AutosaveAfterTurn() {
       return; // a game left without answers is not worth continuing
     }
     CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
-    WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
+    WriteFileAtomically(file, EncodeSavedGame(CaptureGameWithSteps(), QuestFingerprint));
   } catch (const std::exception& failure) {
     // Once per quest: the player should know, but not on every answer.
     if (!AutosaveFailureShown) {
       AutosaveFailureShown = true;
-      Platform.ShowMessage(std::string("Cannot autosave the game: ") + failure.what());
+      Platform.ShowMessage(std::string(AutosaveFailed) + failure.what(), MessageKind::Error);
     }
   }
 }
 
 void TForm6::AutosaveOnClose() {
-  if (!AutosaveEnabled || !GameInProgress() || (InContinueWait && OpenRecord == nullptr)) {
+  if (!AutosaveEnabled || !GameInProgress() || (InContinueWait && OpenRecord == nullptr) ||
+      (AwaitingFirstAnswer && HasAutosave())) {
     return;
   }
   // During a wait the game is saved as it stood before the waiting turn.
@@ -134,9 +161,9 @@ void TForm6::AutosaveOnClose() {
   }
   try {
     CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
-    WriteFileAtomically(file, EncodeSavedGame(CaptureGame(), QuestFingerprint));
+    WriteFileAtomically(file, EncodeSavedGame(CaptureGameWithSteps(), QuestFingerprint));
   } catch (const std::exception& failure) {
-    Platform.ShowMessage(std::string("Cannot autosave the game: ") + failure.what());
+    Platform.ShowMessage(std::string(AutosaveFailed) + failure.what(), MessageKind::Error);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "quest/GameContent.h"
+#include "support/CodePage.h"
 
 TGameScreen TForm6::CaptureScreen() const {
   TGameScreen S;
@@ -49,6 +50,7 @@ int32_t TForm6::FromIndexOf(int32_t PathIndex) const {
 
 TSavedGame TForm6::CaptureGame() const {
   TSavedGame G;
+  G.QuestName = AnsiToWide(QuestFileName);
   G.RandomState = Random.GetState();
   G.Ranger = Game->Ranger.Text;
   G.QuestDescription = Game->QuestDescription.Text;
@@ -78,19 +80,42 @@ TSavedGame TForm6::CaptureGame() const {
   return G;
 }
 
+TSavedGame TForm6::CaptureGameWithSteps() const {
+  TSavedGame G = CaptureGame();
+  G.Steps = StepBackStack;
+  // The waiting turn's own record went into the game as it stood before it.
+  if (InContinueWait && OpenRecord != nullptr && !G.Steps.empty()) {
+    G.Steps.pop_back();
+  }
+  return G;
+}
+
+// Steps back may come from a save file: every index is checked against the
+// tables, so that a record that does not fit them cannot write outside.
 void TForm6::RevertStep(TSavedGame& G, const TStepBackRecord& Record) const {
   G.Screen = Record.Screen;
   for (auto it = Record.Passes.rbegin(); it != Record.Passes.rend(); ++it) {
-    G.Passes[it->first] = it->second;
+    if (it->first > 0 && static_cast<size_t>(it->first) < G.Passes.size()) {
+      G.Passes[it->first] = it->second;
+    }
   }
   for (const TStepBackRecord::TLocationText& text : Record.Texts) {
-    G.NextText[text.Location] = text.NextText;
-    G.CurrentText[text.Location] = text.CurrentText;
+    if (text.Location > 0 && static_cast<size_t>(text.Location) < G.NextText.size() &&
+        static_cast<size_t>(text.Location) < G.CurrentText.size()) {
+      G.NextText[text.Location] = text.NextText;
+      G.CurrentText[text.Location] = text.CurrentText;
+    }
+  }
+  const size_t rows = static_cast<size_t>(std::max(Record.Screen.HistoryRowsUsed + 1, 0));
+  if (G.HistoryRows.size() < rows) {
+    G.HistoryRows.resize(rows);
   }
   for (auto it = Record.HistoryRows.rbegin(); it != Record.HistoryRows.rend(); ++it) {
-    G.HistoryRows[it->first] = it->second;
+    if (it->first >= 0 && static_cast<size_t>(it->first) < G.HistoryRows.size()) {
+      G.HistoryRows[it->first] = it->second;
+    }
   }
-  G.HistoryRows.resize(static_cast<size_t>(Record.Screen.HistoryRowsUsed + 1));
+  G.HistoryRows.resize(rows);
   G.StoryLog.resize(std::min(G.StoryLog.size(), Record.Screen.StoryLogSize));
 }
 

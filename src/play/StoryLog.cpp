@@ -34,6 +34,12 @@ void TForm6::AppendStoryLog(const TStoryText& Entry) {
   StoryLogChanged();
 }
 
+void TForm6::LogChosenAnswer(const std::string& Caption) {
+  // The caption without the hyphen and blank that lead every answer.
+  const std::string text = Caption.rfind("- ", 0) == 0 ? Caption.substr(2) : Caption;
+  AppendStoryLog({u"> " + AnsiToWide(text), {}, true});
+}
+
 void TForm6::StoryLogChanged() {
   if (OnStoryLogChanged) {
     OnStoryLogChanged();

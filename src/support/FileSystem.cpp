@@ -169,6 +169,30 @@ void CloseFile(OpenedFile& File) {
   File.Descriptor = -1;
 }
 
+std::string ReadProblemInPlainWords(const std::string& Name) {
+  OpenedFile file = OpenRegularFile(Name);
+  if (file.Ok()) {
+    const bool tooLarge = file.Size > MaxInputFileSize;
+    CloseFile(file);
+    return tooLarge ? "файл слишком большой" : "";
+  }
+  if (file.NotRegular) {
+    std::error_code error;
+    return std::filesystem::is_directory(Name, error) ? "это папка, а не файл"
+                                                      : "это не обычный файл";
+  }
+  switch (file.Error) {
+  case ENOENT:
+  case ENOTDIR:
+    return "файла нет";
+  case EACCES:
+  case EPERM:
+    return "нет прав на чтение файла";
+  default:
+    return std::string("файл не читается (") + std::strerror(file.Error) + ")";
+  }
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& Name) {
   OpenedFile file = OpenRegularFile(Name);
   if (!file.Ok()) {

@@ -34,6 +34,11 @@ void CloseFile(OpenedFile& File);
 // ("… is not a regular file", "… larger than … bytes", the system's text).
 std::vector<uint8_t> ReadWholeFile(const std::string& Name);
 
+// Why Name cannot be read, in plain Russian words for the player ("файла
+// нет", "нет прав на чтение файла", "это папка, а не файл", ...); empty when
+// it opens as a regular file of a size that can be read.
+std::string ReadProblemInPlainWords(const std::string& Name);
+
 // Replaces Name whole or not at all: the bytes go to a temporary file of a
 // unique name in the same folder, created exclusively (an existing file or
 // link of that name is never followed) with the permissions Name has, every

@@ -121,3 +121,36 @@ TEST_F(Keyboard, BackspaceDuringAWaitReturnsToTheScreenBeforeTheAnswer) {
   EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
   EXPECT_EQ(h.Form->AnswerCount, 3);
 }
+
+TEST_F(Keyboard, TheAnswerEnterTakesIsAlwaysTheHighlightedOne) {
+  // The third answer leads on through "Далее" to the end, whose closing
+  // answer comes last: each lone answer arrives on label 1 while the
+  // highlight stood elsewhere.
+  TQuestBuilder q;
+  q.Start(1, u"Развилка.");
+  q.Location(2, u"Тупик.");
+  q.Success(3, u"Дом.");
+  q.Path(1, 2, u"Первая");
+  q.Path(1, 2, u"Вторая");
+  q.Path(1, 3, u"Третья", u"Долгая дорога.");
+  h.Load(q, "enter.qm");
+  h.Start();
+  Press(TKey::Up); // wraps to the third
+  ASSERT_TRUE(Navy(3));
+  std::vector<int> highlighted;
+  h.AutoContinue = false;
+  h.WaitActions.push_back([&] {
+    for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+      if (Navy(k)) {
+        highlighted.push_back(k);
+      }
+    }
+    Press(TKey::Enter);
+  });
+  Press(TKey::Enter);
+  EXPECT_EQ(highlighted, std::vector<int>{1}); // "Далее"
+  ASSERT_EQ(h.Answers(), std::vector<std::string>{"- Конец квеста"});
+  EXPECT_TRUE(Navy(1));
+  EXPECT_FALSE(Navy(3));
+  EXPECT_EQ(h.Form->HighlightedAnswer, 1);
+}

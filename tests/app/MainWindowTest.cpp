@@ -85,18 +85,25 @@ TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
   std::filesystem::remove(h.Form->CfgFileName);
   ASSERT_TRUE(TestSystem::MakeFifo(h.Form->CfgFileName));
   h.Load(OneRoomQuest()); // blocked forever while path.cfg was opened blindly
-  EXPECT_THAT(h.MessageTexts(), ElementsAre(h.Form->CfgFileName + " is not a regular file"));
+  EXPECT_THAT(h.MessageTexts(),
+              ElementsAre("Не удалось прочитать «path.cfg»: папка последнего квеста забыта.\n\n" +
+                          h.Form->CfgFileName + " is not a regular file"));
   EXPECT_TRUE(h.Form->Button1->Visible());
   EXPECT_TRUE(std::filesystem::is_regular_file(h.Form->CfgFileName));
 }
 
-TEST(MainWindow, UnwritablePathCfgIsReportedAndTheQuestStillLoads) {
+TEST(MainWindow, UnwritablePathCfgIsReportedOnceAndTheQuestStillLoads) {
   TPlayHarness h;
   h.Form->CfgFileName = "/nonexistent-folder/path.cfg";
   h.Load(OneRoomQuest());
   ASSERT_EQ(h.MessageTexts().size(), 1u);
   EXPECT_THAT(h.MessageTexts()[0], ::testing::HasSubstr("path.cfg"));
   EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
+  EXPECT_TRUE(h.Form->Button1->Visible());
+  // Every later load fails to write it too, silently.
+  h.Load(OneRoomQuest(u"Вторая"), "second.qm");
+  h.Load(OneRoomQuest());
+  EXPECT_EQ(h.MessageTexts().size(), 1u);
   EXPECT_TRUE(h.Form->Button1->Visible());
 }
 
@@ -122,6 +129,52 @@ TEST(MainWindow, BrokenQuestFileLeavesTheLoadedQuestAndTheGame) {
   EXPECT_EQ(h.TextUtf8(), "Выход");
   h.Start();
   EXPECT_EQ(h.TextUtf8(), "Комната");
+}
+
+TEST(MainWindow, AQuestThatCannotBeOpenedSaysWhyInPlainWordsThenTheDetail) {
+  namespace fs = std::filesystem;
+  const std::string folder = TPlayHarness::TempPath("not-a-quest");
+  fs::create_directories(folder);
+  const std::string locked = OneRoomQuest().Save("locked.qm");
+  fs::permissions(locked, fs::perms::none);
+  std::vector<uint8_t> bytes = OneRoomQuest().Bytes();
+  bytes.resize(bytes.size() / 2);
+  const std::string broken = TPlayHarness::TempPath("half.qm");
+  TQuestWriterStream stream;
+  stream.WriteBytes(bytes.data(), bytes.size());
+  stream.SaveToFile(broken);
+  struct Case {
+    std::string File;
+    const char* Plain;
+    const char* Detail;
+  };
+  std::vector<Case> cases = {
+      {TPlayHarness::TempPath("missing.qm"), "файла нет", "Cannot open file"},
+      {folder, "это папка, а не файл", "is not a regular file"},
+      {broken, "файл повреждён", "byte offset"}};
+  if (TestSystem::PermissionsDenyReading()) {
+    cases.push_back({locked, "нет прав на чтение файла", "Cannot open file"});
+  }
+  TPlayHarness h;
+  h.Load(OneRoomQuest());
+  h.Start();
+  const std::string caption = h.Platform.Window().Caption();
+  for (const Case& c : cases) {
+    h.Platform.Messages.clear();
+    h.LoadFile(c.File);
+    ASSERT_EQ(h.MessageTexts().size(), 1u) << c.File;
+    const std::string name = c.File.substr(c.File.rfind('/') + 1);
+    const std::string text = h.MessageTexts()[0];
+    EXPECT_THAT(text, ::testing::StartsWith("Не удалось открыть квест «" + name + "»: " + c.Plain +
+                                            ".\n\n"));
+    EXPECT_THAT(text, ::testing::HasSubstr(c.Detail));
+    EXPECT_THAT(text, ::testing::HasSubstr(c.File));
+    EXPECT_EQ(h.Platform.Messages[0].Kind, MessageKind::Error);
+    // Nothing of the game in play is lost.
+    EXPECT_EQ(h.Platform.Window().Caption(), caption);
+    EXPECT_THAT(h.Answers(), ElementsAre("- Выйти"));
+  }
+  fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST(MainWindow, QuestWithoutOneStartLocationCannotBeStarted) {
@@ -163,4 +216,91 @@ TEST(MainWindow, StartAsksForTheName) {
   EXPECT_EQ(h.Platform.InputQueries[0].Prompt, "Введите ваше имя");
   EXPECT_EQ(WideToAnsi(h.Form->Game->Ranger.Text), "Пётр");
   EXPECT_FALSE(h.Form->StatusPanel->Visible());
+}
+
+namespace {
+
+// A game one answer in, whose next answer waits for "Далее" between the
+// path's text and the room's.
+TQuestBuilder CorridorQuest() {
+  TQuestBuilder q;
+  q.Start(1, u"Прихожая");
+  q.Location(2, u"Коридор");
+  q.Location(3, u"Зал");
+  q.Path(1, 2, u"В коридор");
+  q.Path(2, 3, u"В зал").ResultText.Text = u"Вы идёте";
+  return q;
+}
+
+} // namespace
+
+TEST(RestartConfirmation, AGameInProgressIsKeptUnlessTheRestartIsConfirmed) {
+  TPlayHarness h;
+  h.Form->ConfirmRestart = true;
+  h.Load(CorridorQuest());
+  h.Start("Лена"); // nothing in progress yet: no question
+  EXPECT_TRUE(h.Platform.Questions.empty());
+  h.Click(1);
+  ASSERT_EQ(h.TextUtf8(), "Коридор");
+
+  h.Platform.YesNoAnswer = false;
+  h.Start("Оля");
+  ASSERT_EQ(h.Platform.Questions.size(), 1u);
+  EXPECT_EQ(h.Platform.Questions[0].Text, "Начать заново? Текущая игра будет потеряна.");
+  EXPECT_EQ(h.Platform.Questions[0].Default, DefaultAnswer::No);
+  // "Нет": not even the name is asked; the game and its step back stay.
+  EXPECT_EQ(h.Platform.InputQueries.size(), 1u);
+  EXPECT_EQ(h.TextUtf8(), "Коридор");
+  EXPECT_EQ(WideToAnsi(h.Form->Game->Ranger.Text), "Лена");
+  EXPECT_TRUE(h.Form->CanStepBack());
+
+  h.Platform.YesNoAnswer = true;
+  h.Start("Оля");
+  EXPECT_EQ(h.Platform.Questions.size(), 2u);
+  EXPECT_EQ(h.TextUtf8(), "Прихожая");
+  EXPECT_EQ(WideToAnsi(h.Form->Game->Ranger.Text), "Оля");
+}
+
+TEST(RestartConfirmation, NoDuringAContinueWaitLeavesTheWaitAsItWas) {
+  TPlayHarness h;
+  h.Form->ConfirmRestart = true;
+  h.Load(CorridorQuest());
+  h.Start();
+  h.Click(1);
+  h.WaitActions.push_back([&h] { h.Start("Оля"); });
+  h.Click(1); // waits after "Вы идёте"; the restart is refused there
+  EXPECT_EQ(h.Platform.Questions.size(), 1u);
+  EXPECT_EQ(h.TextUtf8(), "Зал");
+  EXPECT_EQ(h.Form->CurLocation, 3);
+}
+
+TEST(RestartConfirmation, NoQuestionWithoutAGameToLoseOrInScriptedPlay) {
+  TQuestBuilder q = CorridorQuest();
+  q.Game().Locations[1]->IsSuccess = 0;
+  {
+    // Off, as in scripted play: a restart mid-game asks nothing.
+    TPlayHarness h;
+    h.Load(q);
+    h.Start();
+    h.Click(1);
+    h.Start();
+    EXPECT_TRUE(h.Platform.Questions.empty());
+    EXPECT_EQ(h.TextUtf8(), "Прихожая");
+  }
+  {
+    // A finished game is not in progress.
+    TQuestBuilder ending;
+    ending.Start(1, u"Начало");
+    ending.Success(2, u"Конец");
+    ending.Path(1, 2, u"Закончить");
+    TPlayHarness h;
+    h.Form->ConfirmRestart = true;
+    h.Load(ending);
+    h.Start();
+    h.Click(1);
+    h.Click(1); // the final text
+    h.Start();
+    EXPECT_TRUE(h.Platform.Questions.empty());
+    EXPECT_EQ(h.TextUtf8(), "Начало");
+  }
 }

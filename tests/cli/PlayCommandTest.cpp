@@ -126,6 +126,20 @@ TEST(PlayCommand, GameOverOffersAnotherGame) {
   EXPECT_NE(run.Output.find("Лена, только вы можете", over), std::string::npos);
 }
 
+TEST(PlayCommand, ARestartDuringAGameIsAskedFirst) {
+  // Into the shop, then "н": refused with "н", then confirmed with "д".
+  const TRun run = Play(Demo, Moves({2}) + "н\nн\nн\nд\n");
+  EXPECT_EQ(run.Status, 0);
+  const size_t first = run.Output.find("Начать заново? Текущая игра будет потеряна.");
+  ASSERT_NE(first, std::string::npos);
+  const size_t second = run.Output.find("Начать заново?", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  // Refused, nothing starts; the description comes only after "д".
+  const size_t description = run.Output.find("Лена, только вы можете", first);
+  ASSERT_NE(description, std::string::npos);
+  EXPECT_GT(description, second);
+}
+
 TEST(PlayCommand, EndOfInputDuringAWaitEndsCleanly) {
   const TRun run = Play(Demo, "2\n1\n");
   EXPECT_EQ(run.Status, 0);

@@ -79,13 +79,6 @@ std::map<std::string, std::string> ReadTable(const fs::path& File) {
   return table;
 }
 
-std::string WholeFile(const fs::path& File) {
-  std::ifstream in(File, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
   const fs::path tableFile = PinnedFolder / "saves.txt";
   std::map<std::string, std::string> table = ReadTable(tableFile);
@@ -104,7 +97,13 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
       continue; // the game ended before there was anything to save
     }
     first.Form->SaveGame(saveFile);
-    const std::string saved = WholeFile(saveFile);
+    // The quest's file name in the save holds the test's process number.
+    TSavedGame game = DecodeSavedGame(saveFile, ReadWholeFile(saveFile),
+                                      {first.Form->Game->LocationCount, first.Form->Game->PathCount,
+                                       first.Form->QuestFingerprint});
+    game.QuestName.clear();
+    const std::vector<uint8_t> encoded = EncodeSavedGame(game, first.Form->QuestFingerprint);
+    const std::string saved(encoded.begin(), encoded.end());
     const std::mt19937 afterSave = draws;
     std::string played;
     Play(first, draws, 12, played);
@@ -126,8 +125,8 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
       table[key] = measured;
       if (seed == 1) {
         // One save of today's format is kept whole, to be restored later.
-        fs::copy_file(saveFile, PinnedFolder / "generated1.save",
-                      fs::copy_options::overwrite_existing);
+        std::ofstream(PinnedFolder / "generated1.save", std::ios::binary | std::ios::trunc)
+            << saved;
       }
     } else {
       ASSERT_TRUE(table.count(key)) << key << " is not in saves.txt";
@@ -148,28 +147,34 @@ TEST(PinnedSaves, AnEarlierSaveFileStillRestores) {
   }
   const TGeneratedQuest quest(1);
   const std::string questFile = quest.Builder().Save("pinned-old-save.qm");
-  const std::string saveFile = TPlayHarness::TempPath("old.save");
-  fs::copy_file(PinnedFolder / "generated1.save", saveFile, fs::copy_options::overwrite_existing);
-  // The clicks before the save, played again, bring the script's draws to
-  // where they stood when the file was written.
-  std::mt19937 draws(1);
-  {
-    TPlayHarness scratch(1);
-    scratch.LoadFile(questFile);
-    scratch.Start("Тест");
-    std::string ignored;
-    Play(scratch, draws, 6, ignored);
-  }
-  TPlayHarness h(77);
-  h.LoadFile(questFile);
-  h.Form->RestoreGame(saveFile);
-  std::string played;
-  Play(h, draws, 12, played);
   const std::map<std::string, std::string> table = ReadTable(PinnedFolder / "saves.txt");
   ASSERT_TRUE(table.count("generated1"));
   const std::string& pinned = table.at("generated1");
-  EXPECT_EQ(Hex(Fingerprint(std::vector<uint8_t>(played.begin(), played.end()))),
-            pinned.substr(pinned.rfind(' ') + 1));
+  // The first layout kept no steps back; today's keeps them.
+  for (const auto& [name, stepsBack] :
+       {std::pair{"generated1-version1.save", false}, std::pair{"generated1.save", true}}) {
+    const std::string saveFile = TPlayHarness::TempPath("old.save");
+    fs::copy_file(PinnedFolder / name, saveFile, fs::copy_options::overwrite_existing);
+    // The clicks before the save, played again, bring the script's draws to
+    // where they stood when the file was written.
+    std::mt19937 draws(1);
+    {
+      TPlayHarness scratch(1);
+      scratch.LoadFile(questFile);
+      scratch.Start("Тест");
+      std::string ignored;
+      Play(scratch, draws, 6, ignored);
+    }
+    TPlayHarness h(77);
+    h.LoadFile(questFile);
+    h.Form->RestoreGame(saveFile);
+    EXPECT_EQ(h.Form->CanStepBack(), stepsBack) << name;
+    std::string played;
+    Play(h, draws, 12, played);
+    EXPECT_EQ(Hex(Fingerprint(std::vector<uint8_t>(played.begin(), played.end()))),
+              pinned.substr(pinned.rfind(' ') + 1))
+        << name;
+  }
 }
 
 } // namespace

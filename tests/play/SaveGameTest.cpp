@@ -114,6 +114,77 @@ TEST(SaveGame, RestoredGamePlaysOnExactlyAsTheSavedOne) {
   EXPECT_EQ(Play(other, 12), original);
 }
 
+namespace {
+
+// Steps back until none is left, writing down each screen.
+std::vector<std::string> StepBackToTheStart(TPlayHarness& h) {
+  std::vector<std::string> screens;
+  while (h.Form->CanStepBack()) {
+    h.Platform.Click(h.Form->SpeedButton1);
+    screens.push_back(GameRecord(h) + WideToAnsi(std::u16string(1, u'|')) + h.Form->StoryLogText());
+  }
+  return screens;
+}
+
+} // namespace
+
+TEST(SaveGame, ARestoredGameStepsBackExactlyAsTheSavedOne) {
+  const std::string save = TempFile("steps.save");
+  TPlayHarness h(5);
+  h.Load(ChanceQuest());
+  h.Start("Ольга");
+  Play(h, 7);
+  ASSERT_GE(h.Form->StepBackDepth(), 5u);
+  h.Form->SaveGame(save);
+  const size_t depth = h.Form->StepBackDepth();
+  const std::vector<std::string> original = StepBackToTheStart(h);
+  ASSERT_EQ(original.size(), depth);
+
+  TPlayHarness other(999);
+  other.Load(ChanceQuest(), "copy.qm");
+  ASSERT_TRUE(other.Form->RestoreGameCommand(save));
+  EXPECT_TRUE(other.Form->SpeedButton1->Visible());
+  EXPECT_TRUE(other.Form->SpeedButton1->Enabled());
+  EXPECT_EQ(StepBackToTheStart(other), original);
+
+  // Saved during a wait: the waiting turn is not a step of the saved game.
+  TPlayHarness waiting(5);
+  waiting.Load(ChanceQuest());
+  waiting.Start("Ольга");
+  Play(waiting, 2);
+  const std::string before = GameRecord(waiting);
+  const size_t steps = waiting.Form->StepBackDepth();
+  waiting.WaitActions.push_back([&] { waiting.Form->SaveGame(save); });
+  waiting.Click(1); // the result text waits for "Далее"
+  ASSERT_TRUE(other.Form->RestoreGameCommand(save));
+  EXPECT_EQ(GameRecord(other), before);
+  EXPECT_EQ(other.Form->StepBackDepth(), steps);
+}
+
+TEST(SaveGame, AFileWithoutStepsBackStillRestoresWithoutThem) {
+  const std::string save = TempFile("old.save");
+  TPlayHarness h;
+  h.Load(ChanceQuest());
+  h.Start();
+  Play(h, 4);
+  const std::string saved = GameRecord(h);
+  // The same game in the first layout: no steps, no answer marks.
+  TSaveLimits limits{h.Form->Game->LocationCount, h.Form->Game->PathCount,
+                     h.Form->QuestFingerprint};
+  h.Form->SaveGame(save);
+  TSavedGame game = DecodeSavedGame(save, FileBytes(save), limits);
+  ASSERT_FALSE(game.Steps.empty());
+  WriteBytes(save, EncodeSavedGame(game, h.Form->QuestFingerprint, 1));
+
+  TPlayHarness other;
+  other.Load(ChanceQuest(), "copy.qm");
+  ASSERT_TRUE(other.Form->RestoreGameCommand(save)) << other.MessageTexts().back();
+  EXPECT_EQ(GameRecord(other), saved);
+  EXPECT_FALSE(other.Form->CanStepBack());
+  EXPECT_FALSE(other.Form->SpeedButton1->Enabled());
+  EXPECT_EQ(Play(other, 6), Play(h, 6));
+}
+
 TEST(SaveGame, SaveOfAnotherQuestIsRefusedAsTheWrongQuest) {
   const std::string save = TempFile("wrong.save");
   TPlayHarness h;
@@ -131,7 +202,15 @@ TEST(SaveGame, SaveOfAnotherQuestIsRefusedAsTheWrongQuest) {
   g.Platform.Messages.clear();
   EXPECT_FALSE(g.Form->RestoreGameCommand(save));
   ASSERT_EQ(g.MessageTexts().size(), 1u);
+  // It names the quest the save belongs to, in plain words first.
+  EXPECT_THAT(g.MessageTexts()[0],
+              ::testing::StartsWith("Не удалось восстановить игру «" + FileBaseName(save) +
+                                    "»: она сохранена в другом квесте, «" + h.Form->QuestFileName +
+                                    "»."));
   EXPECT_THAT(g.MessageTexts()[0], HasSubstr("wrong quest"));
+  EXPECT_THAT(g.MessageTexts()[0],
+              ::testing::Not(HasSubstr(FingerprintText(g.Form->QuestFingerprint))));
+  EXPECT_EQ(g.Platform.Messages[0].Kind, MessageKind::Error);
   EXPECT_EQ(GameRecord(g), before);
 }
 
@@ -340,6 +419,36 @@ TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
   EXPECT_FALSE(fs::exists(file));
 }
 
+TEST(Autosave, TheGameBeforeARestartStaysSavedUntilTheNewGamesFirstAnswer) {
+  const fs::path data = TempFile("xdg-restart");
+  fs::remove_all(data);
+  TScopedEnv env("XDG_DATA_HOME", data.string());
+  const std::string quest = ChanceQuest().Save("restart.qm");
+  TPlayHarness h;
+  h.Form->AutosaveEnabled = true;
+  h.LoadFile(quest);
+  h.Start("Ольга");
+  Play(h, 3);
+  const std::string played = GameRecord(h);
+  const std::string file = TForm6::AutosavePath(h.Form->QuestFingerprint);
+  const std::vector<uint8_t> saved = FileBytes(file);
+
+  h.Start("Вера");
+  EXPECT_EQ(FileBytes(file), saved);
+  h.Platform.CloseByUser(); // closing before an answer keeps it too
+  EXPECT_EQ(FileBytes(file), saved);
+
+  TPlayHarness g;
+  g.Form->AutosaveEnabled = true;
+  g.Platform.YesNoAnswer = true;
+  g.LoadFile(quest);
+  EXPECT_EQ(GameRecord(g), played);
+  g.Platform.YesNoAnswer = false;
+  g.Start("Вера");
+  g.Click(1);
+  EXPECT_NE(FileBytes(file), saved);
+}
+
 TEST(Autosave, ScriptedPlayWritesNothing) {
   const fs::path data = TempFile("xdg-off");
   fs::remove_all(data);
@@ -364,7 +473,7 @@ TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   h.Click(1);
   std::vector<std::string> failures;
   for (const std::string& text : h.MessageTexts()) {
-    if (text.rfind("Cannot autosave the game: ", 0) == 0) {
+    if (text.rfind("Не удалось сохранить игру автоматически", 0) == 0) {
       failures.push_back(text);
     }
   }
@@ -372,9 +481,10 @@ TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   // The folder is named, not the file that was never reached.
   // Folders below the data folder are joined with the system's separator.
   const std::string separator = TestSystem::OnWindows ? "\\" : "/";
-  EXPECT_EQ(failures[0], "Cannot autosave the game: Cannot create folder " + blocker + "/data" +
-                             separator + "rozez-adored" + separator + "autosave: " + blocker +
-                             " exists and is not a folder");
+  EXPECT_THAT(failures[0], ::testing::EndsWith("\n\nCannot create folder " + blocker + "/data" +
+                                               separator + "rozez-adored" + separator +
+                                               "autosave: " + blocker +
+                                               " exists and is not a folder"));
   EXPECT_FALSE(h.Answers().empty());
 }
 
@@ -393,7 +503,9 @@ TEST(SaveGame, AWriteFailingAtAnyStepKeepsTheOldSaveAndIsReportedOnce) {
     FailNextWriteAt(step, EIO);
     EXPECT_FALSE(h.Form->SaveGameCommand(file));
     EXPECT_THAT(h.MessageTexts(),
-                ::testing::ElementsAre("Cannot write file " + file + ": Input/output error"));
+                ::testing::ElementsAre("Не удалось сохранить игру в «" + FileBaseName(file) +
+                                       "».\n\nCannot write file " + file + ": Input/output error"));
+    EXPECT_EQ(h.Platform.Messages[0].Kind, MessageKind::Error);
     EXPECT_EQ(FileBytes(file), old);
   }
 }
@@ -422,8 +534,11 @@ TEST(SaveGame, AnyDamagedByteBehindAValidChecksumIsRefusedOrPlaysSafely) {
     WriteBytes(save, damaged);
     h.Platform.Messages.clear();
     if (h.Form->RestoreGameCommand(save)) {
+      // The steps read from the file, and one taken after the restore.
+      h.Form->StepBack();
       h.Click(1);
       h.Platform.Click(h.Form->SpeedButton1);
+      h.Form->StepBack();
     } else {
       ++refused;
       ASSERT_EQ(h.MessageTexts().size(), 1u) << at;

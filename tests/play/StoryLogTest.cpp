@@ -1,5 +1,6 @@
 // The story log: every text the story box showed, in order, with its blue
-// ranges; steps back take theirs away; saved as a plain text file.
+// ranges, and between them the answers chosen; steps back take theirs away;
+// saved as a plain text file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ std::vector<std::string> LogTexts(const TForm6& Form) {
 
 } // namespace
 
-TEST(StoryLog, KeepsEveryNewTextOfTheGameInOrder) {
+TEST(StoryLog, KeepsEveryNewTextOfTheGameAndTheAnswersChosenInOrder) {
   TPlayHarness h;
   h.Load(LogQuest());
   h.Start();
@@ -47,10 +48,15 @@ TEST(StoryLog, KeepsEveryNewTextOfTheGameInOrder) {
   h.Click(1); // Стоять: the same text again, the box does not change
   h.Click(2); // Рискнуть: the critical message
   h.Click(1); // the final text
-  EXPECT_THAT(LogTexts(*h.Form), ElementsAre("Начало 5", "Шаг", "Зал\r\nбольшой", "Вы разорились",
-                                             "Квест провален. Можете попробовать сыграть снова."));
+  EXPECT_THAT(LogTexts(*h.Form),
+              ElementsAre("Начало 5", "> Идти", "Шаг", "Зал\r\nбольшой", "> Стоять", "> Рискнуть",
+                          "Вы разорились", "Квест провален. Можете попробовать сыграть снова."));
   EXPECT_EQ(h.Form->StoryLog()[0].Blue, (std::vector<std::pair<int32_t, int32_t>>{{8, 1}}));
-  EXPECT_TRUE(h.Form->StoryLog()[4].Blue.empty());
+  EXPECT_TRUE(h.Form->StoryLog()[7].Blue.empty());
+  // Only the answers are marked; the closing answer and "Далее" are not logged.
+  for (size_t k = 0; k < h.Form->StoryLog().size(); ++k) {
+    EXPECT_EQ(h.Form->StoryLog()[k].Answer, k == 1 || k == 4 || k == 5) << k;
+  }
 }
 
 TEST(StoryLog, StepBackTakesAwayTheTextsOfTheStepsItUndoes) {
@@ -60,10 +66,10 @@ TEST(StoryLog, StepBackTakesAwayTheTextsOfTheStepsItUndoes) {
   int changes = 0;
   h.Form->OnStoryLogChanged = [&changes] { ++changes; };
   h.Click(1);
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(changes, 3);
   h.Platform.Click(h.Form->SpeedButton1);
   EXPECT_THAT(LogTexts(*h.Form), ElementsAre("Начало 5"));
-  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(changes, 4);
   h.Start();
   EXPECT_THAT(LogTexts(*h.Form), ElementsAre("Начало 5"));
 }
@@ -78,6 +84,6 @@ TEST(StoryLog, SavedAsTextWithABlankLineBetweenTexts) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
-  EXPECT_EQ(content.str(), "Начало 5\n\nШаг\n\nЗал\nбольшой\n");
+  EXPECT_EQ(content.str(), "Начало 5\n\n> Идти\n\nШаг\n\nЗал\nбольшой\n");
   EXPECT_THROW(h.Form->SaveStoryLog("/nonexistent-folder/story.txt"), EInOutError);
 }

@@ -34,6 +34,8 @@ TPlayer::TPlayer(const std::function<void()>& LoadMessages) {
   Form->OnStoryLogChanged = [this] { StoryLog->LogChanged(); };
   // A player on the desktop keeps the game across runs; scripted play does not.
   Form->AutosaveEnabled = true;
+  // A person at the keys is asked before a restart throws a game away.
+  Form->ConfirmRestart = true;
   DescribeForScreenReaders(Platform, *Form);
   View = std::make_unique<ViewMenu>(Platform, *Form);
   View->OnColoursChanged = [this] { StoryLog->ColoursChanged(); };

@@ -1162,12 +1162,13 @@ std::optional<std::string> TQtPlatform::TakePresetFile() {
 }
 
 // Titled with the program's name, as message boxes of the application are.
-void TQtPlatform::ShowMessage(const std::string& text) {
+void TQtPlatform::ShowMessage(const std::string& text, MessageKind kind) {
   QString title = QCoreApplication::applicationName();
   if (title.isEmpty()) {
     title = MainWindow->W->windowTitle();
   }
-  QMessageBox box(QMessageBox::NoIcon, title, ToQString(text), QMessageBox::Ok, MainWindow->W);
+  QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, title,
+                  ToQString(text), QMessageBox::Ok, MainWindow->W);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setTextFormat(Qt::PlainText);
   box.exec();
@@ -1195,14 +1196,15 @@ bool TQtPlatform::InputQuery(const std::string& caption, const std::string& prom
   return true;
 }
 
-bool TQtPlatform::AskYesNo(const std::string& title, const std::string& text) {
+bool TQtPlatform::AskYesNo(const std::string& title, const std::string& text,
+                           DefaultAnswer defaultAnswer) {
   QMessageBox box(QMessageBox::Question, ToQString(title), ToQString(text),
                   QMessageBox::Yes | QMessageBox::No, MainWindow->W);
   box.setObjectName(QStringLiteral("QuestionBox"));
   box.setTextFormat(Qt::PlainText);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
   box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-  box.setDefaultButton(QMessageBox::Yes);
+  box.setDefaultButton(defaultAnswer == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }

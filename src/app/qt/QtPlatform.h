@@ -36,11 +36,14 @@ public:
   TRichEdit* CreateRichEdit(TControl* parent, const std::string& name) override;
   std::unique_ptr<TOpenDialog> CreateOpenDialog() override;
 
-  void ShowMessage(const std::string& text) override;
+  using TPlatform::AskYesNo;
+  using TPlatform::ShowMessage;
+  void ShowMessage(const std::string& text, MessageKind kind) override;
   void ShowError(const std::string& title, const std::string& text) override;
   bool InputQuery(const std::string& caption, const std::string& prompt,
                   std::string& value) override;
-  bool AskYesNo(const std::string& title, const std::string& text) override;
+  bool AskYesNo(const std::string& title, const std::string& text,
+                DefaultAnswer defaultAnswer) override;
   void ProcessMessages() override;
   int Run() override;
 

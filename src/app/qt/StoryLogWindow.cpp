@@ -115,7 +115,8 @@ void TStoryLogWindow::Redraw() {
   }
 }
 
-// One text, a blank line after the one before, its blue spans blue. Spans
+// One text, a blank line after the one before, its blue spans blue, a
+// chosen answer in italics. Spans
 // count UTF-16 units of the text, where "\r\n" is two units but one break.
 void TStoryLogWindow::Append(const TStoryText& Entry) {
   const std::u16string& text = Entry.Text;
@@ -138,7 +139,10 @@ void TStoryLogWindow::Append(const TStoryText& Entry) {
     cursor.insertText(QStringLiteral("\n\n"), QTextCharFormat());
   }
   const int base = cursor.position();
-  cursor.insertText(shown, QTextCharFormat());
+  // A chosen answer stands apart from the texts around it.
+  QTextCharFormat format;
+  format.setFontItalic(Entry.Answer);
+  cursor.insertText(shown, format);
   QTextCharFormat blue;
   blue.setForeground(Platform.TextColour(clBlue));
   const int size = static_cast<int>(text.size());
@@ -174,7 +178,8 @@ bool TStoryLogWindow::SaveAsText(const QString& FileName) {
     return true;
   } catch (const std::exception& failure) {
     Platform.ShowMessage(FromQString(QStringLiteral("Не удалось сохранить журнал в %1: %2")
-                                         .arg(FileName, ToQString(failure.what()))));
+                                         .arg(FileName, ToQString(failure.what()))),
+                         MessageKind::Error);
     return false;
   }
 }

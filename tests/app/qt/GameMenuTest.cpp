@@ -184,7 +184,7 @@ TEST_F(GameMenu, AutosavedGameContinuesOrStartsAfresh) {
   EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
 }
 
-TEST_F(GameMenu, StoryLogShowsEveryTextWithItsBlueValuesAndFollowsTheGame) {
+TEST_F(GameMenu, StoryLogShowsEveryTextWithItsBlueValuesTheAnswersChosenAndFollowsTheGame) {
   Load(SaveDoorQuest());
   Start("Лена");
   Player->GameMenu->StoryLogAction->trigger();
@@ -199,7 +199,12 @@ TEST_F(GameMenu, StoryLogShowsEveryTextWithItsBlueValuesAndFollowsTheGame) {
 
   OpenTheDoor();
   EXPECT_EQ(log.View->toPlainText(),
-            "Вы у двери. Ключей: 1.\n\nДверь скрипит.\n\nЗа дверью темно.");
+            "Вы у двери. Ключей: 1.\n\n> Открыть дверь\n\nДверь скрипит.\n\nЗа дверью темно.");
+  // The chosen answer stands apart in italics; the texts do not.
+  cursor.setPosition(26);
+  EXPECT_TRUE(cursor.charFormat().fontItalic());
+  cursor.setPosition(44);
+  EXPECT_FALSE(cursor.charFormat().fontItalic());
   ClickWidget(BackButton());
   EXPECT_EQ(log.View->toPlainText(), "Вы у двери. Ключей: 1.");
 }

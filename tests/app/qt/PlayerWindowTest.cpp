@@ -101,12 +101,21 @@ TEST_F(PlayerWindow, ContinueWaitOffersContinueAndGoesOnWhenClicked) {
   std::filesystem::remove(file);
 }
 
-TEST_F(PlayerWindow, RestartDuringAWaitAbandonsTheTurn) {
+TEST_F(PlayerWindow, RestartDuringAWaitIsConfirmedThenAbandonsTheTurn) {
   const std::string file = SaveDoorQuest();
   Load(file);
   Start("Лена");
   Later([&] {
-    AnswerNameAndDescription("Оля");
+    OnNextModal([this](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), "Начать заново? Текущая игра будет потеряна.");
+      EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "Да");
+      // Enter alone keeps the game.
+      EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+      AnswerNameAndDescription("Оля");
+      box->button(QMessageBox::Yes)->click();
+    });
     ClickWidget(Widget<QPushButton>("Button1"));
   });
   ClickWidget(Answer(1));
