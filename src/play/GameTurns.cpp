@@ -252,7 +252,7 @@ bool TForm6::TakePath() {
     HistoryRecorded.assign(HistoryRecorded.size(), false);
     UpdateStepBackButton();
   }
-  if (AutoPath <= 0 && SelectedAnswer > 0 && SelectedAnswer <= MaxAnswers) {
+  if (KeepPlayerRecords && AutoPath <= 0 && SelectedAnswer > 0 && SelectedAnswer <= MaxAnswers) {
     // The log shows which answer led from one text to the next.
     LogChosenAnswer(AnswerLabels[SelectedAnswer]->Caption());
   }
