@@ -11,7 +11,10 @@ void TForm6::ClearAnswers() {
 }
 
 void TForm6::AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled) {
-  AddAnswerCaption(PathIndex, "- " + WideToAnsi(Text), Enabled);
+  // Built in a buffer kept between answers: an answer allocates nothing.
+  CaptionScratch.assign("- ");
+  AppendWideAsAnsi(CaptionScratch, Text);
+  AddAnswerCaption(PathIndex, CaptionScratch, Enabled);
 }
 
 void TForm6::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled) {
@@ -73,7 +76,7 @@ void TForm6::DrawHighlight(int32_t Answer) {
 void TForm6::AnswerLabelClick(int32_t K) {
   // A step back returns to the screen as it was before this click, the
   // highlight where it stood included.
-  if (PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest) {
+  if (PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest && KeepPlayerRecords) {
     ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
   }
   SelectedAnswer = K;

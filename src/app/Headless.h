@@ -54,7 +54,7 @@ class THeadlessLabel : public THeadlessControl<TLabel> {
 public:
   using THeadlessControl::THeadlessControl;
   void SetCaption(const std::string& caption) override;
-  std::string Caption() const override { return LabelCaption; }
+  const std::string& Caption() const override { return LabelCaption; }
   void SetFont(const TFont& font) override { LabelFont = font; }
   TFont Font() const override { return LabelFont; }
   void SetAutoSize(bool autoSize) override;

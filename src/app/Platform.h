@@ -92,7 +92,9 @@ public:
 class TLabel : public TControl {
 public:
   virtual void SetCaption(const std::string& caption) = 0;
-  virtual std::string Caption() const = 0;
+  // The caption as last set, read without a copy (answers are laid out
+  // again on every click).
+  virtual const std::string& Caption() const = 0;
   virtual void SetFont(const TFont& font) = 0;
   virtual TFont Font() const = 0;
   virtual void SetAutoSize(bool autoSize) = 0;

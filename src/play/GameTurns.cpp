@@ -71,7 +71,11 @@ void TForm6::StartGame() {
   const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
   const int32_t pathCount = std::min(Game->PathCount, MaxPaths);
   NextText.assign(static_cast<size_t>(locationCount), 1);
-  CurrentText.assign(static_cast<size_t>(locationCount), std::u16string());
+  // Emptied in place: the texts keep their storage from game to game.
+  CurrentText.resize(static_cast<size_t>(locationCount));
+  for (std::u16string& text : CurrentText) {
+    text.clear();
+  }
   if (!Compiled) {
     CompileQuest();
   }
@@ -87,6 +91,7 @@ void TForm6::StartGame() {
     }
   }
   HistoryHasSteps = false;
+  PathsTaken = 0;
   HistoryTop = -1;
   History[0].Location = -100;
   HistoryRowsUsed = 0;
@@ -177,7 +182,9 @@ TForm6::Arrival TForm6::ArriveAtLocation(int32_t Depth) {
   if (location.TextAsFallback == 0) {
     RecordLocationText(L);
     ChooseText(L);
-    ShowText(SubstituteValues(TrimText(CurrentText[L - 1]), true));
+    // ChooseText keeps its choice trimmed.
+    SubstituteValuesInto(CurrentText[L - 1], true, ShownScratch);
+    ShowText(ShownScratch);
   }
   Days = AddDays(Days, location.DayCost);
   BuildParameterPanel();
@@ -206,11 +213,13 @@ TForm6::Arrival TForm6::ArriveAtLocation(int32_t Depth) {
     return Depth + 1 <= AutoPathChainLimit ? Arrival::TakesAutomaticPath : Arrival::Stays;
   }
   const bool resultTextEmpty =
-      CurPath <= 0 || TrimText(Game->Paths[CurPath]->ResultText.Text).empty();
+      CurPath <= 0 || TrimmedView(Game->Paths[CurPath]->ResultText.Text).empty();
   if (location.TextAsFallback != 0 && resultTextEmpty) {
     RecordLocationText(L);
     ChooseText(L);
-    ShowText(SubstituteValues(TrimText(CurrentText[L - 1]), true));
+    // ChooseText keeps its choice trimmed.
+    SubstituteValuesInto(CurrentText[L - 1], true, ShownScratch);
+    ShowText(ShownScratch);
     // A wait for "Далее" here leaves the continue action pending, and the
     // answers offered next would take no path: the game would be stuck.
     PendingAction = TPendingKind::TakeAnswer;
@@ -243,7 +252,7 @@ bool TForm6::TakePath() {
     HistoryRecorded.assign(HistoryRecorded.size(), false);
     UpdateStepBackButton();
   }
-  if (AutoPath <= 0 && SelectedAnswer > 0 && SelectedAnswer <= MaxAnswers) {
+  if (KeepPlayerRecords && AutoPath <= 0 && SelectedAnswer > 0 && SelectedAnswer <= MaxAnswers) {
     // The log shows which answer led from one text to the next.
     LogChosenAnswer(AnswerLabels[SelectedAnswer]->Caption());
   }
@@ -255,6 +264,7 @@ bool TForm6::TakePath() {
     if (LastLocIndex == FromIndexOf(P)) {
       // Only the path's own location ever reads its passes.
       Passes[P - 1] -= 1;
+      ++PathsTaken;
     }
   }
   Days = AddDays(Days, path.DayCost);
@@ -267,9 +277,10 @@ bool TForm6::TakePath() {
     BuildParameterPanel();
   }
   CurPath = P;
-  const std::u16string result = TrimText(path.ResultText.Text);
-  if (!result.empty()) {
-    ShowText(SubstituteValues(result, true));
+  if (const std::u16string_view result = TrimmedView(path.ResultText.Text); !result.empty()) {
+    ResultScratch.assign(result);
+    SubstituteValuesInto(ResultScratch, true, ShownScratch);
+    ShowText(ShownScratch);
   }
   GameState = StateWalking;
   PendingAction = TPendingKind::TakeAnswer;

@@ -67,8 +67,11 @@ bool TForm6::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& C
                                    const TParValues& Before, bool FailCheck,
                                    int32_t SavingLocation) {
   for (int32_t i = 1; i <= ParameterCount; ++i) {
+    if (Cur[i] == Before[i]) {
+      continue;
+    }
     const TParameter& parameter = Game->Parameters[i];
-    if (parameter.Active == 0 || Cur[i] == Before[i]) {
+    if (parameter.Active == 0) {
       continue;
     }
     if (SavingLocation > 0 && HasSavingPath(SavingLocation, Cur)) {

@@ -1,6 +1,9 @@
+#include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "play/PlayForm.h"
+#include "play/TextScan.h"
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
 
@@ -14,46 +17,68 @@ void TForm6::BuildParameterPanel() {
   }
   // A line depends only on its parameter and value; most lines are plain
   // (no tag, brace or reference), and a panel of plain lines needs no
-  // substitution at all.
+  // substitution at all. The caption is built on the way, in case it is.
   if (PanelLines.size() != static_cast<size_t>(ParameterCount)) {
     PanelLines.assign(static_cast<size_t>(ParameterCount), PanelLine());
   }
   bool plain = true;
+  PanelCacheCaption.clear();
   for (int32_t i = 1; i <= ParameterCount; ++i) {
+    if (!ParVisible[i]) {
+      continue;
+    }
     const TParameter& parameter = Game->Parameters[i];
     const int32_t value = ParValues[i];
-    if (!ParVisible[i] || parameter.Active == 0 || parameter.Hidden != 0 ||
+    if (parameter.Active == 0 || parameter.Hidden != 0 ||
         (value == 0 && parameter.ShowAtZero == 0)) {
       continue;
     }
     PanelLine& line = PanelLines[i - 1];
     if (!line.Valid || line.Value != value) {
-      line.Text = parameter.GetViewString(value);
-      line.Text = StringReplaceVx(line.Text, u"<>", AnsiToWide(std::to_string(value)));
-      if (line.Text.find(u'<') != std::u16string::npos) {
-        line.Text = StringReplaceVx(line.Text, u"<clr>", u"");
-        line.Text = StringReplaceVx(line.Text, u"<clrEnd>", u"");
+      // The view string of the value (the highest band that holds it), its
+      // "<>" replaced by the value and its colour marks dropped, built in
+      // the line's own buffers.
+      std::u16string_view view = u"Can not GetVFString - Out of range";
+      const int32_t bands = std::min(parameter.ViewStringCount, TParameter::MaxViewStrings);
+      for (int32_t k = 1; k <= bands; ++k) {
+        if (parameter.ViewStrings[k].From <= value && value <= parameter.ViewStrings[k].To) {
+          view = TrimmedView(parameter.ViewStrings[k].Text.Text);
+        }
+      }
+      char digits[16];
+      const auto [digitsEnd, error] = std::to_chars(digits, digits + sizeof digits, value);
+      (void)error;
+      line.Text.clear();
+      for (size_t from = 0;;) {
+        const size_t at = view.find(u"<>", from);
+        line.Text.append(
+            view.substr(from, at == std::u16string_view::npos ? view.npos : at - from));
+        if (at == std::u16string_view::npos) {
+          break;
+        }
+        for (const char* c = digits; c != digitsEnd; ++c) {
+          line.Text += static_cast<char16_t>(*c);
+        }
+        from = at + 2;
+      }
+      if (FindUnit(line.Text, u'<') != std::u16string::npos) {
+        EraseEvery(line.Text, u"<clr>");
+        EraseEvery(line.Text, u"<clrEnd>");
       }
       line.Text += u"\r\n";
-      line.Utf8 = WideToAnsi(line.Text);
+      line.Utf8.clear();
+      AppendWideAsAnsi(line.Utf8, line.Text);
       line.Plain = line.Text.find_first_of(u"<{}") == std::u16string::npos &&
                    line.Text.find(u"[p") == std::u16string::npos;
       line.Value = value;
       line.Valid = true;
     }
     plain = plain && line.Plain;
+    if (plain) {
+      PanelCacheCaption += line.Utf8;
+    }
   }
   if (plain) {
-    PanelCacheCaption.clear();
-    for (int32_t i = 1; i <= ParameterCount; ++i) {
-      const TParameter& parameter = Game->Parameters[i];
-      const int32_t value = ParValues[i];
-      if (!ParVisible[i] || parameter.Active == 0 || parameter.Hidden != 0 ||
-          (value == 0 && parameter.ShowAtZero == 0)) {
-        continue;
-      }
-      PanelCacheCaption += PanelLines[i - 1].Utf8;
-    }
     PanelCacheValid = true;
     PanelCacheValues = ParValues;
     PanelCacheVisible = ParVisible;

@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "formula/CalcParseClass.h"
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
+#include "play/TextScan.h"
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
 
@@ -30,6 +33,8 @@ const std::u16string ColourClose = u"<clrEnd>";
 
 } // namespace
 
+namespace {} // namespace
+
 int32_t TForm6::ShowPaths(bool Probe) {
   int32_t Result = 0;
   if (CurLocation <= 0) {
@@ -45,13 +50,14 @@ int32_t TForm6::ShowPaths(bool Probe) {
   std::fill(AnswerPath.begin() + 1, AnswerPath.end(), -1);
 
   // Collect the candidates: only paths out of the current location can pass
-  // the first test, so only they are visited, in index order.
-  std::vector<AnswerCandidate> candidates;
-  candidates.reserve(PathsFrom(CurLocation).size());
+  // the first test, so only they are visited, in index order. The buffers
+  // live on between calls, so that a probe builds no strings anew.
+  std::vector<AnswerCandidate>& candidates = CandidateBuffer;
+  int32_t count = 0;
   // Looked up once; a miss is looked up (and reported) for every path.
   const int32_t found = Compiled->LocationIndex(CurLocation);
   for (int32_t j : PathsFrom(CurLocation)) {
-    if (static_cast<int32_t>(candidates.size()) >= MaxCandidates) {
+    if (count >= MaxCandidates) {
       break; // the list is full: later paths are not examined at all
     }
     const TPath& path = *Game->Paths[j];
@@ -62,80 +68,90 @@ int32_t TForm6::ShowPaths(bool Probe) {
     if (!HasPathsLeft(LocationIndexOf(path.ToLocation))) {
       continue;
     }
-    AnswerCandidate candidate;
+    bool enabled = false;
     if (GatesOpen(ParValues, j)) {
-      candidate.Enabled = true;
-    } else if (path.AlwaysShow != 0) {
-      candidate.Enabled = false;
-    } else {
+      enabled = true;
+    } else if (path.AlwaysShow == 0) {
       continue;
     }
+    if (static_cast<int32_t>(candidates.size()) <= count) {
+      candidates.emplace_back();
+    }
+    AnswerCandidate& candidate = candidates[count++];
+    candidate.Enabled = enabled;
     candidate.PathIndex = j;
     candidate.ShowOrder = path.ShowOrder;
-    candidate.Text = SubstituteValues(Compiled->AnswerText(j), false);
-    candidates.push_back(std::move(candidate));
+    SubstituteValuesInto(Compiled->AnswerText(j), false, candidate.Text);
   }
 
   // Group by text; each group yields at most one answer, drawn by weight.
-  std::vector<AnswerCandidate> chosen;
-  std::vector<std::u16string> keys;
-  keys.reserve(candidates.size());
-  for (const AnswerCandidate& candidate : candidates) {
-    keys.push_back(TrimText(candidate.Text));
+  // The picks are kept as indices into the candidates.
+  // Only the first count entries are ever read, each after it is written.
+  std::array<std::u16string_view, MaxCandidates> keys;
+  std::array<bool, MaxCandidates> grouped;
+  std::array<int32_t, MaxCandidates> members;
+  std::array<const AnswerCandidate*, MaxCandidates + 1> eligible; // element 0 is never read
+  std::array<int32_t, MaxCandidates + 1> eligibleIndex;
+  std::array<int32_t, MaxCandidates> chosen;
+  std::fill_n(grouped.begin(), count, false);
+  int32_t chosenCount = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    keys[k] = TrimmedView(candidates[k].Text);
   }
-  std::vector<bool> grouped(candidates.size(), false);
-  std::vector<size_t> members;
-  for (size_t first = 0; first < candidates.size(); ++first) {
+  for (int32_t first = 0; first < count; ++first) {
     if (grouped[first]) {
       continue;
     }
-    const std::u16string& key = keys[first];
-    members.clear();
-    for (size_t k = first; k < candidates.size(); ++k) {
-      if (!grouped[k] && keys[k] == key) {
+    const std::u16string_view key = keys[first];
+    int32_t memberCount = 0;
+    for (int32_t k = first; k < count; ++k) {
+      if (!grouped[k] && SameUnits(keys[k], key)) {
         grouped[k] = true;
-        members.push_back(k);
+        members[memberCount++] = k;
       }
     }
     long double strongest = 0;
-    for (size_t k : members) {
-      const long double p = Game->Paths[candidates[k].PathIndex]->Probability;
+    for (int32_t m = 0; m < memberCount; ++m) {
+      const long double p = Game->Paths[candidates[members[m]].PathIndex]->Probability;
       if (p > strongest) {
         strongest = p;
       }
     }
-    std::vector<AnswerCandidate> eligible(1); // element 0 stays empty
-    for (size_t k : members) {
-      const long double p = Game->Paths[candidates[k].PathIndex]->Probability;
+    int32_t eligibleCount = 0;
+    for (int32_t m = 0; m < memberCount; ++m) {
+      const long double p = Game->Paths[candidates[members[m]].PathIndex]->Probability;
       if (100 * p >= strongest) {
-        eligible.push_back(candidates[k]);
+        eligible[++eligibleCount] = &candidates[members[m]];
+        eligibleIndex[eligibleCount] = members[m];
       }
     }
-    AnswerCandidate pick = ChooseByWeight(eligible, static_cast<int32_t>(eligible.size()) - 1);
-    if (pick.Text.find(u'<') != std::u16string::npos) {
-      pick.Text = StringReplaceVx(pick.Text, ColourOpen, u"");
-      pick.Text = StringReplaceVx(pick.Text, ColourClose, u"");
-    }
-    if (pick.PathIndex != -1) {
-      chosen.push_back(std::move(pick));
+    const int32_t pick = PickByWeight(eligible.data(), eligibleCount);
+    if (pick > 0) {
+      AnswerCandidate& picked = candidates[eligibleIndex[pick]];
+      if (FindUnit(picked.Text, u'<') != std::u16string::npos) {
+        EraseEvery(picked.Text, ColourOpen);
+        EraseEvery(picked.Text, ColourClose);
+      }
+      chosen[chosenCount++] = eligibleIndex[pick];
     }
   }
 
   if (!Probe) {
     // Stable exchange sort: equal ShowOrder keeps path order.
-    for (size_t pass = 0; pass + 1 < chosen.size(); ++pass) {
-      for (size_t k = 0; k + 1 < chosen.size() - pass; ++k) {
-        if (chosen[k].ShowOrder > chosen[k + 1].ShowOrder) {
+    for (int32_t pass = 0; pass + 1 < chosenCount; ++pass) {
+      for (int32_t k = 0; k + 1 < chosenCount - pass; ++k) {
+        if (candidates[chosen[k]].ShowOrder > candidates[chosen[k + 1]].ShowOrder) {
           std::swap(chosen[k], chosen[k + 1]);
         }
       }
     }
   }
 
-  if (chosen.size() == 1 && Compiled->AnswerText(chosen[0].PathIndex).empty()) {
-    Result = chosen[0].PathIndex;
+  if (chosenCount == 1 && Compiled->AnswerText(candidates[chosen[0]].PathIndex).empty()) {
+    Result = candidates[chosen[0]].PathIndex;
   } else if (!Probe) {
-    for (const AnswerCandidate& entry : chosen) {
+    for (int32_t k = 0; k < chosenCount; ++k) {
+      const AnswerCandidate& entry = candidates[chosen[k]];
       if (!Compiled->AnswerText(entry.PathIndex).empty()) {
         AddAnswer(entry.PathIndex, entry.Text, entry.Enabled);
       }
@@ -194,45 +210,55 @@ bool TForm6::DivisorGateOpen(int32_t Value, const TValuesList& List) {
 
 AnswerCandidate TForm6::ChooseByWeight(const std::vector<AnswerCandidate>& Candidates,
                                        int32_t Count) {
-  const AnswerCandidate none;
+  std::vector<const AnswerCandidate*> pointers(static_cast<size_t>(std::max(Count, 0)) + 1);
+  for (int32_t k = 1; k <= Count; ++k) {
+    pointers[k] = &Candidates[k];
+  }
+  const int32_t pick = PickByWeight(pointers.data(), Count);
+  return pick > 0 ? Candidates[pick] : AnswerCandidate();
+}
+
+int32_t TForm6::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count) {
   if (Count == 1) {
-    const AnswerCandidate& only = Candidates[1];
+    const AnswerCandidate& only = *Candidates[1];
     const TPath& path = *Game->Paths[only.PathIndex];
     if (only.Enabled || path.AlwaysShow != 0) {
       if (path.Probability >= 1.0) {
-        return only;
+        return 1;
       }
       const int64_t r = Random.Random(1000);
       const int32_t t = ClampWeight(std::trunc(static_cast<long double>(path.Probability) * 1000));
-      return r <= t ? only : none;
+      return r <= t ? 1 : 0;
     }
   }
   bool anyEnabled = false;
   for (int32_t k = 1; k <= Count; ++k) {
-    anyEnabled = anyEnabled || Candidates[k].Enabled;
+    anyEnabled = anyEnabled || Candidates[k]->Enabled;
   }
-  std::vector<std::pair<int32_t, int32_t>> participants; // (k, weight)
   int64_t total = 0;
   for (int32_t k = 1; k <= Count; ++k) {
-    const TPath& path = *Game->Paths[Candidates[k].PathIndex];
-    const bool takesPart = anyEnabled ? Candidates[k].Enabled : path.AlwaysShow != 0;
+    const TPath& path = *Game->Paths[Candidates[k]->PathIndex];
+    const bool takesPart = anyEnabled ? Candidates[k]->Enabled : path.AlwaysShow != 0;
+    if (takesPart) {
+      total += ClampWeight(std::nearbyint(static_cast<long double>(path.Probability) * 1000));
+    }
+  }
+  const int64_t r = Random.Random(std::min<int64_t>(total, 4294967295LL));
+  int64_t sum = 0;
+  for (int32_t k = 1; k <= Count; ++k) {
+    const TPath& path = *Game->Paths[Candidates[k]->PathIndex];
+    const bool takesPart = anyEnabled ? Candidates[k]->Enabled : path.AlwaysShow != 0;
     if (!takesPart) {
       continue;
     }
     const int32_t weight =
         ClampWeight(std::nearbyint(static_cast<long double>(path.Probability) * 1000));
-    participants.emplace_back(k, weight);
-    total += weight;
-  }
-  const int64_t r = Random.Random(std::min<int64_t>(total, 4294967295LL));
-  int64_t sum = 0;
-  for (const auto& [k, weight] : participants) {
     if (sum + weight > r) {
-      return Candidates[k];
+      return k;
     }
     sum += weight;
   }
-  return none;
+  return 0;
 }
 
 bool TForm6::HasPathsLeft(int32_t LocationIndex) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -108,6 +109,8 @@ public:
   static bool DivisorGateOpen(int32_t Value, const TValuesList& List);
   // Candidates at 1..Count (element 0 is left empty).
   AnswerCandidate ChooseByWeight(const std::vector<AnswerCandidate>& Candidates, int32_t Count);
+  // The same over Candidates[1..Count]: the index picked, 0 for none.
+  int32_t PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count);
   bool HasPathsLeft(int32_t LocationIndex);
   bool HasNoPaths(int32_t LocationIndex);
 
@@ -142,8 +145,15 @@ public:
   std::u16string SubstituteValues(const std::u16string& Text, bool Colour);
   // The brace inserts and [pN] of a text whose tags are already substituted.
   std::u16string SubstituteValuesAfterTags(const std::u16string& Text, bool Colour);
-  void ShowText(const std::u16string& Text);
-  void ComposeText(const std::u16string& Text);
+  // The same three into Out, reusing its storage; Out is not Text.
+  // The text with blanks and control characters cut from both ends, as
+  // TrimText cuts them, without a copy.
+  static std::u16string_view TrimmedView(std::u16string_view Text);
+  void SubstituteTagsInto(const std::u16string& Text, bool Colour, std::u16string& Out) const;
+  void SubstituteValuesInto(const std::u16string& Text, bool Colour, std::u16string& Out);
+  void SubstituteValuesAfterTagsInto(const std::u16string& Text, bool Colour, std::u16string& Out);
+  void ShowText(std::u16string_view Text);
+  void ComposeText(std::u16string_view Text);
   void RenderText();
 
   // --- Step history
@@ -151,6 +161,9 @@ public:
   // Rows 0..500 of the step history; rows above the ones this game wrote
   // keep what an earlier game left there.
   std::vector<THistoryRow> History;
+  // Paths taken since the start, automatic ones included (not undone by a
+  // step back).
+  int32_t PathsTaken = 0;
   // Whether the history holds a step past row 0; save files keep it.
   bool HistoryHasSteps = false;
   int32_t LastLocIndex = 0;
@@ -166,6 +179,10 @@ public:
   // after it undone too. Any number of steps, back to the start of the game;
   // the generator is not rewound. Load and start forget the steps.
   bool CanStepBack() const;
+  // Whether the game keeps what only a player looks at: the steps to go
+  // back to and the story log. Simulate, which never reads them, turns this
+  // off and saves a copy of the screen per answer and of every text shown.
+  bool KeepPlayerRecords = true;
   size_t StepBackDepth() const { return StepBackStack.size(); }
   // Does nothing when no step back is possible. During a continue wait the
   // waiting turn is abandoned first (as load and start do), then the step
@@ -371,6 +388,19 @@ private:
 
   bool InContinueWait = false;
   bool AbandonTurn = false;
+
+  // Buffers the rules of one click reuse, so that a click in the steady
+  // state builds no strings anew: the candidates of ShowPaths, the
+  // intermediate texts of the substitution and the text being shown.
+  std::vector<AnswerCandidate> CandidateBuffer;
+  std::u16string TagScratch;
+  std::u16string BraceScratch;
+  std::string ItemScratch;
+  std::u16string ShownScratch;
+  std::u16string ResultScratch;
+  std::string CaptionScratch;
+  std::u16string ComposeScratch;
+  std::u16string WaitingText;
 
   // Step back and whole-game state (StepBack.cpp).
   TGameScreen CaptureScreen() const;

@@ -27,7 +27,8 @@ int32_t TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
 void TForm6::ProcessAction() {
   // An answer that may take a path: the screen as it stands now is what a
   // step back returns to; TakePath files it once the path is taken.
-  const bool answer = PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest;
+  const bool answer =
+      PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest && KeepPlayerRecords;
   if (answer && !ScreenBeforeAnswer) {
     ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
   }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <map>
 #include <memory>
@@ -55,6 +56,7 @@ public:
     // same one.
     Form->Game = Quest;
     Form->Compiled = Compiled;
+    Form->KeepPlayerRecords = false;
     // Every continue wait is answered at once.
     Platform.SetPump([this] {
       Answers.push_back(1);
@@ -167,13 +169,8 @@ private:
     return FromSlot[j] > 0 ? Passes[j] - Form->PathPassCount(FromSlot[j], j) : 0;
   }
 
-  int32_t StepsTaken() const {
-    int64_t steps = 0;
-    for (int32_t j = 1; j <= PathCount; ++j) {
-      steps += Taken(j);
-    }
-    return static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX));
-  }
+  // Without steps back, every path taken used up one of its passes.
+  int32_t StepsTaken() const { return Form->PathsTaken; }
 
   // Adds this game's places to the tally; returns the paths taken.
   int32_t Tallied(TPlayerTally& Tally) {
@@ -301,6 +298,8 @@ TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Op
   std::atomic<int32_t> running{jobs};
   std::atomic<bool> stop{false};
   std::mutex failureMutex;
+  std::mutex finishedMutex;
+  std::condition_variable finished;
   std::exception_ptr failure;
 
   auto worker = [&](int32_t Index) {
@@ -322,17 +321,26 @@ TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Op
       }
       stop = true;
     }
+    // The caller wakes at once when the last worker is done, not at its
+    // next progress report.
+    std::lock_guard<std::mutex> lock(finishedMutex);
     running.fetch_sub(1);
+    finished.notify_all();
   };
 
   std::vector<std::thread> threads;
   for (int32_t w = 0; w < jobs; ++w) {
     threads.emplace_back(worker, w);
   }
-  while (running.load() > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (Options.OnProgress && running.load() > 0) {
-      Options.OnProgress(done.load(), report.Runs);
+  {
+    std::unique_lock<std::mutex> lock(finishedMutex);
+    while (!finished.wait_for(lock, std::chrono::milliseconds(100),
+                              [&] { return running.load() == 0; })) {
+      if (Options.OnProgress) {
+        lock.unlock();
+        Options.OnProgress(done.load(), report.Runs);
+        lock.lock();
+      }
     }
   }
   for (std::thread& thread : threads) {

@@ -1,9 +1,11 @@
+#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "formula/CalcParseClass.h" // ReplaceAll
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
+#include "play/TextScan.h"
 #include "quest/GameContent.h"
 #include "support/CodePage.h"
 
@@ -32,14 +34,34 @@ bool TForm6::StringStartsFrom(const std::u16string& Text, int32_t Index,
   return Text.compare(static_cast<size_t>(Index - 1), Sub.size(), Sub) == 0;
 }
 
-std::u16string TForm6::SubstituteTags(const std::u16string& Text, bool Colour) const {
-  // Every tag starts with "<": a text without one has nothing to replace.
-  if (Text.find(u'<') == std::u16string::npos) {
-    return Text;
+std::u16string_view TForm6::TrimmedView(std::u16string_view Text) {
+  size_t first = 0;
+  size_t last = Text.size();
+  while (first < last && Text[first] <= 32) {
+    ++first;
   }
-  const std::u16string open = Colour ? ColourOpen : u"";
-  const std::u16string close = Colour ? ColourClose : u"";
-  const std::u16string date = u"1 января 3000 г.";
+  while (last > first && Text[last - 1] <= 32) {
+    --last;
+  }
+  return Text.substr(first, last - first);
+}
+
+std::u16string TForm6::SubstituteTags(const std::u16string& Text, bool Colour) const {
+  std::u16string out;
+  SubstituteTagsInto(Text, Colour, out);
+  return out;
+}
+
+void TForm6::SubstituteTagsInto(const std::u16string& Text, bool Colour,
+                                std::u16string& Out) const {
+  // Every tag starts with "<": a text without one has nothing to replace.
+  if (FindUnit(Text, u'<') == std::u16string::npos) {
+    Out.assign(Text);
+    return;
+  }
+  const std::u16string_view open = Colour ? std::u16string_view(ColourOpen) : u"";
+  const std::u16string_view close = Colour ? std::u16string_view(ColourClose) : u"";
+  const std::u16string_view date = u"1 января 3000 г.";
   const std::pair<std::u16string_view, const TTextField*> tags[] = {
       {u"<ToStar>", &Game->ToStar},
       {u"<Parsec>", &Game->Parsec},
@@ -58,13 +80,13 @@ std::u16string TForm6::SubstituteTags(const std::u16string& Text, bool Colour) c
   for (const auto& [tag, field] : tags) {
     onePass = onePass && field->Text.find(u'<') == std::u16string::npos;
   }
-  std::u16string s;
+  std::u16string& s = Out;
   const std::u16string_view text(Text);
   if (onePass) {
-    s.reserve(Text.size() + 32);
+    s.clear();
     size_t from = 0;
-    for (size_t at = text.find(u'<'); at != std::u16string::npos && onePass;
-         at = text.find(u'<', from)) {
+    for (size_t at = FindUnit(text, u'<'); at != std::u16string::npos && onePass;
+         at = FindUnit(text, u'<', from)) {
       s.append(text.substr(from, at - from));
       const std::u16string_view rest = text.substr(at);
       if (rest.substr(0, 4) == u"<br>") {
@@ -73,14 +95,14 @@ std::u16string TForm6::SubstituteTags(const std::u16string& Text, bool Colour) c
         continue;
       }
       if (rest.substr(0, 9) == u"<CurDate>") {
-        s += open + date + close;
+        s.append(open).append(date).append(close);
         from = at + 9;
         continue;
       }
       onePass = false;
       for (const auto& [tag, field] : tags) {
         if (rest.substr(0, tag.size()) == tag) {
-          s += open + TrimText(field->Text) + close;
+          s.append(open).append(TrimmedView(field->Text)).append(close);
           from = at + tag.size();
           onePass = true;
           break;
@@ -89,18 +111,37 @@ std::u16string TForm6::SubstituteTags(const std::u16string& Text, bool Colour) c
     }
     if (onePass) {
       s.append(text.substr(from));
-      return s;
+      return;
     }
   }
-  s = StringReplaceVx(Text, u"<br>", u"\r\n");
+  const std::u16string openText(open);
+  const std::u16string closeText(close);
+  std::u16string r = StringReplaceVx(Text, u"<br>", u"\r\n");
   for (const auto& [tag, field] : tags) {
-    s = StringReplaceVx(s, std::u16string(tag), open + TrimText(field->Text) + close);
+    r = StringReplaceVx(r, std::u16string(tag), openText + TrimText(field->Text) + closeText);
   }
-  return StringReplaceVx(s, u"<CurDate>", open + date + close);
+  Out = StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
 }
 
 std::u16string TForm6::SubstituteValues(const std::u16string& Text, bool Colour) {
-  return SubstituteValuesAfterTags(SubstituteTags(Text, Colour), Colour);
+  std::u16string out;
+  SubstituteValuesInto(Text, Colour, out);
+  return out;
+}
+
+void TForm6::SubstituteValuesInto(const std::u16string& Text, bool Colour, std::u16string& Out) {
+  // One scan finds most texts to have nothing at all to substitute.
+  const size_t first = FindAnyOf(Text, 0, u'<', u'{', u'[');
+  if (first == std::u16string::npos) {
+    Out.assign(Text);
+    return;
+  }
+  if (FindUnit(Text, u'<', first) == std::u16string::npos) {
+    SubstituteValuesAfterTagsInto(Text, Colour, Out);
+    return;
+  }
+  SubstituteTagsInto(Text, Colour, TagScratch);
+  SubstituteValuesAfterTagsInto(TagScratch, Colour, Out);
 }
 
 namespace {
@@ -121,19 +162,37 @@ bool ReferencesCanChain(const std::u16string& Text) {
   return false;
 }
 
+// Value in decimal, as Decimal writes it, appended without a temporary.
+void AppendDecimal(std::u16string& Out, int64_t Value) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, Value);
+  (void)error;
+  for (const char* c = digits; c != end; ++c) {
+    Out += static_cast<char16_t>(*c);
+  }
+}
+
 } // namespace
 
 std::u16string TForm6::SubstituteValuesAfterTags(const std::u16string& s, bool Colour) {
-  if (s.find(u'{') == std::u16string::npos && s.find(u"[p") == std::u16string::npos) {
-    return s; // no insert and no reference
+  std::u16string out;
+  SubstituteValuesAfterTagsInto(s, Colour, out);
+  return out;
+}
+
+void TForm6::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
+                                           std::u16string& Out) {
+  if (FindUnit(s, u'{') == std::u16string::npos && FindReference(s) == std::u16string::npos) {
+    Out.assign(s); // no insert and no reference
+    return;
   }
-  const std::u16string open = Colour ? ColourOpen : u"";
-  const std::u16string close = Colour ? ColourClose : u"";
-  std::u16string r;
-  r.reserve(s.size());
+  const std::u16string_view open = Colour ? std::u16string_view(ColourOpen) : u"";
+  const std::u16string_view close = Colour ? std::u16string_view(ColourClose) : u"";
+  std::u16string& r = BraceScratch;
+  r.clear();
   size_t i = 0;
   while (i < s.size()) {
-    const size_t brace = s.find(u'{', i);
+    const size_t brace = FindUnit(s, u'{', i);
     if (brace == std::u16string::npos) {
       r.append(s, i, std::u16string::npos);
       break;
@@ -141,49 +200,60 @@ std::u16string TForm6::SubstituteValuesAfterTags(const std::u16string& s, bool C
     r.append(s, i, brace - i);
     i = brace;
     // Braces do not nest: the item runs to the next "}" or to the end.
-    const size_t close_at = s.find(u'}', i + 1);
+    const size_t close_at = FindUnit(s, u'}', i + 1);
     const size_t end = close_at == std::u16string::npos ? s.size() : close_at;
-    const std::u16string item = s.substr(i + 1, end - i - 1);
+    const std::u16string_view item = std::u16string_view(s).substr(i + 1, end - i - 1);
     i = close_at == std::u16string::npos ? s.size() : close_at + 1;
     if (item.empty()) {
       continue;
     }
     // The quest's own inserts were prepared when it loaded; one that a
     // substituted tag brought in is prepared here.
-    const std::string itemText = WideToAnsi(item);
-    const CompiledFormula* compiled = Compiled ? Compiled->BraceInsert(itemText) : nullptr;
+    ItemScratch.clear();
+    AppendWideAsAnsi(ItemScratch, item);
+    const CompiledFormula* compiled = Compiled ? Compiled->BraceInsert(ItemScratch) : nullptr;
     CompiledFormula prepared;
     if (compiled == nullptr) {
-      prepared = CompiledFormula::Prepare(itemText, 1);
+      prepared = CompiledFormula::Prepare(ItemScratch, 1);
       compiled = &prepared;
     }
     if (compiled->HasError() || compiled->IsTrivial()) {
-      r += u"{" + item;
+      r += u'{';
+      r.append(item);
       continue;
     }
     const FormulaResult result = EvaluateFormula(*compiled, ParValues.data() + 1);
     if (result.HasError) {
-      r += u"{" + item;
+      r += u'{';
+      r.append(item);
     } else {
-      r += open + Decimal(result.Value) + close;
+      r.append(open);
+      AppendDecimal(r, result.Value);
+      r.append(close);
     }
   }
-  if (r.find(u"[p") == std::u16string::npos) {
-    return r;
+  if (FindReference(r) == std::u16string::npos) {
+    Out.assign(r);
+    return;
   }
   if (ReferencesCanChain(r)) {
     // Parameter after parameter, as a value may complete a later reference.
+    const std::u16string openText(open);
+    const std::u16string closeText(close);
+    std::u16string chained = r;
     for (int32_t n = 1; n <= ParameterCount; ++n) {
-      r = StringReplaceVx(r, u"[p" + Decimal(n) + u"]", open + Decimal(ParValues[n]) + close);
+      chained = StringReplaceVx(chained, u"[p" + Decimal(n) + u"]",
+                                openText + Decimal(ParValues[n]) + closeText);
     }
-    return r;
+    Out = std::move(chained);
+    return;
   }
   // No value can form a new reference: one pass from left to right gives
   // the same text.
-  std::u16string out;
-  out.reserve(r.size() + 16);
+  std::u16string& out = Out;
+  out.clear();
   size_t from = 0;
-  for (size_t at = r.find(u"[p"); at != std::u16string::npos; at = r.find(u"[p", from)) {
+  for (size_t at = FindReference(r); at != std::u16string::npos; at = FindReference(r, from)) {
     size_t k = at + 2;
     int32_t n = 0;
     while (k < r.size() && k < at + 4 && r[k] >= u'0' && r[k] <= u'9') {
@@ -193,9 +263,9 @@ std::u16string TForm6::SubstituteValuesAfterTags(const std::u16string& s, bool C
     const bool canonical = k > at + 2 && r[at + 2] != u'0'; // as Decimal(n) writes n
     if (canonical && k < r.size() && r[k] == u']' && n >= 1 && n <= ParameterCount) {
       out.append(r, from, at - from);
-      out += open;
-      out += Decimal(ParValues[n]);
-      out += close;
+      out.append(open);
+      AppendDecimal(out, ParValues[n]);
+      out.append(close);
       from = k + 1;
     } else {
       out.append(r, from, at + 2 - from);
@@ -203,13 +273,13 @@ std::u16string TForm6::SubstituteValuesAfterTags(const std::u16string& s, bool C
     }
   }
   out.append(r, from, std::u16string::npos);
-  return out;
 }
 
 void TForm6::ChooseText(int32_t LocationIndex) {
   const TLocation& location = *Game->Locations[LocationIndex];
   int32_t& next = NextText[LocationIndex - 1];
-  std::u16string chosen;
+  // Views into the quest's texts; the choice is copied into the slot once.
+  std::u16string_view chosen;
   if (location.TextByFormula != 0) {
     bool failed = true;
     const CompiledFormula& formula = Compiled->TextFormula(LocationIndex);
@@ -217,8 +287,8 @@ void TForm6::ChooseText(int32_t LocationIndex) {
       const FormulaResult result = EvaluateFormula(formula, ParValues.data() + 1);
       if (!result.EvalFailed) {
         const int32_t k = result.Value;
-        if (k >= 1 && k <= TLocation::TextCount && !TrimText(location.Texts[k].Text).empty()) {
-          chosen = TrimText(location.Texts[k].Text);
+        if (k >= 1 && k <= TLocation::TextCount && !TrimmedView(location.Texts[k].Text).empty()) {
+          chosen = TrimmedView(location.Texts[k].Text);
           failed = false;
         }
       }
@@ -228,7 +298,7 @@ void TForm6::ChooseText(int32_t LocationIndex) {
       int32_t misses = 0;
       while (true) {
         const int32_t k = static_cast<int32_t>(Random.Random(TLocation::TextCount)) + 1;
-        const std::u16string text = TrimText(location.Texts[k].Text);
+        const std::u16string_view text = TrimmedView(location.Texts[k].Text);
         if (!text.empty()) {
           chosen = text;
           break;
@@ -244,9 +314,9 @@ void TForm6::ChooseText(int32_t LocationIndex) {
     while (true) {
       // A stale slot number from a save counts as a miss rather than being
       // read outside the slots.
-      const std::u16string text = (i >= 1 && i <= TLocation::TextCount)
-                                      ? TrimText(location.Texts[i].Text)
-                                      : std::u16string();
+      const std::u16string_view text = (i >= 1 && i <= TLocation::TextCount)
+                                           ? TrimmedView(location.Texts[i].Text)
+                                           : std::u16string_view();
       if (!text.empty()) {
         chosen = text;
         next = i + 1 > TLocation::TextCount ? 1 : i + 1;
@@ -260,7 +330,7 @@ void TForm6::ChooseText(int32_t LocationIndex) {
       }
     }
   }
-  CurrentText[LocationIndex - 1] = std::move(chosen);
+  CurrentText[LocationIndex - 1].assign(chosen);
 }
 
 // RAII for the continue wait: the flag drops however the wait ends.
@@ -272,10 +342,14 @@ struct TWaitScope {
 };
 } // namespace
 
-void TForm6::ShowText(const std::u16string& Text) {
-  const std::u16string text = TrimText(Text);
+void TForm6::ShowText(std::u16string_view Text) {
+  std::u16string_view text = TrimmedView(Text);
   Proceeded = false;
   if (NeedContinue) {
+    // The text waits in a buffer of its own: whatever runs during the wait
+    // may reuse the one it came in.
+    WaitingText.assign(text);
+    text = WaitingText;
     ClearAnswers();
     AddAnswer(0, u"Далее", true);
     PendingAction = TPendingKind::Proceed;
@@ -301,37 +375,40 @@ void TForm6::ShowText(const std::u16string& Text) {
   RenderText();
 }
 
-void TForm6::ComposeText(const std::u16string& Text) {
+void TForm6::ComposeText(std::u16string_view Text) {
   // Each "<clr>" opens a blue span that runs to the next "<clrEnd>" (or to
   // the end); the marks themselves are dropped. Spans start at 1.
   ColorSpanCount = 0;
   ColorSpans.clear();
-  std::u16string plain;
-  plain.reserve(Text.size());
+  std::u16string& plain = ComposeScratch;
+  plain.clear();
   size_t i = 0;
   while (i < Text.size()) {
     const size_t open = Text.find(ColourOpen, i);
     if (open == std::u16string::npos) {
-      plain.append(Text, i, std::u16string::npos);
+      plain.append(Text.substr(i));
       break;
     }
-    plain.append(Text, i, open - i);
+    plain.append(Text.substr(i, open - i));
     ++ColorSpanCount;
     const size_t start = open + ColourOpen.size();
     const size_t close = Text.find(ColourClose, start);
     const size_t end = close == std::u16string::npos ? Text.size() : close;
     ColorSpans.emplace_back(static_cast<int32_t>(plain.size()) + 1,
                             static_cast<int32_t>(end - start));
-    plain.append(Text, start, end - start);
+    plain.append(Text.substr(start, end - start));
     i = close == std::u16string::npos ? Text.size() : close + ColourClose.size();
   }
-  SDTText = plain;
-  NeedContinue = !plain.empty() && plain != TrimText(SDTRichEdit->Text());
+  // Swapped, so that both keep their storage for the next text.
+  SDTText.swap(plain);
+  // StoryBox holds what the box shows: every text put into the box goes
+  // through it, and reading it copies nothing.
+  NeedContinue = !SDTText.empty() && SDTText != TrimmedView(StoryBox.Text);
 }
 
 void TForm6::RenderText() {
   // The log takes each text that changes what the box shows.
-  const bool newText = !SDTText.empty() && SDTText != TrimText(SDTRichEdit->Text());
+  const bool newText = !SDTText.empty() && SDTText != TrimmedView(StoryBox.Text);
   StoryBox.Text = SDTText;
   StoryBox.Blue.clear();
   StoryColoured = true;
@@ -347,7 +424,7 @@ void TForm6::RenderText() {
   SDTRichEdit->ClearSelection();
   SDTRichEdit->SetTypingColor(clBlack);
   ColorSpanCount = 0;
-  if (newText) {
+  if (newText && KeepPlayerRecords) {
     AppendStoryLog(StoryBox);
   }
 }

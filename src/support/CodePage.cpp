@@ -123,8 +123,32 @@ std::u16string AnsiToWide(std::string_view text) {
 
 std::string WideToAnsi(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
+  AppendWideAsAnsi(out, text);
+  return out;
+}
+
+void AppendWideAsAnsi(std::string& out, std::u16string_view text) {
+  // Most texts are Cyrillic: units below U+0800 are written straight into
+  // the buffer, the rest one code point at a time.
+  size_t i = 0;
+  {
+    const size_t start = out.size();
+    out.resize(start + 2 * text.size());
+    char* at = out.data() + start;
+    for (; i < text.size(); ++i) {
+      const char16_t unit = text[i];
+      if (unit < 0x80) {
+        *at++ = static_cast<char>(unit);
+      } else if (unit < 0x800) {
+        *at++ = static_cast<char>(0xC0 | (unit >> 6));
+        *at++ = static_cast<char>(0x80 | (unit & 0x3F));
+      } else {
+        break;
+      }
+    }
+    out.resize(static_cast<size_t>(at - out.data()));
+  }
+  for (; i < text.size(); ++i) {
     char32_t code = text[i];
     if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {
@@ -135,5 +159,4 @@ std::string WideToAnsi(std::u16string_view text) {
     }
     AppendUtf8(out, code);
   }
-  return out;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "play/PlayHarness.h"
+#include "play/TextScan.h"
 
 using ::testing::ElementsAre;
 
@@ -47,6 +48,46 @@ TEST(TextHelpers, StringReplaceVx) {
   for (const Case& c : cases) {
     EXPECT_EQ(TForm6::StringReplaceVx(c.Source, c.Find, c.Replacement), c.Expected);
   }
+}
+
+// The wide scans read eight units at a time: a hit in any lane, in the
+// tail after the last whole block, or at the start position, and none past
+// the end, must be found exactly where the one-unit search finds it.
+TEST(TextHelpers, ScansFindWhatTheStandardSearchFinds) {
+  for (size_t length = 0; length <= 20; ++length) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (const char16_t unit : {u'<', u'{', u'['}) {
+        std::u16string text(length, u'я');
+        if (at < length) {
+          text[at] = unit;
+        }
+        if (at + 1 < length) {
+          text[at + 1] = u'p';
+        }
+        for (size_t from = 0; from <= length + 1; ++from) {
+          const size_t expected = std::min(text.find(u'<', from),
+                                           std::min(text.find(u'{', from), text.find(u'[', from)));
+          EXPECT_EQ(FindAnyOf(text, from, u'<', u'{', u'['), expected)
+              << length << " " << at << " " << from;
+          EXPECT_EQ(FindUnit(text, unit, from), text.find(unit, from));
+          EXPECT_EQ(FindReference(text, from), text.find(u"[p", from));
+        }
+      }
+    }
+  }
+  // Marks are removed as replacing them by nothing removes them: pieces
+  // around a removed mark do not form a new one.
+  for (const std::u16string text : {u"", u"<clr>", u"a<clr>b<clr>", u"<cl<clr>r>",
+                                    u"<clr<clrEnd>End>", u"<clr><clr>x", u"<clrEnd>"}) {
+    for (const std::u16string mark : {u"<clr>", u"<clrEnd>"}) {
+      std::u16string erased = text;
+      EraseEvery(erased, mark);
+      EXPECT_EQ(erased, TForm6::StringReplaceVx(text, mark, u"")) << WideToAnsi(text);
+    }
+  }
+  EXPECT_TRUE(SameUnits(u"Ответ", u"Ответ"));
+  EXPECT_FALSE(SameUnits(u"Ответ", u"Ответы"));
+  EXPECT_FALSE(SameUnits(u"Ответ 1", u"Ответ 2"));
 }
 
 TEST(TextHelpers, StringStartsFrom) {

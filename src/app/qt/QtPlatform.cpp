@@ -183,7 +183,7 @@ public:
       Platform.OnLabelCaptionSet(W, caption);
     }
   }
-  std::string Caption() const override { return LabelCaption; }
+  const std::string& Caption() const override { return LabelCaption; }
   void SetFont(const TFont& font) override {
     LabelFont = font;
     Restyle();
