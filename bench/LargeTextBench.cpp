@@ -16,7 +16,7 @@
 
 #include "app/Headless.h"
 #include "play/PlayForm.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
 #include "support/CodePage.h"
@@ -73,7 +73,7 @@ namespace {
 // and then, Units UTF-16 units long.
 std::string MakeQuest(int64_t Units) {
   LoadMessageTexts();
-  auto game = std::make_unique<TGame>();
+  auto game = std::make_unique<Quest>();
   game->Parameters[1].Active = 1;
   game->Parameters[1].Max = 100;
   const std::u16string piece = u"Дорога уходит за холмы, <Ranger> идёт дальше. ";
@@ -85,7 +85,7 @@ std::string MakeQuest(int64_t Units) {
   text.resize(static_cast<size_t>(Units));
   for (int32_t number : {1, 2}) {
     const int32_t slot = ++game->LocationCount;
-    game->Locations[slot] = std::make_unique<TLocation>();
+    game->Locations[slot] = std::make_unique<Location>();
     game->Locations[slot]->Number = number;
   }
   game->Locations[1]->IsStart = 1;
@@ -93,7 +93,7 @@ std::string MakeQuest(int64_t Units) {
   game->Locations[2]->IsSuccess = 1;
   game->Locations[2]->Texts[1].Text = u"Конец пути";
   game->PathCount = 1;
-  game->Paths[1] = std::make_unique<TPath>(1, 2, 1);
+  game->Paths[1] = std::make_unique<Path>(1, 2, 1);
   game->Paths[1]->AnswerText.Text = u"Дальше";
   const std::string file =
       (std::filesystem::temp_directory_path() /
@@ -117,10 +117,10 @@ void BM_LoadLargeText(benchmark::State& state) {
   const size_t before = HeapInUse.load();
   HeapPeak = before;
   for (auto _ : state) {
-    auto loaded = std::make_unique<TGame>();
-    TQuestReader reader(file, ReadWholeFile(file));
+    auto loaded = std::make_unique<Quest>();
+    QuestReader reader(file, ReadWholeFile(file));
     loaded->LoadFromReader(reader);
-    auto game = std::make_unique<TGame>();
+    auto game = std::make_unique<Quest>();
     game->CopyFrom(*loaded);
     benchmark::DoNotOptimize(game->LocationCount);
   }
@@ -141,7 +141,7 @@ void BM_LoadToFirstScreenOfLargeText(benchmark::State& state) {
   const size_t before = HeapInUse.load();
   HeapPeak = before;
   for (auto _ : state) {
-    THeadlessPlatform platform;
+    HeadlessPlatform platform;
     auto form = std::make_unique<TForm6>(platform, 12345);
     form->CfgFileName = file + ".cfg";
     platform.Window().Show();

@@ -13,7 +13,7 @@
 #include "app/Headless.h"
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestWriter.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
@@ -24,20 +24,20 @@ std::u16string Wide(const std::string& text) {
   return AnsiToWide(text);
 }
 
-TLocation& AddLocation(TGame& game, int32_t number, const std::string& text) {
+Location& AddLocation(Quest& game, int32_t number, const std::string& text) {
   const int32_t slot = ++game.LocationCount;
-  game.Locations[slot] = std::make_unique<TLocation>();
-  TLocation& location = *game.Locations[slot];
+  game.Locations[slot] = std::make_unique<Location>();
+  Location& location = *game.Locations[slot];
   location.Number = number;
   location.Texts[1].Text = Wide(text);
   location.Texts[2].Text = Wide(text + " (again, [p3])");
   return location;
 }
 
-TPath& AddPath(TGame& game, int32_t from, int32_t to, const std::string& answer) {
+Path& AddPath(Quest& game, int32_t from, int32_t to, const std::string& answer) {
   const int32_t slot = ++game.PathCount;
-  game.Paths[slot] = std::make_unique<TPath>(slot, to, from);
-  TPath& path = *game.Paths[slot];
+  game.Paths[slot] = std::make_unique<Path>(slot, to, from);
+  Path& path = *game.Paths[slot];
   path.AnswerText.Text = Wide(answer);
   path.PassLimit = 0;
   path.Condition.Text = Wide("[p" + std::to_string(slot % 48 + 1) + "] >= 0 and [1..3] > 0");
@@ -53,9 +53,9 @@ TPath& AddPath(TGame& game, int32_t from, int32_t to, const std::string& answer)
 // every location but the last, with conditions and changes. With Chain, the
 // start's first answer leads into an endless loop of automatic paths.
 std::string MakeQuest(bool chain) {
-  auto game = std::make_unique<TGame>();
+  auto game = std::make_unique<Quest>();
   for (int32_t i = 1; i <= 48; ++i) {
-    TParameter& p = game->Parameters[i];
+    Parameter& p = game->Parameters[i];
     p.Active = 1;
     p.Min = -100;
     p.Max = 100;
@@ -66,7 +66,7 @@ std::string MakeQuest(bool chain) {
     p.ViewStrings[1].Text.Text = Wide("Параметр " + std::to_string(i) + ": <>");
   }
   for (int32_t n = 1; n <= 400; ++n) {
-    TLocation& location = AddLocation(*game, n, "Место " + std::to_string(n) + ", [p1] и {[p2]+1}");
+    Location& location = AddLocation(*game, n, "Место " + std::to_string(n) + ", [p1] и {[p2]+1}");
     location.IsStart = n == 1 ? 1 : 0;
     location.IsSuccess = n == 400 ? 1 : 0;
     location.Deltas[n % 48 + 1].Amount = 1;
@@ -91,11 +91,11 @@ std::string MakeQuest(bool chain) {
   return file;
 }
 
-struct TPlayer {
-  THeadlessPlatform Platform;
+struct Player {
+  HeadlessPlatform Platform;
   std::unique_ptr<TForm6> Form;
 
-  explicit TPlayer(const std::string& quest) {
+  explicit Player(const std::string& quest) {
     Form = std::make_unique<TForm6>(Platform, 12345);
     Form->CfgFileName = quest + ".cfg";
     Platform.SetPump([this] { return Platform.Click(Form->AnswerLabels[1]), true; });
@@ -131,7 +131,7 @@ const std::string& ChainQuest() {
 }
 
 void BM_OneClick(benchmark::State& state) {
-  TPlayer player(MaximalQuest());
+  Player player(MaximalQuest());
   player.Start();
   for (auto _ : state) {
     if (player.VisibleAnswers() == 0) {
@@ -145,7 +145,7 @@ void BM_OneClick(benchmark::State& state) {
 BENCHMARK(BM_OneClick)->Unit(benchmark::kMicrosecond);
 
 void BM_ClickIntoAChainOf2400AutomaticPaths(benchmark::State& state) {
-  TPlayer player(ChainQuest());
+  Player player(ChainQuest());
   for (auto _ : state) {
     state.PauseTiming();
     player.Start();
@@ -156,8 +156,8 @@ void BM_ClickIntoAChainOf2400AutomaticPaths(benchmark::State& state) {
 BENCHMARK(BM_ClickIntoAChainOf2400AutomaticPaths)->Unit(benchmark::kMillisecond);
 
 void BM_RandomPlaythrough(benchmark::State& state) {
-  TPlayer player(MaximalQuest());
-  TRandomGenerator choices;
+  Player player(MaximalQuest());
+  RandomGenerator choices;
   choices.Seed(99);
   int64_t clicks = 0;
   for (auto _ : state) {

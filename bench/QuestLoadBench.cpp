@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "play/CompiledQuest.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
 #include "support/CodePage.h"
@@ -43,38 +43,38 @@ namespace {
 
 std::vector<uint8_t> LargestQuest() {
   LoadMessageTexts();
-  auto game = std::make_unique<TGame>();
-  for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+  auto game = std::make_unique<Quest>();
+  for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
     game->Parameters[i].Active = 1;
     game->Parameters[i].Max = 100;
   }
-  for (int32_t slot = 1; slot <= TGame::MaxLocations; ++slot) {
-    game->Locations[slot] = std::make_unique<TLocation>();
-    TLocation& location = *game->Locations[slot];
+  for (int32_t slot = 1; slot <= Quest::MaxLocations; ++slot) {
+    game->Locations[slot] = std::make_unique<Location>();
+    Location& location = *game->Locations[slot];
     location.Number = slot;
-    for (int32_t t = 1; t <= TLocation::TextCount; ++t) {
+    for (int32_t t = 1; t <= Location::TextCount; ++t) {
       location.Texts[t].Text = AnsiToWide("Location " + std::to_string(slot) + ", text " +
                                           std::to_string(t) + ": [p1] and <Ranger>.");
     }
     location.Deltas[1].Amount = 1;
   }
-  game->LocationCount = TGame::MaxLocations;
-  for (int32_t slot = 1; slot <= TGame::MaxPaths; ++slot) {
-    game->Paths[slot] = std::make_unique<TPath>(slot, slot % 400 + 1, (slot - 1) % 400 + 1);
-    TPath& path = *game->Paths[slot];
+  game->LocationCount = Quest::MaxLocations;
+  for (int32_t slot = 1; slot <= Quest::MaxPaths; ++slot) {
+    game->Paths[slot] = std::make_unique<Path>(slot, slot % 400 + 1, (slot - 1) % 400 + 1);
+    Path& path = *game->Paths[slot];
     path.AnswerText.Text = AnsiToWide("Answer " + std::to_string(slot));
     path.Condition.Text = u"[p1] > 0";
     path.Deltas[2].ValueGate.Add(3);
   }
-  game->PathCount = TGame::MaxPaths;
+  game->PathCount = Quest::MaxPaths;
   return WriteQuest(*game);
 }
 
 void BM_LoadLargestQuest(benchmark::State& state) {
   const std::vector<uint8_t> bytes = LargestQuest();
-  auto game = std::make_unique<TGame>();
+  auto game = std::make_unique<Quest>();
   for (auto _ : state) {
-    TQuestReader reader("largest.qm", bytes);
+    QuestReader reader("largest.qm", bytes);
     game->LoadFromReader(reader);
     benchmark::DoNotOptimize(game->PathCount);
   }
@@ -85,9 +85,9 @@ BENCHMARK(BM_LoadLargestQuest)->Unit(benchmark::kMillisecond);
 // What a load costs the player: the read and the compiled form for play.
 void BM_LoadAndCompileLargestQuest(benchmark::State& state) {
   const std::vector<uint8_t> bytes = LargestQuest();
-  auto game = std::make_unique<TGame>();
+  auto game = std::make_unique<Quest>();
   for (auto _ : state) {
-    TQuestReader reader("largest.qm", bytes);
+    QuestReader reader("largest.qm", bytes);
     game->LoadFromReader(reader);
     const CompiledQuest compiled(*game);
     benchmark::DoNotOptimize(compiled.PathsFrom(1).size());
@@ -106,8 +106,8 @@ void BM_FirstLoadAndCompileLargestQuest(benchmark::State& state) {
   for (auto _ : state) {
     const int64_t allocationsBefore = AllocationCount.load(std::memory_order_relaxed);
     const size_t heapBefore = mallinfo2().uordblks;
-    auto game = std::make_unique<TGame>();
-    TQuestReader reader("largest.qm", bytes);
+    auto game = std::make_unique<Quest>();
+    QuestReader reader("largest.qm", bytes);
     game->LoadFromReader(reader);
     auto compiled = std::make_unique<const CompiledQuest>(*game);
     benchmark::DoNotOptimize(compiled->PathsFrom(1).size());
@@ -127,10 +127,10 @@ BENCHMARK(BM_FirstLoadAndCompileLargestQuest)->Unit(benchmark::kMillisecond);
 
 void BM_CopyLargestQuest(benchmark::State& state) {
   const std::vector<uint8_t> bytes = LargestQuest();
-  auto loaded = std::make_unique<TGame>();
-  TQuestReader reader("largest.qm", bytes);
+  auto loaded = std::make_unique<Quest>();
+  QuestReader reader("largest.qm", bytes);
   loaded->LoadFromReader(reader);
-  auto game = std::make_unique<TGame>();
+  auto game = std::make_unique<Quest>();
   for (auto _ : state) {
     game->CopyFrom(*loaded);
     benchmark::DoNotOptimize(game->PathCount);

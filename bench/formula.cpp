@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "formula/CalcParseClass.h"
 #include "formula/CompiledFormula.h"
+#include "formula/Formula.h"
 #include "formula/SharedRandom.h"
 
 namespace {
@@ -25,7 +25,7 @@ void PrepareAndEvaluate(benchmark::State& state) {
   const char* formula = TypicalFormulas[state.range(0)];
   CurrentRandom().Seed(1);
   for (auto _ : state) {
-    TCalcParse engine;
+    Formula engine;
     engine.PrepareFormula(formula, 1);
     engine.EvaluateFormula(Values);
     benchmark::DoNotOptimize(engine.ResultValue);
@@ -38,8 +38,8 @@ void EncodeAndEvaluate(benchmark::State& state) {
   const char* formula = TypicalFormulas[state.range(0)];
   CurrentRandom().Seed(1);
   for (auto _ : state) {
-    TCalcParse engine;
-    engine.PreparedText = TCalcParse::EncodeFormula(formula);
+    Formula engine;
+    engine.PreparedText = Formula::EncodeFormula(formula);
     engine.EvaluateFormula(Values);
     benchmark::DoNotOptimize(engine.ResultValue);
   }
@@ -72,7 +72,7 @@ CompiledFormula CompileQuestFormula(const QuestFormula& formula) {
 void CompiledEvaluate(benchmark::State& state) {
   const QuestFormula& formula = QuestFormulas[state.range(0)];
   const CompiledFormula compiled = CompileQuestFormula(formula);
-  TRandomGenerator random;
+  RandomGenerator random;
   random.Seed(1);
   for (auto _ : state) {
     benchmark::DoNotOptimize(compiled.Evaluate(Values.data(), random));
@@ -96,7 +96,7 @@ void ReferenceEvaluate(benchmark::State& state) {
   const std::string prepared = CompileQuestFormula(formula).PreparedText();
   CurrentRandom().Seed(1);
   for (auto _ : state) {
-    TCalcParse engine;
+    Formula engine;
     engine.PreparedText = prepared;
     engine.EvaluateFormula(Values);
     benchmark::DoNotOptimize(engine.ResultValue);
@@ -112,8 +112,8 @@ void MegabyteOperatorChain(benchmark::State& state) {
     formula += "+1";
   }
   for (auto _ : state) {
-    TCalcParse engine;
-    engine.PreparedText = TCalcParse::EncodeFormula(formula);
+    Formula engine;
+    engine.PreparedText = Formula::EncodeFormula(formula);
     engine.EvaluateFormula(Values);
     benchmark::DoNotOptimize(engine.ResultValue);
   }
@@ -124,7 +124,7 @@ BENCHMARK(MegabyteOperatorChain)->Unit(benchmark::kMillisecond);
 void NestedEmptyParentheses64K(benchmark::State& state) {
   const std::string formula = std::string(32768, '(') + std::string(32768, ')');
   for (auto _ : state) {
-    TCalcParse engine;
+    Formula engine;
     engine.PrepareFormula(formula, 1);
     benchmark::DoNotOptimize(engine.IsTrivial);
   }
@@ -135,7 +135,7 @@ void DeepNesting(benchmark::State& state) {
   const std::string formula = std::string(static_cast<size_t>(state.range(0)), '(') + "[p1]*2" +
                               std::string(static_cast<size_t>(state.range(0)), ')');
   for (auto _ : state) {
-    TCalcParse engine;
+    Formula engine;
     engine.PrepareFormula(formula, 1);
     engine.EvaluateFormula(Values);
     benchmark::DoNotOptimize(engine.ResultValue);

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "play/QuestSimulation.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
 #include "support/CodePage.h"
@@ -28,10 +28,10 @@ std::u16string Wide(const std::string& text) {
 // three answers out of every ordinary location, each with a condition and
 // a change; parameter 1 is the time left, one less on every path, and the
 // game fails when it runs out, so every game ends within 60 steps.
-std::unique_ptr<TGame> MaximalQuest() {
-  auto game = std::make_unique<TGame>();
-  for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-    TParameter& p = game->Parameters[i];
+std::unique_ptr<Quest> MaximalQuest() {
+  auto game = std::make_unique<Quest>();
+  for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+    Parameter& p = game->Parameters[i];
     p.Active = 1;
     p.Min = i == 1 ? 0 : -100;
     p.Max = 100;
@@ -46,10 +46,10 @@ std::unique_ptr<TGame> MaximalQuest() {
     p.ViewStrings[1].To = 100;
     p.ViewStrings[1].Text.Text = Wide("Параметр " + std::to_string(i) + ": <>");
   }
-  for (int32_t n = 1; n <= TGame::MaxLocations; ++n) {
+  for (int32_t n = 1; n <= Quest::MaxLocations; ++n) {
     const int32_t slot = ++game->LocationCount;
-    game->Locations[slot] = std::make_unique<TLocation>();
-    TLocation& location = *game->Locations[slot];
+    game->Locations[slot] = std::make_unique<Location>();
+    Location& location = *game->Locations[slot];
     location.Number = n;
     location.Texts[1].Text = Wide("Место " + std::to_string(n) + ", [p1] и {[p2]+1}");
     location.Texts[2].Text = Wide("Снова место " + std::to_string(n) + " ([p3])");
@@ -58,16 +58,16 @@ std::unique_ptr<TGame> MaximalQuest() {
     location.IsSuccess = n >= 399 ? 1 : 0;
     location.Deltas[n % 47 + 2].Amount = 1;
   }
-  for (int32_t n = 1; game->PathCount < TGame::MaxPaths; n = n % 396 + 1) {
+  for (int32_t n = 1; game->PathCount < Quest::MaxPaths; n = n % 396 + 1) {
     const int32_t slot = ++game->PathCount;
     const int32_t k = slot % 3;
-    game->Paths[slot] = std::make_unique<TPath>(slot, (n * 7 + k * 13) % 400 + 1, n);
-    TPath& path = *game->Paths[slot];
+    game->Paths[slot] = std::make_unique<Path>(slot, (n * 7 + k * 13) % 400 + 1, n);
+    Path& path = *game->Paths[slot];
     path.AnswerText.Text =
         Wide("Ответ " + std::to_string(k + 1) + " ({[p" + std::to_string(slot % 48 + 1) + "]})");
     path.PassLimit = 0;
     path.Condition.Text = Wide("[p" + std::to_string(slot % 47 + 2) + "] >= -50 and [1..3] > 0");
-    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+    for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
       path.Deltas[i].GateMin = -1000;
       path.Deltas[i].GateMax = 1000;
     }
@@ -77,14 +77,14 @@ std::unique_ptr<TGame> MaximalQuest() {
     path.Deltas[1].Amount = -1;
   }
   // As the player reads it.
-  auto loaded = std::make_unique<TGame>();
-  TQuestReader reader("maximal.qm", WriteQuest(*game));
+  auto loaded = std::make_unique<Quest>();
+  QuestReader reader("maximal.qm", WriteQuest(*game));
   loaded->LoadFromReader(reader);
   return loaded;
 }
 
-const TGame& Quest() {
-  static const std::unique_ptr<TGame> quest = [] {
+const Quest& SharedQuest() {
+  static const std::unique_ptr<Quest> quest = [] {
     LoadMessageTexts();
     return MaximalQuest();
   }();
@@ -99,7 +99,7 @@ void BM_Simulate10000Games(benchmark::State& state) {
   options.Jobs = jobs;
   int64_t steps = 0;
   for (auto _ : state) {
-    const TSimulationReport report = SimulateQuest(Quest(), options);
+    const TSimulationReport report = SimulateQuest(SharedQuest(), options);
     for (const TSimulatedGame& game : report.Games) {
       steps += game.Steps;
     }
@@ -131,7 +131,7 @@ BENCHMARK(BM_Simulate10000Games)
 // demo.qm beside the programs; run from there).
 void BM_SimulateDemoGames(benchmark::State& state) {
   LoadMessageTexts();
-  auto demo = std::make_unique<TGame>();
+  auto demo = std::make_unique<Quest>();
   try {
     demo->LoadFromFile("demo.qm");
   } catch (const std::exception& error) {

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "app/Headless.h"
-#include "formula/CalcParseClass.h"
 #include "formula/CompiledFormula.h"
+#include "formula/Formula.h"
 #include "formula/SharedRandom.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/MessageText.h"
 
 // Loads "messages_cfg.txt" from beside the target (the build copies it
@@ -64,19 +64,19 @@ inline std::string EnterFuzzFolder(const char* prefix) {
 // bytes after it choose the parameter number N, the generator's seed and the
 // 48 parameter values, each from a table of values that tend to break
 // arithmetic. Without a NUL, parameter k + 1 has the value k + 1.
-struct TFormulaInput {
+struct FormulaInput {
   std::string Text;
   int N = 1;
   uint32_t Seed = 1;
   std::array<int32_t, 48> Values{};
 };
 
-inline TFormulaInput SplitFormulaInput(const uint8_t* data, size_t size) {
+inline FormulaInput SplitFormulaInput(const uint8_t* data, size_t size) {
   static constexpr int32_t Interesting[] = {0,       1,       -1,          2,          3,
                                             7,       10,      100,         -100,       1000,
                                             INT_MAX, INT_MIN, INT_MAX - 1, 2000000000, -2000000000};
   constexpr size_t InterestingCount = sizeof(Interesting) / sizeof(Interesting[0]);
-  TFormulaInput input;
+  FormulaInput input;
   size_t end = 0;
   while (end < size && data[end] != 0) {
     ++end;
@@ -99,13 +99,13 @@ inline TFormulaInput SplitFormulaInput(const uint8_t* data, size_t size) {
 // The compiled form of a formula gives what the text-rewriting evaluator
 // gives on Reference (prepared, not yet evaluated): value, flags and the
 // generator's state afterwards.
-inline void CheckCompiledAgrees(const CompiledFormula& compiled, const TCalcParse& reference,
-                                const TFormulaInput& input) {
-  TCalcParse engine = reference;
-  TRandomGenerator expected;
+inline void CheckCompiledAgrees(const CompiledFormula& compiled, const Formula& reference,
+                                const FormulaInput& input) {
+  Formula engine = reference;
+  RandomGenerator expected;
   expected.Seed(input.Seed);
   engine.EvaluateFormula(input.Values, expected);
-  TRandomGenerator actual;
+  RandomGenerator actual;
   actual.Seed(input.Seed);
   const FormulaResult result = compiled.Evaluate(input.Values.data(), actual);
   if (result.Value != engine.ResultValue || result.EvalFailed != engine.EvalFailed ||
@@ -117,11 +117,11 @@ inline void CheckCompiledAgrees(const CompiledFormula& compiled, const TCalcPars
 // Errors of the program itself (a failed look-up, an index out of range)
 // that reached a message box of the window, told by the texts the standard
 // library and the support library give them.
-inline void CheckNoProgramErrorShown(const THeadlessPlatform& platform) {
+inline void CheckNoProgramErrorShown(const HeadlessPlatform& platform) {
   static const char* const marks[] = {
       "_M_",           "basic_string", "std::",  "bad_function_call", "bad_alloc", "stoi", "stol",
       "Unknown error", "TBlockParVx",  "TBufVx", "vector::",          "bitset"};
-  for (const THeadlessMessage& message : platform.Messages) {
+  for (const HeadlessMessage& message : platform.Messages) {
     for (const char* mark : marks) {
       if (message.Text.find(mark) != std::string::npos) {
         std::fprintf(stderr, "message box: %s\n", message.Text.c_str());

@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "cli/QuestJson.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
 #include "support/Exception.h"
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TGame* const game = new TGame; // filling it starts by clearing it
+  static Quest* const game = new Quest; // filling it starts by clearing it
   try {
     QuestFromJsonText("fuzz.json", std::string_view(reinterpret_cast<const char*>(data), size),
                       *game);
@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  static TGame* const reread = new TGame;
+  static Quest* const reread = new Quest;
   const std::vector<uint8_t> written = WriteQuest(*game);
-  TQuestReader reader("fuzz.qm", written);
+  QuestReader reader("fuzz.qm", written);
   try {
     reread->LoadFromReader(reader);
   } catch (const EInOutError& error) {

@@ -6,15 +6,15 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 #include "formula/SharedRandom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const TFormulaInput input = SplitFormulaInput(data, size);
+  const FormulaInput input = SplitFormulaInput(data, size);
   CurrentRandom().Seed(input.Seed);
 
-  TCalcParse parse;
-  parse.PreparedText = TCalcParse::EncodeFormula(input.Text);
+  Formula parse;
+  parse.PreparedText = Formula::EncodeFormula(input.Text);
   CheckCompiledAgrees(CompiledFormula::Encode(input.Text), parse, input);
   if (parse.PreparedText.size() < 2 || parse.PreparedText.front() != '(' ||
       parse.PreparedText.back() != ')') {
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (parse.EvalFailed && (!parse.HasError || parse.ResultValue != 0)) {
     FuzzFailure("a failed evaluation left HasError unset or a result");
   }
-  TCalcParse::DisplayForm(parse.PreparedText);
+  Formula::DisplayForm(parse.PreparedText);
   return 0;
 }

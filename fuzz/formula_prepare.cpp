@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 #include "formula/SharedRandom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const TFormulaInput input = SplitFormulaInput(data, size);
+  const FormulaInput input = SplitFormulaInput(data, size);
   CurrentRandom().Seed(input.Seed);
 
-  TCalcParse parse;
+  Formula parse;
   parse.PrepareFormula(input.Text, input.N);
   const bool hadError = parse.HasError;
   CheckCompiledAgrees(CompiledFormula::Prepare(input.Text, input.N), parse, input);
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same formula with the same draws gives the same value.
   if (!parse.HasError) {
     const int32_t first = parse.ResultValue;
-    TCalcParse again;
+    Formula again;
     CurrentRandom().Seed(input.Seed);
     again.PrepareFormula(input.Text, input.N);
     again.EvaluateFormula(input.Values);

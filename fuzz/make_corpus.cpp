@@ -21,7 +21,7 @@
 #include "app/Headless.h"
 #include "play/PlayForm.h"
 #include "play/SaveFile.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestWriter.h"
 #include "support/MessageText.h"
 
@@ -40,10 +40,10 @@ void WriteFile(const std::filesystem::path& name, const std::vector<uint8_t>& by
 
 // The game part of saves made along a walk of the sample quest (the header
 // the save-file target puts before each input is left off).
-void WriteSaveSeeds(const std::filesystem::path& out, const TGame& quest) {
+void WriteSaveSeeds(const std::filesystem::path& out, const Quest& quest) {
   const std::filesystem::path questFile = out / "save_file" / "quest.qm";
   SaveQuestToFile(quest, questFile.string());
-  THeadlessPlatform platform;
+  HeadlessPlatform platform;
   TForm6 form(platform, 1);
   form.CfgFileName = (out / "save_file" / "path.cfg").string();
   platform.SetPump([&] { return platform.Click(form.AnswerLabels[1]); });
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, build] :
          {std::pair{"endless", &BuildEndlessAutomaticPaths},
           std::pair{"critical", &BuildCriticalFailure}, std::pair{"twostarts", &BuildTwoStarts}}) {
-      auto quest = std::make_unique<TGame>();
+      auto quest = std::make_unique<Quest>();
       build(*quest);
       for (const int32_t version : {OldestQuestVersion, NewestQuestVersion}) {
         std::vector<uint8_t> input = WriteQuest(*quest, version);
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         WriteFile(out / "play" / (name + std::to_string(version % 100) + ".bin"), input);
       }
     }
-    auto game = std::make_unique<TGame>();
+    auto game = std::make_unique<Quest>();
     BuildSampleQuest(*game);
     WriteSaveSeeds(out, *game);
     for (int32_t version = OldestQuestVersion; version <= NewestQuestVersion; ++version) {

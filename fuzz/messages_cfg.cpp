@@ -12,10 +12,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "support/ByteBuffer.h"
 #include "support/Exception.h"
 #include "support/MessageText.h"
-#include "support/Vx_BlockPar.h"
-#include "support/Vx_Buf.h"
+#include "support/TextTree.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ const char16_t* const LookedUpKeys[] = {u"RDate",    u"Ranger",   u"Money",    u
                                         u"FromStar", u""};
 
 // Every entry of a tree, depth first, as one text.
-void Describe(const TBlockParVx& tree, std::u16string& out) {
-  for (const TBlockParElVx* entry = tree.First; entry != nullptr; entry = entry->Next) {
+void Describe(const TextTree& tree, std::u16string& out) {
+  for (const TextTreeNode* entry = tree.First; entry != nullptr; entry = entry->Next) {
     out += static_cast<char16_t>(u'0' + entry->Kind);
     out += entry->Name + u'\n' + entry->Value + u'\n' + entry->Comment + u'\n';
     if (entry->Block != nullptr) {
@@ -67,21 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const bool keepComments = size > 0 && (data[0] & 1) != 0;
-  TBufVx buf;
-  buf.SetLen(static_cast<int32_t>(size));
+  ByteBuffer buf;
+  buf.SetLength(static_cast<int32_t>(size));
   if (size > 0) {
     std::memcpy(buf.Data, data, size);
   }
-  TBlockParVx tree;
+  TextTree tree;
   try {
-    tree.LoadFromBuf(buf, keepComments);
+    tree.LoadFromBuffer(buf, keepComments);
   } catch (const Exception&) {
     // A refused file may leave the entries read so far; they must still be
     // a sound tree, which the look-ups and the destructor walk below.
   }
   for (const char16_t* key : LookedUpKeys) {
     try {
-      tree.Block_Get(key);
+      tree.ValueOf(key);
     } catch (const Exception&) {
     }
   }

@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 #include "app/PathConfig.h"
 #include "quest/QuestStream.h"
-#include "quest/TextFieldClass.h"
+#include "quest/TextField.h"
 #include "support/Exception.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/Headless.h"
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "support/Exception.h"
 
@@ -27,9 +27,9 @@ namespace {
 std::string QuestFile;
 std::string SaveFile;
 
-class TFuzzUser {
+class FuzzUser {
 public:
-  TFuzzUser(THeadlessPlatform& platform, TForm6& form, const uint8_t* actions, size_t count)
+  FuzzUser(HeadlessPlatform& platform, TForm6& form, const uint8_t* actions, size_t count)
       : Platform(platform), Form(form), Actions(actions), Count(count) {}
 
   // Performs the next action; false when there is none left.
@@ -78,7 +78,7 @@ public:
   }
 
 private:
-  THeadlessPlatform& Platform;
+  HeadlessPlatform& Platform;
   TForm6& Form;
   const uint8_t* Actions;
   size_t Count;
@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // is the quest reader's target's business.
   size_t questSize = 0;
   {
-    static TGame* const probe = new TGame; // a load starts by clearing it
-    TQuestReader reader(QuestFile, std::vector<uint8_t>(data, data + size));
+    static Quest* const probe = new Quest; // a load starts by clearing it
+    QuestReader reader(QuestFile, std::vector<uint8_t>(data, data + size));
     try {
       probe->LoadFromReader(reader);
     } catch (const EInOutError&) {
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A save of an earlier input must not reach this one.
   std::remove(SaveFile.c_str());
-  TQuestWriterStream file;
+  QuestWriterStream file;
   file.WriteBytes(data, questSize);
   file.SaveToFile(QuestFile);
 
@@ -129,19 +129,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // costs far more than a turn. Loading the quest and starting the game
   // below set up everything a game depends on, as they do for a user who
   // loads another quest.
-  static THeadlessPlatform* platformOfRun = nullptr;
+  static HeadlessPlatform* platformOfRun = nullptr;
   static std::unique_ptr<TForm6> form;
   if (form == nullptr || platformOfRun->Window().Closed()) {
     form.reset();
     delete platformOfRun;
-    platformOfRun = new THeadlessPlatform;
+    platformOfRun = new HeadlessPlatform;
     form = std::make_unique<TForm6>(*platformOfRun, seed);
     platformOfRun->Window().Show();
   }
-  THeadlessPlatform& platform = *platformOfRun;
+  HeadlessPlatform& platform = *platformOfRun;
   platform.Messages.clear();
   CurrentRandom().Seed(seed);
-  TFuzzUser user(platform, *form, actions, actionCount);
+  FuzzUser user(platform, *form, actions, actionCount);
   platform.SetPump([&user] { return user.PerformNext(); });
 
   platform.OpenDialogAnswer = QuestFile;

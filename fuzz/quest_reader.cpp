@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
 #include "support/Exception.h"
@@ -23,7 +23,7 @@ namespace {
 // Made once: loading and copying start by clearing, so each input still
 // meets quests in their documented default state.
 struct Quests {
-  TGame Loaded, Copy, SecondCopy, Reread;
+  Quest Loaded, Copy, SecondCopy, Reread;
 };
 
 Quests& Reused() {
@@ -35,8 +35,8 @@ Quests& Reused() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Quests& quests = Reused();
-  TGame* const game = &quests.Loaded;
-  TQuestReader reader("fuzz.qm", std::vector<uint8_t>(data, data + size));
+  Quest* const game = &quests.Loaded;
+  QuestReader reader("fuzz.qm", std::vector<uint8_t>(data, data + size));
   try {
     game->LoadFromReader(reader);
   } catch (const EInOutError&) {
@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Copies trim some texts, so a copy is compared with a copy of itself: a
   // second copy must lose nothing more.
-  TGame* const copy = &quests.Copy;
+  Quest* const copy = &quests.Copy;
   copy->CopyFrom(*game);
   for (int32_t i = 1; i <= copy->LocationCount; ++i) {
     copy->FindLocationIndex(copy->Locations[i]->Number);
   }
-  TGame* const secondCopy = &quests.SecondCopy;
+  Quest* const secondCopy = &quests.SecondCopy;
   secondCopy->CopyFrom(*copy);
   if (WriteQuest(*secondCopy, copy->SourceVersion) != WriteQuest(*copy, copy->SourceVersion)) {
     FuzzFailure("a copy of a copy of the loaded quest differs from the first copy");
@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the version it was read as.
   const int32_t version = game->SourceVersion;
   const std::vector<uint8_t> written = WriteQuest(*game, version);
-  TGame* const reread = &quests.Reread;
-  TQuestReader again("fuzz-rewritten.qm", written);
+  Quest* const reread = &quests.Reread;
+  QuestReader again("fuzz-rewritten.qm", written);
   try {
     reread->LoadFromReader(again);
   } catch (const EInOutError& error) {

@@ -47,7 +47,7 @@ std::vector<uint8_t> SaveFileOf(const uint8_t* payload, size_t size, uint64_t qu
 // restore. Each input first restores the same saved start, so every input
 // meets the window in the same state.
 struct Fixture {
-  THeadlessPlatform Platform;
+  HeadlessPlatform Platform;
   std::unique_ptr<TForm6> Form;
   int Clicks = 0;
   std::string BaselineSave;
@@ -63,12 +63,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string folder = EnterFuzzFolder("rozez-fuzz-save");
   QuestFile = folder + "/quest.qm";
   SaveFileName = folder + "/game.sav";
-  auto quest = std::make_unique<TGame>();
+  auto quest = std::make_unique<Quest>();
   SampleQuests::BuildSampleQuest(*quest);
   SaveQuestToFile(*quest, QuestFile);
 
   Window = new Fixture;
-  THeadlessPlatform& platform = Window->Platform;
+  HeadlessPlatform& platform = Window->Platform;
   Window->Form = std::make_unique<TForm6>(platform, 1);
   TForm6& form = *Window->Form;
   // A restored game that waits for "Далее" gets it; then the user leaves.
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 24)) {
     return 0;
   }
-  THeadlessPlatform& platform = Window->Platform;
+  HeadlessPlatform& platform = Window->Platform;
   TForm6& form = *Window->Form;
   Window->Clicks = 0;
   if (Window->Changed) {
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   platform.Messages.clear();
 
-  TQuestWriterStream file;
+  QuestWriterStream file;
   const std::vector<uint8_t> save = SaveFileOf(data, size, form.QuestFingerprint);
   file.WriteBytes(save.data(), save.size());
   file.SaveToFile(SaveFileName);

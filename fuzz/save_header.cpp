@@ -17,7 +17,7 @@ TSaveLimits Limits;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFuzzMessageTexts();
-  TGame quest;
+  Quest quest;
   SampleQuests::BuildSampleQuest(quest);
   Limits.LocationCount = quest.LocationCount;
   Limits.PathCount = quest.PathCount;

@@ -17,24 +17,24 @@
 #include "quest/QuestWriter.h"
 
 // The command table of rozez-quest, without its main.
-std::vector<TCliCommand>& CliCommands() {
-  static std::vector<TCliCommand> commands;
+std::vector<CliCommand>& CliCommands() {
+  static std::vector<CliCommand> commands;
   return commands;
 }
 
 namespace {
 std::string QuestFile;
-const TCliCommand* Transcript = nullptr;
+const CliCommand* Transcript = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFuzzMessageTexts();
   const std::string folder = EnterFuzzFolder("rozez-fuzz-transcript");
   QuestFile = folder + "/quest.qm";
-  auto quest = std::make_unique<TGame>();
+  auto quest = std::make_unique<Quest>();
   SampleQuests::BuildSampleQuest(*quest);
   SaveQuestToFile(*quest, QuestFile);
-  for (const TCliCommand& command : CliCommands()) {
+  for (const CliCommand& command : CliCommands()) {
     if (command.Name == "transcript") {
       Transcript = &command;
     }

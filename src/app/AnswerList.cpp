@@ -26,14 +26,14 @@ void TForm6::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, boo
   }
   ++AnswerCount;
   AnswerPath[AnswerCount] = PathIndex;
-  TLabel* added = AnswerLabels[AnswerCount];
+  Label* added = AnswerLabels[AnswerCount];
   added->SetCaption(Caption);
   added->SetEnabled(Enabled);
 
   // The answers share the box evenly, each centred in its own slot.
   const int32_t slot = (AnswersGroupBox->Bounds().Height - 10) / AnswerCount;
   for (int32_t k = 1; k <= AnswerCount; ++k) {
-    TLabel* label = AnswerLabels[k];
+    Label* label = AnswerLabels[k];
     label->SetAutoSize(true);
     label->SetCaption(label->Caption()); // measured at its current width
     label->SetAutoSize(false);
@@ -59,15 +59,15 @@ void TForm6::UpdateHighlight() {
 
 void TForm6::DrawHighlight(int32_t Answer) {
   for (int32_t k = 1; k <= MaxAnswers; ++k) {
-    TFont font = AnswerLabels[k]->Font();
-    font.Color = clBlack;
+    TextFont font = AnswerLabels[k]->Font();
+    font.Color = BlackColor;
     font.Underline = false;
     font.Bold = false;
     AnswerLabels[k]->SetFont(font);
   }
   if (Answer >= 1 && Answer <= MaxAnswers) {
-    TFont font = AnswerLabels[Answer]->Font();
-    font.Color = clNavy;
+    TextFont font = AnswerLabels[Answer]->Font();
+    font.Color = NavyColor;
     font.Underline = true;
     AnswerLabels[Answer]->SetFont(font);
   }

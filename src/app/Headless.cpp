@@ -72,21 +72,21 @@ int HeadlessWrappedHeight(const std::string& caption, int width) {
   return (lines + paragraphLines) * HeadlessLineHeight;
 }
 
-void THeadlessLabel::SetCaption(const std::string& caption) {
+void HeadlessLabel::SetCaption(const std::string& caption) {
   LabelCaption = caption;
   if (IsAutoSize) {
     FitSize();
   }
 }
 
-void THeadlessLabel::SetAutoSize(bool autoSize) {
+void HeadlessLabel::SetAutoSize(bool autoSize) {
   IsAutoSize = autoSize;
   if (IsAutoSize) {
     FitSize();
   }
 }
 
-void THeadlessLabel::FitSize() {
+void HeadlessLabel::FitSize() {
   if (IsWordWrap) {
     // The answer list measures every label again for each answer it adds.
     if (LabelCaption != MeasuredCaption || ControlBounds.Width != MeasuredWidth) {
@@ -106,7 +106,7 @@ void THeadlessLabel::FitSize() {
   ControlBounds.Height = static_cast<int>(lines.size()) * HeadlessLineHeight;
 }
 
-void THeadlessRichEdit::SetText(const std::u16string& text) {
+void HeadlessRichTextBox::SetText(const std::u16string& text) {
   BoxText = text;
   UnitColors.assign(BoxText.size(), TypingColor);
   ColouringLog.clear();
@@ -114,56 +114,56 @@ void THeadlessRichEdit::SetText(const std::u16string& text) {
   SelectionLength = 0;
 }
 
-void THeadlessRichEdit::SelectAll() {
+void HeadlessRichTextBox::SelectAll() {
   SelectionStart = 0;
   SelectionLength = static_cast<int>(BoxText.size());
 }
 
-void THeadlessRichEdit::Select(int start, int length) {
+void HeadlessRichTextBox::Select(int start, int length) {
   const int size = static_cast<int>(BoxText.size());
   SelectionStart = std::clamp(start, 0, size);
   SelectionLength = std::clamp(length, 0, size - SelectionStart);
 }
 
-void THeadlessRichEdit::ClearSelection() {
+void HeadlessRichTextBox::ClearSelection() {
   SelectionLength = 0;
 }
 
-void THeadlessRichEdit::SetSelectionColor(TColor color) {
+void HeadlessRichTextBox::SetSelectionColor(RgbColor color) {
   ColouringLog.push_back({SelectionStart, SelectionLength, color});
   std::fill_n(UnitColors.begin() + SelectionStart, SelectionLength, color);
 }
 
-std::vector<std::pair<int, int>> THeadlessRichEdit::BlueRanges() const {
+std::vector<std::pair<int, int>> HeadlessRichTextBox::BlueRanges() const {
   std::vector<std::pair<int, int>> ranges;
-  for (const TColouredRange& range : ColouringLog) {
-    if (range.Color == clBlue) {
+  for (const ColouredRange& range : ColouringLog) {
+    if (range.Color == BlueColor) {
       ranges.emplace_back(range.Start + 1, range.Length);
     }
   }
   return ranges;
 }
 
-TColor THeadlessRichEdit::ColorAt(int position) const {
+RgbColor HeadlessRichTextBox::ColorAt(int position) const {
   if (position < 0 || position >= static_cast<int>(UnitColors.size())) {
     return TypingColor;
   }
   return UnitColors[position];
 }
 
-void THeadlessWindow::SetClientSize(int width, int height) {
+void HeadlessTopLevelWindow::SetClientSize(int width, int height) {
   ControlBounds.Width = width;
   ControlBounds.Height = height;
 }
 
-void THeadlessWindow::Show() {
+void HeadlessTopLevelWindow::Show() {
   IsVisible = true;
   if (OnShow) {
     OnShow();
   }
 }
 
-void THeadlessWindow::Close() {
+void HeadlessTopLevelWindow::Close() {
   if (IsClosed || Closing) {
     return;
   }
@@ -176,8 +176,8 @@ void THeadlessWindow::Close() {
   IsVisible = false;
 }
 
-bool THeadlessOpenDialog::Execute() {
-  Owner.OpenDialogsRun.push_back({Filter, DefaultExt, InitialDir});
+bool HeadlessFileOpenDialog::Execute() {
+  Owner.OpenDialogsRun.push_back({Filter, DefaultExtension, InitialFolder});
   if (!Owner.OpenDialogAnswer) {
     return false;
   }
@@ -185,15 +185,15 @@ bool THeadlessOpenDialog::Execute() {
   return true;
 }
 
-THeadlessPlatform::THeadlessPlatform() {
+HeadlessPlatform::HeadlessPlatform() {
   MainWindow.Platform = this;
   MainWindow.SetVisible(false);
 }
 
-THeadlessPlatform::~THeadlessPlatform() = default;
+HeadlessPlatform::~HeadlessPlatform() = default;
 
 template <class T, class... Args>
-T* THeadlessPlatform::Add(TControl* parent, const std::string& name, Args&&... args) {
+T* HeadlessPlatform::Add(Control* parent, const std::string& name, Args&&... args) {
   auto control = std::make_unique<T>(name, std::forward<Args>(args)...);
   T* result = control.get();
   Controls.push_back(std::move(control));
@@ -202,50 +202,50 @@ T* THeadlessPlatform::Add(TControl* parent, const std::string& name, Args&&... a
   return result;
 }
 
-TLabel* THeadlessPlatform::CreateLabel(TControl* parent, const std::string& name) {
-  return Add<THeadlessLabel>(parent, name);
+Label* HeadlessPlatform::CreateLabel(Control* parent, const std::string& name) {
+  return Add<HeadlessLabel>(parent, name);
 }
 
-TButton* THeadlessPlatform::CreateButton(TControl* parent, const std::string& name) {
-  return Add<THeadlessButton>(parent, name);
+Button* HeadlessPlatform::CreateButton(Control* parent, const std::string& name) {
+  return Add<HeadlessButton>(parent, name);
 }
 
-TShape* THeadlessPlatform::CreateShape(TControl* parent, const std::string& name) {
-  return Add<THeadlessShape>(parent, name);
+Shape* HeadlessPlatform::CreateShape(Control* parent, const std::string& name) {
+  return Add<HeadlessShape>(parent, name);
 }
 
-TPanel* THeadlessPlatform::CreateGroupBox(TControl* parent, const std::string& name) {
-  return Add<THeadlessPanel>(parent, name, true);
+Panel* HeadlessPlatform::CreateGroupBox(Control* parent, const std::string& name) {
+  return Add<HeadlessPanel>(parent, name, true);
 }
 
-TPanel* THeadlessPlatform::CreatePanel(TControl* parent, const std::string& name) {
-  return Add<THeadlessPanel>(parent, name, false);
+Panel* HeadlessPlatform::CreatePanel(Control* parent, const std::string& name) {
+  return Add<HeadlessPanel>(parent, name, false);
 }
 
-TRichEdit* THeadlessPlatform::CreateRichEdit(TControl* parent, const std::string& name) {
-  return Add<THeadlessRichEdit>(parent, name);
+RichTextBox* HeadlessPlatform::CreateRichTextBox(Control* parent, const std::string& name) {
+  return Add<HeadlessRichTextBox>(parent, name);
 }
 
-std::unique_ptr<TOpenDialog> THeadlessPlatform::CreateOpenDialog() {
-  return std::make_unique<THeadlessOpenDialog>(*this);
+std::unique_ptr<FileOpenDialog> HeadlessPlatform::CreateFileOpenDialog() {
+  return std::make_unique<HeadlessFileOpenDialog>(*this);
 }
 
-void THeadlessPlatform::ShowMessage(const std::string& text, MessageKind kind) {
+void HeadlessPlatform::ShowMessage(const std::string& text, MessageKind kind) {
   Messages.push_back({"", text, kind});
   if (OnMessage) {
     OnMessage(Messages.back());
   }
 }
 
-void THeadlessPlatform::ShowError(const std::string& title, const std::string& text) {
+void HeadlessPlatform::ShowError(const std::string& title, const std::string& text) {
   Messages.push_back({title, text, MessageKind::Error});
   if (OnMessage) {
     OnMessage(Messages.back());
   }
 }
 
-bool THeadlessPlatform::InputQuery(const std::string& caption, const std::string& prompt,
-                                   std::string& value) {
+bool HeadlessPlatform::AskForText(const std::string& caption, const std::string& prompt,
+                                  std::string& value) {
   InputQueries.push_back({caption, prompt, value});
   if (!InputAnswer) {
     return false;
@@ -254,13 +254,13 @@ bool THeadlessPlatform::InputQuery(const std::string& caption, const std::string
   return true;
 }
 
-bool THeadlessPlatform::AskYesNo(const std::string& title, const std::string& text,
-                                 DefaultAnswer defaultAnswer) {
+bool HeadlessPlatform::AskYesNo(const std::string& title, const std::string& text,
+                                DefaultAnswer defaultAnswer) {
   Questions.push_back({title, text, MessageKind::Information, defaultAnswer});
   return OnAskYesNo ? OnAskYesNo(Questions.back()) : YesNoAnswer;
 }
 
-void THeadlessPlatform::ProcessMessages() {
+void HeadlessPlatform::ProcessEvents() {
   ++PumpCalls;
   if (MainWindow.Closed()) {
     return;
@@ -270,16 +270,16 @@ void THeadlessPlatform::ProcessMessages() {
   }
 }
 
-const TControl* THeadlessPlatform::ParentOf(const TControl* control) const {
+const Control* HeadlessPlatform::ParentOf(const Control* control) const {
   auto found = Parents.find(control);
   return found == Parents.end() ? nullptr : found->second;
 }
 
-bool THeadlessPlatform::CanReceiveInput(const TControl* control) const {
+bool HeadlessPlatform::CanReceiveInput(const Control* control) const {
   if (control == nullptr || MainWindow.Closed()) {
     return false;
   }
-  for (const TControl* c = control; c != nullptr; c = ParentOf(c)) {
+  for (const Control* c = control; c != nullptr; c = ParentOf(c)) {
     if (!c->Visible() || !c->Enabled()) {
       return false;
     }
@@ -287,22 +287,22 @@ bool THeadlessPlatform::CanReceiveInput(const TControl* control) const {
   return true;
 }
 
-bool THeadlessPlatform::Click(TControl* control) {
+bool HeadlessPlatform::Click(Control* control) {
   if (!CanReceiveInput(control)) {
     return false;
   }
-  if (auto* label = dynamic_cast<TLabel*>(control)) {
+  if (auto* label = dynamic_cast<Label*>(control)) {
     Deliver(label->OnClick);
     return true;
   }
-  if (auto* button = dynamic_cast<TButton*>(control)) {
+  if (auto* button = dynamic_cast<Button*>(control)) {
     Deliver(button->OnClick);
     return true;
   }
   return false;
 }
 
-bool THeadlessPlatform::MouseMove(TLabel* label, int x, int y) {
+bool HeadlessPlatform::MouseMove(Label* label, int x, int y) {
   if (!CanReceiveInput(label)) {
     return false;
   }
@@ -312,7 +312,7 @@ bool THeadlessPlatform::MouseMove(TLabel* label, int x, int y) {
   return true;
 }
 
-bool THeadlessPlatform::MouseLeave(TLabel* label) {
+bool HeadlessPlatform::MouseLeave(Label* label) {
   if (!CanReceiveInput(label)) {
     return false;
   }
@@ -320,7 +320,7 @@ bool THeadlessPlatform::MouseLeave(TLabel* label) {
   return true;
 }
 
-bool THeadlessPlatform::PressKey(TKey key) {
+bool HeadlessPlatform::PressKey(Key key) {
   if (MainWindow.Closed()) {
     return false;
   }
@@ -330,34 +330,34 @@ bool THeadlessPlatform::PressKey(TKey key) {
   return true;
 }
 
-void THeadlessPlatform::CloseByUser() {
+void HeadlessPlatform::CloseByUser() {
   if (MainWindow.Closed()) {
     return;
   }
   Deliver([this] { MainWindow.Close(); });
 }
 
-TControl* THeadlessPlatform::Find(const std::string& name) const {
+Control* HeadlessPlatform::Find(const std::string& name) const {
   auto found = ByName.find(name);
   return found == ByName.end() ? nullptr : found->second;
 }
 
-THeadlessLabel* THeadlessPlatform::FindLabel(const std::string& name) const {
-  return dynamic_cast<THeadlessLabel*>(Find(name));
+HeadlessLabel* HeadlessPlatform::FindLabel(const std::string& name) const {
+  return dynamic_cast<HeadlessLabel*>(Find(name));
 }
 
-THeadlessButton* THeadlessPlatform::FindButton(const std::string& name) const {
-  return dynamic_cast<THeadlessButton*>(Find(name));
+HeadlessButton* HeadlessPlatform::FindButton(const std::string& name) const {
+  return dynamic_cast<HeadlessButton*>(Find(name));
 }
 
-THeadlessRichEdit* THeadlessPlatform::FindRichEdit(const std::string& name) const {
-  return dynamic_cast<THeadlessRichEdit*>(Find(name));
+HeadlessRichTextBox* HeadlessPlatform::FindRichTextBox(const std::string& name) const {
+  return dynamic_cast<HeadlessRichTextBox*>(Find(name));
 }
 
-THeadlessPanel* THeadlessPlatform::FindPanel(const std::string& name) const {
-  return dynamic_cast<THeadlessPanel*>(Find(name));
+HeadlessPanel* HeadlessPlatform::FindPanel(const std::string& name) const {
+  return dynamic_cast<HeadlessPanel*>(Find(name));
 }
 
-THeadlessShape* THeadlessPlatform::FindShape(const std::string& name) const {
-  return dynamic_cast<THeadlessShape*>(Find(name));
+HeadlessShape* HeadlessPlatform::FindShape(const std::string& name) const {
+  return dynamic_cast<HeadlessShape*>(Find(name));
 }

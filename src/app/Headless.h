@@ -26,16 +26,16 @@ constexpr int HeadlessLineHeight = 13;
 int HeadlessWrappedHeight(const std::string& caption, int width);
 
 // Fields and behaviour every headless control shares.
-template <class Base> class THeadlessControl : public Base {
+template <class Base> class HeadlessControl : public Base {
 public:
-  explicit THeadlessControl(std::string name) : ControlName(std::move(name)) {}
+  explicit HeadlessControl(std::string name) : ControlName(std::move(name)) {}
   const std::string& Name() const override { return ControlName; }
   void SetVisible(bool visible) override { IsVisible = visible; }
   bool Visible() const override { return IsVisible; }
   void SetEnabled(bool enabled) override { IsEnabled = enabled; }
   bool Enabled() const override { return IsEnabled; }
-  void SetBounds(const TBounds& bounds) override { ControlBounds = bounds; }
-  TBounds Bounds() const override { return ControlBounds; }
+  void SetBounds(const Rect& bounds) override { ControlBounds = bounds; }
+  Rect Bounds() const override { return ControlBounds; }
   void SetHint(const std::string& hint) override { ControlHint = hint; }
   std::string Hint() const override { return ControlHint; }
   void Repaint() override { ++RepaintCount; }
@@ -46,26 +46,26 @@ protected:
   std::string ControlName;
   bool IsVisible = true;
   bool IsEnabled = true;
-  TBounds ControlBounds;
+  Rect ControlBounds;
   std::string ControlHint;
 };
 
-class THeadlessLabel : public THeadlessControl<TLabel> {
+class HeadlessLabel : public HeadlessControl<Label> {
 public:
-  using THeadlessControl::THeadlessControl;
+  using HeadlessControl::HeadlessControl;
   void SetCaption(const std::string& caption) override;
   const std::string& Caption() const override { return LabelCaption; }
-  void SetFont(const TFont& font) override { LabelFont = font; }
-  TFont Font() const override { return LabelFont; }
+  void SetFont(const TextFont& font) override { LabelFont = font; }
+  TextFont Font() const override { return LabelFont; }
   void SetAutoSize(bool autoSize) override;
   bool AutoSize() const override { return IsAutoSize; }
   void SetWordWrap(bool wordWrap) override { IsWordWrap = wordWrap; }
-  void SetAlignment(TAlignment alignment) override { LabelAlignment = alignment; }
+  void SetAlignment(Alignment alignment) override { LabelAlignment = alignment; }
   void SetTransparent(bool transparent) override { IsTransparent = transparent; }
   void SetHandCursor(bool hand) override { IsHandCursor = hand; }
 
   bool WordWrap() const { return IsWordWrap; }
-  TAlignment Alignment() const { return LabelAlignment; }
+  Alignment TextAlignment() const { return LabelAlignment; }
   bool HandCursor() const { return IsHandCursor; }
 
 private:
@@ -74,69 +74,69 @@ private:
   std::string MeasuredCaption; // the last wrapped measurement
   int MeasuredWidth = -1;
   int MeasuredHeight = 0;
-  TFont LabelFont;
+  TextFont LabelFont;
   bool IsAutoSize = false;
   bool IsWordWrap = false;
-  TAlignment LabelAlignment = TAlignment::Left;
+  Alignment LabelAlignment = Alignment::Left;
   bool IsTransparent = false;
   bool IsHandCursor = false;
 };
 
-class THeadlessButton : public THeadlessControl<TButton> {
+class HeadlessButton : public HeadlessControl<Button> {
 public:
-  using THeadlessControl::THeadlessControl;
+  using HeadlessControl::HeadlessControl;
   void SetCaption(const std::string& caption) override { ButtonCaption = caption; }
   std::string Caption() const override { return ButtonCaption; }
-  void SetPicture(TButtonPicture picture) override { ButtonPicture = picture; }
-  TButtonPicture Picture() const override { return ButtonPicture; }
+  void SetPicture(ButtonPicture picture) override { CurrentPicture = picture; }
+  ButtonPicture Picture() const override { return CurrentPicture; }
   void SetFlat(bool flat) override { IsFlat = flat; }
   bool Flat() const { return IsFlat; }
 
 private:
   std::string ButtonCaption;
-  TButtonPicture ButtonPicture = TButtonPicture::None;
+  ButtonPicture CurrentPicture = ButtonPicture::None;
   bool IsFlat = false;
 };
 
-class THeadlessShape : public THeadlessControl<TShape> {
+class HeadlessShape : public HeadlessControl<Shape> {
 public:
-  using THeadlessControl::THeadlessControl;
-  void SetBrushColor(TColor color) override { Brush = color; }
-  TColor BrushColor() const override { return Brush; }
-  void SetPenColor(TColor color) override { Pen = color; }
-  TColor PenColor() const { return Pen; }
+  using HeadlessControl::HeadlessControl;
+  void SetBrushColor(RgbColor color) override { Brush = color; }
+  RgbColor BrushColor() const override { return Brush; }
+  void SetPenColor(RgbColor color) override { Pen = color; }
+  RgbColor PenColor() const { return Pen; }
 
 private:
-  TColor Brush = clWhite;
-  TColor Pen = clBlack;
+  RgbColor Brush = WhiteColor;
+  RgbColor Pen = BlackColor;
 };
 
-class THeadlessPanel : public THeadlessControl<TPanel> {
+class HeadlessPanel : public HeadlessControl<Panel> {
 public:
-  THeadlessPanel(std::string name, bool groupBox)
-      : THeadlessControl(std::move(name)), IsGroupBox(groupBox) {}
+  HeadlessPanel(std::string name, bool groupBox)
+      : HeadlessControl(std::move(name)), IsGroupBox(groupBox) {}
   void SetCaption(const std::string& caption) override { PanelCaption = caption; }
   std::string Caption() const override { return PanelCaption; }
-  void SetFont(const TFont& font) override { PanelFont = font; }
-  TFont Font() const override { return PanelFont; }
+  void SetFont(const TextFont& font) override { PanelFont = font; }
+  TextFont Font() const override { return PanelFont; }
   const bool IsGroupBox;
 
 private:
   std::string PanelCaption;
-  TFont PanelFont;
+  TextFont PanelFont;
 };
 
 // One colouring of the story box: the selection when it was coloured.
-struct TColouredRange {
+struct ColouredRange {
   int Start = 0; // 0-based
   int Length = 0;
-  TColor Color = clBlack;
-  bool operator==(const TColouredRange&) const = default;
+  RgbColor Color = BlackColor;
+  bool operator==(const ColouredRange&) const = default;
 };
 
-class THeadlessRichEdit : public THeadlessControl<TRichEdit> {
+class HeadlessRichTextBox : public HeadlessControl<RichTextBox> {
 public:
-  using THeadlessControl::THeadlessControl;
+  using HeadlessControl::HeadlessControl;
   void SetText(const std::u16string& text) override;
   std::u16string Text() const override { return BoxText; }
   void SelectAll() override;
@@ -144,28 +144,28 @@ public:
   void ClearSelection() override;
   int SelStart() const override { return SelectionStart; }
   int SelLength() const override { return SelectionLength; }
-  void SetSelectionColor(TColor color) override;
-  void SetTypingColor(TColor color) override { TypingColor = color; }
+  void SetSelectionColor(RgbColor color) override;
+  void SetTypingColor(RgbColor color) override { TypingColor = color; }
 
   // Every colouring since the text was last set, in order, empty ones too.
-  const std::vector<TColouredRange>& Colourings() const { return ColouringLog; }
+  const std::vector<ColouredRange>& Colourings() const { return ColouringLog; }
   // The blue colourings as 1-based [start, length] pairs, in order.
   std::vector<std::pair<int, int>> BlueRanges() const;
   // The colour of the UTF-16 unit at a 0-based position.
-  TColor ColorAt(int position) const;
+  RgbColor ColorAt(int position) const;
 
 private:
   std::u16string BoxText;
-  std::vector<TColor> UnitColors;
-  std::vector<TColouredRange> ColouringLog;
+  std::vector<RgbColor> UnitColors;
+  std::vector<ColouredRange> ColouringLog;
   int SelectionStart = 0;
   int SelectionLength = 0;
-  TColor TypingColor = clBlack;
+  RgbColor TypingColor = BlackColor;
 };
 
-class THeadlessWindow : public THeadlessControl<TWindow> {
+class HeadlessTopLevelWindow : public HeadlessControl<TopLevelWindow> {
 public:
-  THeadlessWindow() : THeadlessControl("Form6") {}
+  HeadlessTopLevelWindow() : HeadlessControl("Form6") {}
   void SetCaption(const std::string& caption) override { WindowCaption = caption; }
   std::string Caption() const override { return WindowCaption; }
   void SetClientSize(int width, int height) override;
@@ -175,7 +175,7 @@ public:
   bool Closed() const override { return IsClosed; }
   bool ShowHint() const { return IsShowHint; }
 
-  TPlatform* Platform = nullptr;
+  PlatformLayer* Platform = nullptr;
 
 private:
   std::string WindowCaption;
@@ -185,55 +185,55 @@ private:
 };
 
 // The open dialog answers with the platform's scripted choice.
-class THeadlessPlatform;
-class THeadlessOpenDialog : public TOpenDialog {
+class HeadlessPlatform;
+class HeadlessFileOpenDialog : public FileOpenDialog {
 public:
-  explicit THeadlessOpenDialog(THeadlessPlatform& platform) : Owner(platform) {}
+  explicit HeadlessFileOpenDialog(HeadlessPlatform& platform) : Owner(platform) {}
   bool Execute() override;
 
 private:
-  THeadlessPlatform& Owner;
+  HeadlessPlatform& Owner;
 };
 
-struct THeadlessMessage {
+struct HeadlessMessage {
   std::string Title; // empty for ShowMessage
   std::string Text;
   MessageKind Kind = MessageKind::Information; // ShowError: Error
   DefaultAnswer Default = DefaultAnswer::Yes;  // questions only
 };
 
-struct THeadlessDialogRun {
+struct HeadlessDialogRun {
   std::string Filter;
-  std::string DefaultExt;
-  std::string InitialDir;
+  std::string DefaultExtension;
+  std::string InitialFolder;
 };
 
-struct THeadlessInputQuery {
+struct HeadlessTextRequest {
   std::string Caption;
   std::string Prompt;
   std::string Default;
 };
 
-class THeadlessPlatform : public TPlatform {
+class HeadlessPlatform : public PlatformLayer {
 public:
-  THeadlessPlatform();
-  ~THeadlessPlatform() override;
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
 
-  TWindow& Window() override { return MainWindow; }
-  TLabel* CreateLabel(TControl* parent, const std::string& name) override;
-  TButton* CreateButton(TControl* parent, const std::string& name) override;
-  TShape* CreateShape(TControl* parent, const std::string& name) override;
-  TPanel* CreateGroupBox(TControl* parent, const std::string& name) override;
-  TPanel* CreatePanel(TControl* parent, const std::string& name) override;
-  TRichEdit* CreateRichEdit(TControl* parent, const std::string& name) override;
-  std::unique_ptr<TOpenDialog> CreateOpenDialog() override;
+  TopLevelWindow& Window() override { return MainWindow; }
+  Label* CreateLabel(Control* parent, const std::string& name) override;
+  Button* CreateButton(Control* parent, const std::string& name) override;
+  Shape* CreateShape(Control* parent, const std::string& name) override;
+  Panel* CreateGroupBox(Control* parent, const std::string& name) override;
+  Panel* CreatePanel(Control* parent, const std::string& name) override;
+  RichTextBox* CreateRichTextBox(Control* parent, const std::string& name) override;
+  std::unique_ptr<FileOpenDialog> CreateFileOpenDialog() override;
 
   // Recorded, then passed to OnMessage; answered at once.
-  using TPlatform::AskYesNo;
-  using TPlatform::ShowMessage;
+  using PlatformLayer::AskYesNo;
+  using PlatformLayer::ShowMessage;
   void ShowMessage(const std::string& text, MessageKind kind) override;
   void ShowError(const std::string& title, const std::string& text) override;
-  bool InputQuery(const std::string& caption, const std::string& prompt,
+  bool AskForText(const std::string& caption, const std::string& prompt,
                   std::string& value) override;
   // Recorded in Questions; answered by OnAskYesNo when set, else by
   // YesNoAnswer.
@@ -241,7 +241,7 @@ public:
                 DefaultAnswer defaultAnswer) override;
   // Asks the driver's pump (see SetPump). Without a pump, or when it answers
   // false, the user has gone: the window is closed, so no wait can hang.
-  void ProcessMessages() override;
+  void ProcessEvents() override;
   int Run() override { return 0; }
 
   // The script.
@@ -251,50 +251,50 @@ public:
   std::optional<std::string> InputAnswer;
   // What every yes/no question answers (no, unless a script says yes).
   bool YesNoAnswer = false;
-  std::function<bool(const THeadlessMessage&)> OnAskYesNo;
-  // Called by ProcessMessages: perform the user's next action (through the
+  std::function<bool(const HeadlessMessage&)> OnAskYesNo;
+  // Called by ProcessEvents: perform the user's next action (through the
   // driver calls below) and return true, or return false when there is none.
   void SetPump(std::function<bool()> pump) { Pump = std::move(pump); }
   // Called for every message box as it is shown.
-  std::function<void(const THeadlessMessage&)> OnMessage;
+  std::function<void(const HeadlessMessage&)> OnMessage;
 
   // What happened.
-  std::vector<THeadlessMessage> Messages;
-  std::vector<THeadlessInputQuery> InputQueries;
-  std::vector<THeadlessMessage> Questions;
-  std::vector<THeadlessDialogRun> OpenDialogsRun; // as they were when executed
+  std::vector<HeadlessMessage> Messages;
+  std::vector<HeadlessTextRequest> InputQueries;
+  std::vector<HeadlessMessage> Questions;
+  std::vector<HeadlessDialogRun> OpenDialogsRun; // as they were when executed
   int PumpCalls = 0;
 
   // The driver: acts as a user would. A control that is hidden (itself or a
   // parent) or disabled, or any control once the window is closed, ignores
   // the action; the result says whether it was performed.
-  bool Click(TControl* control);
-  bool MouseMove(TLabel* label, int x = 1, int y = 1);
-  bool MouseLeave(TLabel* label);
+  bool Click(Control* control);
+  bool MouseMove(Label* label, int x = 1, int y = 1);
+  bool MouseLeave(Label* label);
   // A key pressed in the window; ignored once the window is closed.
-  bool PressKey(TKey key);
+  bool PressKey(Key key);
   // Closes the window as the user would (OnClose, then closed).
   void CloseByUser();
-  bool CanReceiveInput(const TControl* control) const;
+  bool CanReceiveInput(const Control* control) const;
 
   // Controls by name; nullptr when there is none (or of another class).
-  TControl* Find(const std::string& name) const;
-  THeadlessLabel* FindLabel(const std::string& name) const;
-  THeadlessButton* FindButton(const std::string& name) const;
-  THeadlessRichEdit* FindRichEdit(const std::string& name) const;
-  THeadlessPanel* FindPanel(const std::string& name) const;
-  THeadlessShape* FindShape(const std::string& name) const;
-  THeadlessWindow& HeadlessWindow() { return MainWindow; }
+  Control* Find(const std::string& name) const;
+  HeadlessLabel* FindLabel(const std::string& name) const;
+  HeadlessButton* FindButton(const std::string& name) const;
+  HeadlessRichTextBox* FindRichTextBox(const std::string& name) const;
+  HeadlessPanel* FindPanel(const std::string& name) const;
+  HeadlessShape* FindShape(const std::string& name) const;
+  HeadlessTopLevelWindow& HeadlessWindow() { return MainWindow; }
 
 private:
-  friend class THeadlessOpenDialog;
+  friend class HeadlessFileOpenDialog;
   template <class T, class... Args>
-  T* Add(TControl* parent, const std::string& name, Args&&... args);
-  const TControl* ParentOf(const TControl* control) const;
+  T* Add(Control* parent, const std::string& name, Args&&... args);
+  const Control* ParentOf(const Control* control) const;
 
-  THeadlessWindow MainWindow;
-  std::vector<std::unique_ptr<TControl>> Controls;
-  std::map<std::string, TControl*> ByName;
-  std::map<const TControl*, TControl*> Parents;
+  HeadlessTopLevelWindow MainWindow;
+  std::vector<std::unique_ptr<Control>> Controls;
+  std::map<std::string, Control*> ByName;
+  std::map<const Control*, Control*> Parents;
   std::function<bool()> Pump;
 };

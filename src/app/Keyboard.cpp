@@ -2,59 +2,59 @@
 
 #include "play/PlayForm.h"
 
-TKeyboard::TKeyboard(TForm6& Form) : Form(Form) {
-  Form.Platform.Window().OnKey = [this](TKey key) { KeyPressed(key); };
+Keyboard::Keyboard(TForm6& Form) : Form(Form) {
+  Form.Platform.Window().OnKey = [this](Key key) { KeyPressed(key); };
 }
 
-TKeyboard::~TKeyboard() {
+Keyboard::~Keyboard() {
   Form.Platform.Window().OnKey = nullptr;
 }
 
-void TKeyboard::KeyPressed(TKey Key) {
-  switch (Key) {
-  case TKey::Digit1:
-  case TKey::Digit2:
-  case TKey::Digit3:
-  case TKey::Digit4:
-  case TKey::Digit5:
-  case TKey::Digit6:
-  case TKey::Digit7:
-  case TKey::Digit8:
-    Take(static_cast<int32_t>(Key) - static_cast<int32_t>(TKey::Digit1) + 1);
+void Keyboard::KeyPressed(Key Pressed) {
+  switch (Pressed) {
+  case Key::Digit1:
+  case Key::Digit2:
+  case Key::Digit3:
+  case Key::Digit4:
+  case Key::Digit5:
+  case Key::Digit6:
+  case Key::Digit7:
+  case Key::Digit8:
+    Take(static_cast<int32_t>(Pressed) - static_cast<int32_t>(Key::Digit1) + 1);
     break;
-  case TKey::Up:
+  case Key::Up:
     MoveHighlight(-1);
     break;
-  case TKey::Down:
+  case Key::Down:
     MoveHighlight(1);
     break;
-  case TKey::Enter:
-  case TKey::Space:
+  case Key::Enter:
+  case Key::Space:
     TakeHighlighted();
     break;
-  case TKey::Backspace:
+  case Key::Backspace:
     PressButton(Form.SpeedButton1);
     break;
-  case TKey::CtrlO:
+  case Key::CtrlO:
     PressButton(Form.CancelButton);
     break;
-  case TKey::CtrlN:
+  case Key::CtrlN:
     PressButton(Form.Button1);
     break;
   }
 }
 
 // An answer can be taken when a click on its label would be delivered.
-bool TKeyboard::CanTake(int32_t K) const {
+bool Keyboard::CanTake(int32_t K) const {
   if (K < 1 || K > Form.AnswerCount || K > TForm6::MaxAnswers) {
     return false;
   }
-  const TLabel* label = Form.AnswerLabels[K];
+  const Label* label = Form.AnswerLabels[K];
   return label->Visible() && label->Enabled() && Form.AnswersGroupBox->Visible() &&
          Form.AnswersGroupBox->Enabled();
 }
 
-void TKeyboard::Take(int32_t K) {
+void Keyboard::Take(int32_t K) {
   if (CanTake(K) && Form.AnswerLabels[K]->OnClick) {
     Form.AnswerLabels[K]->OnClick();
   }
@@ -63,7 +63,7 @@ void TKeyboard::Take(int32_t K) {
 // The highlight moves as the mouse would move it, skipping disabled answers
 // (the mouse cannot highlight those either) and wrapping at the ends. With
 // nothing highlighted, Down starts at the first answer and Up at the last.
-void TKeyboard::MoveHighlight(int32_t Step) {
+void Keyboard::MoveHighlight(int32_t Step) {
   const int32_t count = Form.AnswerCount;
   if (count <= 0) {
     return;
@@ -86,7 +86,7 @@ void TKeyboard::MoveHighlight(int32_t Step) {
 
 // A continue or closing answer arrives with nothing selected (the list was
 // cleared for it); being the only answer, it is what Enter means.
-void TKeyboard::TakeHighlighted() {
+void Keyboard::TakeHighlighted() {
   if (CanTake(Form.SelectedAnswer)) {
     Take(Form.SelectedAnswer);
     return;
@@ -105,8 +105,8 @@ void TKeyboard::TakeHighlighted() {
   }
 }
 
-void TKeyboard::PressButton(TButton* Button) {
-  if (Button != nullptr && Button->Visible() && Button->Enabled() && Button->OnClick) {
-    Button->OnClick();
+void Keyboard::PressButton(Button* Target) {
+  if (Target != nullptr && Target->Visible() && Target->Enabled() && Target->OnClick) {
+    Target->OnClick();
   }
 }

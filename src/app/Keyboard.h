@@ -14,22 +14,22 @@
 
 class TForm6;
 
-class TKeyboard {
+class Keyboard {
 public:
   // Takes over the window's key event.
-  explicit TKeyboard(TForm6& Form);
-  ~TKeyboard();
-  TKeyboard(const TKeyboard&) = delete;
-  TKeyboard& operator=(const TKeyboard&) = delete;
+  explicit Keyboard(TForm6& Form);
+  ~Keyboard();
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
 
-  void KeyPressed(TKey Key);
+  void KeyPressed(Key Pressed);
 
 private:
   bool CanTake(int32_t K) const;
   void Take(int32_t K);
   void MoveHighlight(int32_t Step);
   void TakeHighlighted();
-  static void PressButton(TButton* Button);
+  static void PressButton(Button* Target);
 
   TForm6& Form;
 };

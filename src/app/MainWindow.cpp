@@ -5,7 +5,7 @@
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "play/SaveFile.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
@@ -31,7 +31,7 @@ std::string FileBaseName(const std::string& Name) {
 }
 
 void TForm6::CreateControls() {
-  TWindow& window = Platform.Window();
+  TopLevelWindow& window = Platform.Window();
   window.SetCaption(WindowTitle);
   window.SetClientSize(725, 540);
   window.SetShowHint(true);
@@ -40,19 +40,19 @@ void TForm6::CreateControls() {
 
   Shape5 = Platform.CreateShape(nullptr, "Shape5");
   Shape5->SetBounds({5, 0, 717, 64});
-  Shape5->SetBrushColor(clSilver);
-  Shape5->SetPenColor(clSilver);
+  Shape5->SetBrushColor(SilverColor);
+  Shape5->SetPenColor(SilverColor);
 
   CancelButton = Platform.CreateButton(nullptr, "CancelButton");
   CancelButton->SetBounds({11, 5, 75, 33});
   CancelButton->SetHint("Загрузить квест");
-  CancelButton->SetPicture(TButtonPicture::LoadQuest);
+  CancelButton->SetPicture(ButtonPicture::LoadQuest);
   CancelButton->OnClick = [this] { CancelButtonClick(); };
 
   Button1 = Platform.CreateButton(nullptr, "Button1");
   Button1->SetBounds({108, 5, 77, 33});
   Button1->SetHint("Начать игру");
-  Button1->SetPicture(TButtonPicture::StartGame);
+  Button1->SetPicture(ButtonPicture::StartGame);
   Button1->SetVisible(false);
   Button1->OnClick = [this] { Button1Click(); };
 
@@ -67,32 +67,32 @@ void TForm6::CreateControls() {
 
   Shape1 = Platform.CreateShape(nullptr, "Shape1");
   Shape1->SetBounds({192, 120, 65, 65});
-  Shape1->SetBrushColor(clWhite);
+  Shape1->SetBrushColor(WhiteColor);
   Shape3 = Platform.CreateShape(nullptr, "Shape3");
   Shape3->SetBounds({11, 72, 515, 231});
-  Shape3->SetBrushColor(clBlack);
+  Shape3->SetBrushColor(BlackColor);
   Shape2 = Platform.CreateShape(nullptr, "Shape2");
   Shape2->SetBounds({5, 67, 520, 235});
-  Shape2->SetBrushColor(clWhite);
+  Shape2->SetBrushColor(WhiteColor);
 
-  SDTRichEdit = Platform.CreateRichEdit(nullptr, "SDTRichEdit");
+  SDTRichEdit = Platform.CreateRichTextBox(nullptr, "SDTRichEdit");
   SDTRichEdit->SetBounds({10, 71, 512, 227});
 
   ParLabel1 = Platform.CreateLabel(nullptr, "ParLabel1");
   ParLabel1->SetBounds({530, 69, 189, 231});
-  ParLabel1->SetAlignment(TAlignment::Center);
+  ParLabel1->SetAlignment(Alignment::Center);
   ParLabel1->SetWordWrap(true);
   ParLabel1->SetAutoSize(false);
 
   AnswersGroupBox = Platform.CreateGroupBox(nullptr, "AnswersGroupBox");
   AnswersGroupBox->SetBounds({5, 311, 716, 224});
-  AnswersGroupBox->SetFont({"MS Sans Serif", 12, clBlack, false, false});
+  AnswersGroupBox->SetFont({"MS Sans Serif", 12, BlackColor, false, false});
   Shape4 = Platform.CreateShape(AnswersGroupBox, "Shape4");
   Shape4->SetBounds({0, 0, 716, 224});
-  Shape4->SetBrushColor(clWhite);
-  Shape4->SetPenColor(clWhite);
+  Shape4->SetBrushColor(WhiteColor);
+  Shape4->SetPenColor(WhiteColor);
   for (int32_t k = 1; k <= MaxAnswers; ++k) {
-    TLabel* label = Platform.CreateLabel(AnswersGroupBox, "Label" + std::to_string(k));
+    Label* label = Platform.CreateLabel(AnswersGroupBox, "Label" + std::to_string(k));
     label->SetBounds({10, AnswerLabelTops[k - 1], 701, 13});
     label->SetHandCursor(true);
     label->SetTransparent(true);
@@ -119,12 +119,12 @@ void TForm6::FormCreate() {
   const std::filesystem::path here = std::filesystem::current_path(error);
   CfgFileName =
       error ? std::string(".") + PathDelimiter + "path.cfg" : System::Utf8Of(here / "path.cfg");
-  Game = std::make_unique<TGame>();
+  Game = std::make_unique<Quest>();
   Random.SeedFromClock();
   // AnswerLabels were filled with Label1 .. Label8 as they were created.
-  OpenDialog1 = Platform.CreateOpenDialog();
+  OpenDialog1 = Platform.CreateFileOpenDialog();
   OpenDialog1->Filter = "Quest Map|*.qm";
-  OpenDialog1->DefaultExt = "*.qm";
+  OpenDialog1->DefaultExtension = "*.qm";
 }
 
 void TForm6::FormShow() {
@@ -173,7 +173,7 @@ bool TForm6::ChooseQuestFile() {
     // A broken "path.cfg" only costs the remembered folder: the dialog then
     // opens in its default folder, and the next load rewrites the file.
     try {
-      OpenDialog1->InitialDir = WideToAnsi(TrimText(ReadPathConfig(CfgFileName)));
+      OpenDialog1->InitialFolder = WideToAnsi(TrimText(ReadPathConfig(CfgFileName)));
     } catch (const Exception& failure) {
       Platform.ShowMessage("Не удалось прочитать «path.cfg»: папка последнего квеста забыта.\n\n" +
                                failure.Message(),
@@ -216,7 +216,7 @@ void TForm6::LoadChosenQuest(const std::string& name) {
                            MessageKind::Error);
     }
   }
-  OpenDialog1->InitialDir = WideToAnsi(TrimText(AnsiToWide(folder)));
+  OpenDialog1->InitialFolder = WideToAnsi(TrimText(AnsiToWide(folder)));
 
   if (FindStartLocation()) {
     Platform.Window().SetCaption(std::string(WindowTitle) + " -  < " + name + " >");
@@ -235,8 +235,8 @@ void TForm6::LoadChosenQuest(const std::string& name) {
 void TForm6::LoadQuestFile(const std::string& FileName) {
   std::vector<uint8_t> bytes = ReadWholeFile(FileName);
   const uint64_t fingerprint = Fingerprint(bytes);
-  TQuestReader reader(FileName, std::move(bytes));
-  auto loaded = std::make_unique<TGame>();
+  QuestReader reader(FileName, std::move(bytes));
+  auto loaded = std::make_unique<Quest>();
   loaded->LoadFromReader(reader);
   Game = std::move(loaded);
   // The game in play belonged to the quest just replaced.
@@ -271,7 +271,7 @@ void TForm6::Button1Click() {
 void TForm6::StartNewGame() {
   ParLabel1->SetCaption("");
   std::string name;
-  if (!Platform.InputQuery(WindowTitle, "Введите ваше имя", name)) {
+  if (!Platform.AskForText(WindowTitle, "Введите ваше имя", name)) {
     name.clear();
   }
   Days = 0;

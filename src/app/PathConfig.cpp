@@ -5,20 +5,20 @@
 #include <cstring>
 
 #include "quest/QuestStream.h"
-#include "quest/TextFieldClass.h"
+#include "quest/TextField.h"
 #include "support/Exception.h"
 
 std::u16string ReadPathConfig(const std::string& FileName) {
-  TQuestReader reader = TQuestReader::FromFile(FileName);
-  TTextField field;
+  QuestReader reader = QuestReader::FromFile(FileName);
+  TextField field;
   field.ReadFromFile(reader);
   return field.Text;
 }
 
 void WritePathConfig(const std::string& FileName, const std::u16string& Folder) {
-  TTextField field;
+  TextField field;
   field.Text = Folder;
-  TQuestWriterStream stream;
+  QuestWriterStream stream;
   field.WriteToFile(stream);
   stream.SaveToFile(FileName);
 }

@@ -10,9 +10,9 @@
 // - Captions, hints and message texts are 8-bit strings in the system code
 //   page (UTF-8 here). The story box holds UTF-16 text, because its ranges are
 //   counted in UTF-16 units.
-// - Every control is created by TPlatform and owned by it; the pointers stay
+// - Every control is created by PlatformLayer and owned by it; the pointers stay
 //   valid for the platform's lifetime.
-// - Event callbacks run on the window's thread through TPlatform's event
+// - Event callbacks run on the window's thread through PlatformLayer's event
 //   delivery (see "Events" below). A hidden or disabled control gets no
 //   click or mouse event.
 #include <cstdint>
@@ -23,32 +23,32 @@
 #include <vector>
 
 // 0xRRGGBB. The constants are the colours the window uses.
-using TColor = uint32_t;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clSilver = 0xC0C0C0;
-constexpr TColor clGray = 0x808080;
-constexpr TColor clBlue = 0x0000FF; // substituted values in the story box
-constexpr TColor clNavy = 0x000080; // the answer under the mouse
+using RgbColor = uint32_t;
+constexpr RgbColor BlackColor = 0x000000;
+constexpr RgbColor WhiteColor = 0xFFFFFF;
+constexpr RgbColor SilverColor = 0xC0C0C0;
+constexpr RgbColor GrayColor = 0x808080;
+constexpr RgbColor BlueColor = 0x0000FF; // substituted values in the story box
+constexpr RgbColor NavyColor = 0x000080; // the answer under the mouse
 
-struct TBounds {
+struct Rect {
   int Left = 0;
   int Top = 0;
   int Width = 0;
   int Height = 0;
-  bool operator==(const TBounds&) const = default;
+  bool operator==(const Rect&) const = default;
 };
 
-struct TFont {
+struct TextFont {
   std::string Name; // empty: the parent's face
   int Size = 0;     // pixels; 0: the parent's size
-  TColor Color = clBlack;
+  RgbColor Color = BlackColor;
   bool Underline = false;
   bool Bold = false;
-  bool operator==(const TFont&) const = default;
+  bool operator==(const TextFont&) const = default;
 };
 
-enum class TAlignment { Left, Center };
+enum class Alignment { Left, Center };
 
 // What a message box says about its text: an error carries the error icon.
 enum class MessageKind { Information, Error };
@@ -57,22 +57,22 @@ enum class MessageKind { Information, Error };
 enum class DefaultAnswer { Yes, No };
 
 // Pictures drawn by the backend on the picture buttons.
-enum class TButtonPicture { None, LoadQuest, StartGame };
+enum class ButtonPicture { None, LoadQuest, StartGame };
 
-class TControl {
+class Control {
 public:
-  virtual ~TControl() = default;
-  TControl() = default;
-  TControl(const TControl&) = delete;
-  TControl& operator=(const TControl&) = delete;
+  virtual ~Control() = default;
+  Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
 
   virtual const std::string& Name() const = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual bool Visible() const = 0;
   virtual void SetEnabled(bool enabled) = 0;
   virtual bool Enabled() const = 0;
-  virtual void SetBounds(const TBounds& bounds) = 0;
-  virtual TBounds Bounds() const = 0;
+  virtual void SetBounds(const Rect& bounds) = 0;
+  virtual Rect Bounds() const = 0;
   virtual void SetHint(const std::string& hint) = 0;
   virtual std::string Hint() const = 0;
   // Paints the control now, without waiting for the event loop (the wait
@@ -89,18 +89,18 @@ public:
 // A text label. With AutoSize on, assigning the caption fits the height to the
 // caption wrapped at the current width (WordWrap on) or fits both width and
 // height to one line (WordWrap off). Turning AutoSize off keeps the size.
-class TLabel : public TControl {
+class Label : public Control {
 public:
   virtual void SetCaption(const std::string& caption) = 0;
   // The caption as last set, read without a copy (answers are laid out
   // again on every click).
   virtual const std::string& Caption() const = 0;
-  virtual void SetFont(const TFont& font) = 0;
-  virtual TFont Font() const = 0;
+  virtual void SetFont(const TextFont& font) = 0;
+  virtual TextFont Font() const = 0;
   virtual void SetAutoSize(bool autoSize) = 0;
   virtual bool AutoSize() const = 0;
   virtual void SetWordWrap(bool wordWrap) = 0;
-  virtual void SetAlignment(TAlignment alignment) = 0;
+  virtual void SetAlignment(Alignment alignment) = 0;
   virtual void SetTransparent(bool transparent) = 0;
   virtual void SetHandCursor(bool hand) = 0;
 
@@ -111,40 +111,40 @@ public:
 };
 
 // A push button, a button with a picture or a flat speed button.
-class TButton : public TControl {
+class Button : public Control {
 public:
   virtual void SetCaption(const std::string& caption) = 0;
   virtual std::string Caption() const = 0;
-  virtual void SetPicture(TButtonPicture picture) = 0;
-  virtual TButtonPicture Picture() const = 0;
+  virtual void SetPicture(ButtonPicture picture) = 0;
+  virtual ButtonPicture Picture() const = 0;
   virtual void SetFlat(bool flat) = 0;
 
   std::function<void()> OnClick;
 };
 
 // A filled rectangle.
-class TShape : public TControl {
+class Shape : public Control {
 public:
-  virtual void SetBrushColor(TColor color) = 0;
-  virtual TColor BrushColor() const = 0;
-  virtual void SetPenColor(TColor color) = 0;
+  virtual void SetBrushColor(RgbColor color) = 0;
+  virtual RgbColor BrushColor() const = 0;
+  virtual void SetPenColor(RgbColor color) = 0;
 };
 
 // A group box or a raised panel: a container with a caption and a font its
 // children inherit.
-class TPanel : public TControl {
+class Panel : public Control {
 public:
   virtual void SetCaption(const std::string& caption) = 0;
   virtual std::string Caption() const = 0;
-  virtual void SetFont(const TFont& font) = 0;
-  virtual TFont Font() const = 0;
+  virtual void SetFont(const TextFont& font) = 0;
+  virtual TextFont Font() const = 0;
 };
 
 // The read-only story box. Positions are 0-based UTF-16 units of Text();
 // the text is kept exactly as set (line breaks "\r\n" count two units).
 // Colouring applies to the current selection; SetText makes all text the
 // typing colour and drops all colouring.
-class TRichEdit : public TControl {
+class RichTextBox : public Control {
 public:
   virtual void SetText(const std::u16string& text) = 0;
   virtual std::u16string Text() const = 0;
@@ -155,27 +155,27 @@ public:
   virtual void ClearSelection() = 0;
   virtual int SelStart() const = 0;
   virtual int SelLength() const = 0;
-  virtual void SetSelectionColor(TColor color) = 0;
+  virtual void SetSelectionColor(RgbColor color) = 0;
   // The colour of text typed or set next.
-  virtual void SetTypingColor(TColor color) = 0;
+  virtual void SetTypingColor(RgbColor color) = 0;
 };
 
 // The open-file dialog. Filter in the form "Quest Map|*.qm" (description,
 // bar, patterns separated by ';'; further pairs after another bar).
-class TOpenDialog {
+class FileOpenDialog {
 public:
-  virtual ~TOpenDialog() = default;
+  virtual ~FileOpenDialog() = default;
   std::string Filter;
-  std::string DefaultExt;
-  std::string InitialDir; // empty: the backend's default folder
-  std::string FileName;   // the chosen file's full name after Execute
+  std::string DefaultExtension;
+  std::string InitialFolder; // empty: the backend's default folder
+  std::string FileName;      // the chosen file's full name after Execute
   // Runs the dialog modally; true when the user chose a file.
   virtual bool Execute() = 0;
 };
 
 // The keys the window reacts to; the backend maps its own key codes to these
 // and passes no other key on.
-enum class TKey {
+enum class Key {
   Digit1,
   Digit2,
   Digit3,
@@ -195,7 +195,7 @@ enum class TKey {
 
 // The main window. Closing it (by the user or by Close) ends the program once
 // the current event has been handled; OnClose runs first, either way.
-class TWindow : public TControl {
+class TopLevelWindow : public Control {
 public:
   virtual void SetCaption(const std::string& caption) = 0;
   virtual std::string Caption() const = 0;
@@ -211,7 +211,7 @@ public:
   std::function<void()> OnShow;
   std::function<void()> OnClose;
   // A key pressed while the window (or any control in it) has the focus.
-  std::function<void(TKey)> OnKey;
+  std::function<void(Key)> OnKey;
 };
 
 // Thrown by the engine from its continue wait to abandon the suspended turn.
@@ -231,31 +231,31 @@ public:
 // pump.
 //
 // The continue wait. The engine waits for "Далее" with
-//     while (!Proceeded) { platform.ProcessMessages(); if (abandon) throw ETurnAbandoned(); }
-// ProcessMessages handles the events waiting (blocking until one arrives in
+//     while (!Proceeded) { platform.ProcessEvents(); if (abandon) throw ETurnAbandoned(); }
+// ProcessEvents handles the events waiting (blocking until one arrives in
 // the Qt backend); a click on the continue answer arrives there. A load or
 // start command clicked during the wait must not run inside it: the engine
 // sets its abandon flag and Posts the command; closing the window sets the
 // flag too (the window then reports Closed). When the flag is seen the wait
 // throws ETurnAbandoned, the turn unwinds to the event that started it, and
 // the posted command runs after that, as a turn of its own.
-class TPlatform {
+class PlatformLayer {
 public:
-  virtual ~TPlatform() = default;
+  virtual ~PlatformLayer() = default;
 
-  virtual TWindow& Window() = 0;
+  virtual TopLevelWindow& Window() = 0;
   // parent == nullptr: a child of the window's client area. name identifies
   // the control in tests ("Label1", "SDTRichEdit", ...).
-  virtual TLabel* CreateLabel(TControl* parent, const std::string& name) = 0;
-  virtual TButton* CreateButton(TControl* parent, const std::string& name) = 0;
-  virtual TShape* CreateShape(TControl* parent, const std::string& name) = 0;
+  virtual Label* CreateLabel(Control* parent, const std::string& name) = 0;
+  virtual Button* CreateButton(Control* parent, const std::string& name) = 0;
+  virtual Shape* CreateShape(Control* parent, const std::string& name) = 0;
   // A group box (caption drawn in its frame) or a raised panel.
-  virtual TPanel* CreateGroupBox(TControl* parent, const std::string& name) = 0;
-  virtual TPanel* CreatePanel(TControl* parent, const std::string& name) = 0;
+  virtual Panel* CreateGroupBox(Control* parent, const std::string& name) = 0;
+  virtual Panel* CreatePanel(Control* parent, const std::string& name) = 0;
   // No border, read-only, vertical scroll bar always shown, selection kept
   // visible, accepts tabs.
-  virtual TRichEdit* CreateRichEdit(TControl* parent, const std::string& name) = 0;
-  virtual std::unique_ptr<TOpenDialog> CreateOpenDialog() = 0;
+  virtual RichTextBox* CreateRichTextBox(Control* parent, const std::string& name) = 0;
+  virtual std::unique_ptr<FileOpenDialog> CreateFileOpenDialog() = 0;
 
   // A modal message box with an OK button, titled with the program's name.
   void ShowMessage(const std::string& text) { ShowMessage(text, MessageKind::Information); }
@@ -263,7 +263,7 @@ public:
   // A modal error box with its own title ("Application Error" at start-up).
   virtual void ShowError(const std::string& title, const std::string& text) = 0;
   // A modal text-input box; false when cancelled (value is then unchanged).
-  virtual bool InputQuery(const std::string& caption, const std::string& prompt,
+  virtual bool AskForText(const std::string& caption, const std::string& prompt,
                           std::string& value) = 0;
   // A modal question with the buttons yes and no, titled title; true for
   // yes. Closing the box counts as no.
@@ -274,7 +274,7 @@ public:
                         DefaultAnswer defaultAnswer) = 0;
 
   // Handles the events waiting for the window; see "The continue wait".
-  virtual void ProcessMessages() = 0;
+  virtual void ProcessEvents() = 0;
   // Runs the message loop until the window is closed (Qt); returns at once
   // in the headless backend, whose events come from its driver.
   virtual int Run() = 0;

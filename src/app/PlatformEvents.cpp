@@ -3,33 +3,33 @@
 
 #include "app/Platform.h"
 
-void TControl::SetLeft(int left) {
-  TBounds bounds = Bounds();
+void Control::SetLeft(int left) {
+  Rect bounds = Bounds();
   bounds.Left = left;
   SetBounds(bounds);
 }
 
-void TControl::SetTop(int top) {
-  TBounds bounds = Bounds();
+void Control::SetTop(int top) {
+  Rect bounds = Bounds();
   bounds.Top = top;
   SetBounds(bounds);
 }
 
-void TControl::SetWidth(int width) {
-  TBounds bounds = Bounds();
+void Control::SetWidth(int width) {
+  Rect bounds = Bounds();
   bounds.Width = width;
   SetBounds(bounds);
 }
 
-void TControl::SetHeight(int height) {
-  TBounds bounds = Bounds();
+void Control::SetHeight(int height) {
+  Rect bounds = Bounds();
   bounds.Height = height;
   SetBounds(bounds);
 }
 
 // An error that escapes an event handler ends that event only: the user sees
 // its text and the window goes on.
-void TPlatform::RunOne(const std::function<void()>& handler) {
+void PlatformLayer::RunOne(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const ETurnAbandoned&) {
@@ -41,7 +41,7 @@ void TPlatform::RunOne(const std::function<void()>& handler) {
   }
 }
 
-void TPlatform::Deliver(const std::function<void()>& handler) {
+void PlatformLayer::Deliver(const std::function<void()>& handler) {
   if (!handler) {
     return;
   }
@@ -62,7 +62,7 @@ void TPlatform::Deliver(const std::function<void()>& handler) {
   }
 }
 
-void TPlatform::Post(std::function<void()> work) {
+void PlatformLayer::Post(std::function<void()> work) {
   if (!work) {
     return;
   }

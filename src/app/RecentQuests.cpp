@@ -6,15 +6,15 @@
 
 #include "support/system/System.h"
 
-TRecentQuests::TRecentQuests(std::function<bool(const std::string&)> Exists)
+RecentQuests::RecentQuests(std::function<bool(const std::string&)> Exists)
     : Exists(std::move(Exists)) {}
 
-bool TRecentQuests::DefaultExists(const std::string& FileName) {
+bool RecentQuests::DefaultExists(const std::string& FileName) {
   std::error_code error;
   return std::filesystem::is_regular_file(System::PathOf(FileName), error);
 }
 
-void TRecentQuests::Assign(const std::vector<std::string>& Stored) {
+void RecentQuests::Assign(const std::vector<std::string>& Stored) {
   Quests.clear();
   for (const std::string& name : Stored) {
     if (Quests.size() == MaxQuests) {
@@ -26,7 +26,7 @@ void TRecentQuests::Assign(const std::vector<std::string>& Stored) {
   }
 }
 
-void TRecentQuests::Add(const std::string& FileName) {
+void RecentQuests::Add(const std::string& FileName) {
   if (FileName.empty()) {
     return;
   }
@@ -37,16 +37,16 @@ void TRecentQuests::Add(const std::string& FileName) {
   }
 }
 
-void TRecentQuests::Remove(const std::string& FileName) {
+void RecentQuests::Remove(const std::string& FileName) {
   Quests.erase(std::remove(Quests.begin(), Quests.end(), FileName), Quests.end());
 }
 
-const std::vector<std::string>& TRecentQuests::Files() {
+const std::vector<std::string>& RecentQuests::Files() {
   DropMissing();
   return Quests;
 }
 
-void TRecentQuests::DropMissing() {
+void RecentQuests::DropMissing() {
   Quests.erase(std::remove_if(Quests.begin(), Quests.end(),
                               [this](const std::string& name) { return !Exists(name); }),
                Quests.end());

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-class TRecentQuests {
+class RecentQuests {
 public:
   static constexpr size_t MaxQuests = 8;
 
   // Exists answers whether a file is still there; files that are not are
   // dropped whenever the list is read.
-  explicit TRecentQuests(std::function<bool(const std::string&)> Exists = DefaultExists);
+  explicit RecentQuests(std::function<bool(const std::string&)> Exists = DefaultExists);
 
   // Takes a stored list as it was saved (most recent first); empty names and
   // repeats are dropped, and it is cut to MaxQuests.

@@ -7,7 +7,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/QuestJson.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestWriter.h"
 #include "support/Exception.h"
 #include "support/FileSystem.h"
@@ -33,7 +33,7 @@ int RunBuild(const std::string& input, const std::string& output, int32_t versio
   try {
     const std::vector<uint8_t> bytes = ReadWholeFile(input);
     LoadMessageTexts();
-    auto game = std::make_unique<TGame>();
+    auto game = std::make_unique<Quest>();
     QuestFromJsonText(
         input, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), *game);
     SaveQuestToFile(*game, output, version);
@@ -71,7 +71,7 @@ std::function<int()> DefineBuild(CLI::App& Command) {
   return [options] { return RunBuild(options->Input, options->Output, options->Version); };
 }
 
-TCliCommandRegistrar registrar({"build", "Write a quest given as JSON as a quest map file",
-                                DefineBuild});
+CliCommandRegistrar registrar({"build", "Write a quest given as JSON as a quest map file",
+                               DefineBuild});
 
 } // namespace

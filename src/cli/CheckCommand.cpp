@@ -12,16 +12,16 @@
 
 #include "cli/Arguments.h"
 #include "cli/Command.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestCheck.h"
 #include "support/MessageText.h"
 
 namespace {
 
-using TJson = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
-TJson FindingToJson(const TQuestFinding& Finding) {
-  TJson object;
+Json FindingToJson(const QuestFinding& Finding) {
+  Json object;
   object["kind"] = QuestFindingKindName(Finding.Kind);
   object["subject"] = QuestSubjectName(Finding.Subject);
   object["number"] = Finding.Number;
@@ -36,30 +36,30 @@ TJson FindingToJson(const TQuestFinding& Finding) {
   return object;
 }
 
-int RunCheck(const std::string& Quest, bool Json) {
-  std::vector<TQuestFinding> findings;
+int RunCheck(const std::string& QuestPath, bool AsJson) {
+  std::vector<QuestFinding> findings;
   try {
     LoadMessageTexts();
-    auto game = std::make_unique<TGame>();
-    game->LoadFromFile(Quest);
+    auto game = std::make_unique<Quest>();
+    game->LoadFromFile(QuestPath);
     findings = CheckQuest(*game);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rozez-quest check: %s\n", error.what());
     return 2;
   }
 
-  if (Json) {
-    TJson report;
-    report["quest"] = Quest;
-    report["findings"] = TJson::array();
-    for (const TQuestFinding& finding : findings) {
+  if (AsJson) {
+    Json report;
+    report["quest"] = QuestPath;
+    report["findings"] = Json::array();
+    for (const QuestFinding& finding : findings) {
       report["findings"].push_back(FindingToJson(finding));
     }
-    std::cout << report.dump(2, ' ', false, TJson::error_handler_t::replace) << '\n';
+    std::cout << report.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
   } else if (findings.empty()) {
     std::cout << "nothing found\n";
   } else {
-    for (const TQuestFinding& finding : findings) {
+    for (const QuestFinding& finding : findings) {
       std::cout << FormatQuestFinding(finding) << '\n';
     }
   }
@@ -74,7 +74,7 @@ std::function<int()> DefineCheck(CLI::App& Command) {
   return [quest, json] { return RunCheck(*quest, *json); };
 }
 
-const TCliCommandRegistrar Registrar(
+const CliCommandRegistrar Registrar(
     {"check", "List what in a quest will misbehave in play (status 1 when anything is found)",
      DefineCheck});
 

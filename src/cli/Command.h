@@ -10,7 +10,7 @@ namespace CLI {
 class App;
 }
 
-struct TCliCommand {
+struct CliCommand {
   std::string Name;
   std::string Description; // one line, shown by "rozez-quest --help"
   // Adds the command's options to Command; the function returned runs the
@@ -18,10 +18,8 @@ struct TCliCommand {
   std::function<std::function<int()>(CLI::App& Command)> Define;
 };
 
-std::vector<TCliCommand>& CliCommands();
+std::vector<CliCommand>& CliCommands();
 
-struct TCliCommandRegistrar {
-  explicit TCliCommandRegistrar(TCliCommand command) {
-    CliCommands().push_back(std::move(command));
-  }
+struct CliCommandRegistrar {
+  explicit CliCommandRegistrar(CliCommand command) { CliCommands().push_back(std::move(command)); }
 };

@@ -6,17 +6,17 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/QuestJson.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/Exception.h"
 #include "support/MessageText.h"
 
 namespace {
 
-int RunDump(const std::string& Quest) {
+int RunDump(const std::string& QuestPath) {
   try {
     LoadMessageTexts();
-    auto game = std::make_unique<TGame>();
-    game->LoadFromFile(Quest);
+    auto game = std::make_unique<Quest>();
+    game->LoadFromFile(QuestPath);
     std::cout << QuestToJson(*game).dump(2) << '\n';
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rozez-quest dump: %s\n", error.what());
@@ -31,6 +31,6 @@ std::function<int()> DefineDump(CLI::App& Command) {
   return [quest] { return RunDump(*quest); };
 }
 
-TCliCommandRegistrar registrar({"dump", "Print the whole quest as JSON", DefineDump});
+CliCommandRegistrar registrar({"dump", "Print the whole quest as JSON", DefineDump});
 
 } // namespace

@@ -13,7 +13,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Command.h"
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 #include "formula/SharedRandom.h"
 
 namespace {
@@ -29,9 +29,8 @@ template <typename T> std::optional<T> ParseWhole(const std::string& text) {
   return value;
 }
 
-std::optional<std::array<int32_t, TCalcParse::ParameterCount>>
-ParseValues(const std::string& text) {
-  std::array<int32_t, TCalcParse::ParameterCount> values{};
+std::optional<std::array<int32_t, Formula::ParameterCount>> ParseValues(const std::string& text) {
+  std::array<int32_t, Formula::ParameterCount> values{};
   if (text.empty()) {
     return values;
   }
@@ -56,10 +55,10 @@ ParseValues(const std::string& text) {
 struct EvalOptions {
   std::optional<int> PrepareParameter;
   bool Encode = false;
-  std::array<int32_t, TCalcParse::ParameterCount> Values{};
+  std::array<int32_t, Formula::ParameterCount> Values{};
   uint64_t Seed = 0;
   int64_t Repeat = 1;
-  std::string Formula;
+  std::string Expression;
 };
 
 // A check that gives Problem(text) unless Accept(text) holds.
@@ -71,11 +70,11 @@ CLI::Validator Checked(const char* Name, Accept accept, Problem problem) {
 }
 
 int RunEval(const EvalOptions& Options) {
-  TCalcParse engine;
+  Formula engine;
   if (Options.Encode) {
-    engine.PreparedText = TCalcParse::EncodeFormula(Options.Formula);
+    engine.PreparedText = Formula::EncodeFormula(Options.Expression);
   } else {
-    engine.PrepareFormula(Options.Formula, *Options.PrepareParameter);
+    engine.PrepareFormula(Options.Expression, *Options.PrepareParameter);
   }
   CurrentRandom().Seed(Options.Seed);
   nlohmann::ordered_json results = nlohmann::ordered_json::array();
@@ -119,7 +118,7 @@ std::function<int()> DefineEval(CLI::App& Command) {
               "",
               [](const std::string& text) {
                 const std::optional<int> n = ParseWhole<int>(text);
-                return n && *n >= 1 && *n <= TCalcParse::ParameterCount;
+                return n && *n >= 1 && *n <= Formula::ParameterCount;
               },
               [](const std::string& text) {
                 return "a parameter number 1..48 is needed, not '" + text + "'";
@@ -156,7 +155,7 @@ std::function<int()> DefineEval(CLI::App& Command) {
             return "a count 0.." + std::to_string(MaxRepeat) + " is needed, not '" + text + "'";
           }));
   Command
-      .add_option("FORMULA", options->Formula,
+      .add_option("FORMULA", options->Expression,
                   "The formula; put it after -- when it "
                   "begins with a hyphen")
       ->required();
@@ -168,6 +167,6 @@ std::function<int()> DefineEval(CLI::App& Command) {
   return [options] { return RunEval(*options); };
 }
 
-TCliCommandRegistrar registrar({"eval", "Show what the player makes of one formula", DefineEval});
+CliCommandRegistrar registrar({"eval", "Show what the player makes of one formula", DefineEval});
 
 } // namespace

@@ -57,24 +57,24 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-class TTerminalPlay {
+class TerminalPlay {
 public:
-  TTerminalPlay(THeadlessPlatform& platform, TForm6& form, bool colour)
+  TerminalPlay(HeadlessPlatform& platform, TForm6& form, bool colour)
       : Platform(platform), Form(form), Colour(colour) {}
 
   // The story box, with its blue characters coloured.
   std::string StoryText() const {
     const std::u16string text = Form.SDTRichEdit->Text();
-    const auto* box = dynamic_cast<const THeadlessRichEdit*>(Form.SDTRichEdit);
+    const auto* box = dynamic_cast<const HeadlessRichTextBox*>(Form.SDTRichEdit);
     if (!Colour || box == nullptr) {
       return TerminalText(WideToAnsi(text));
     }
     std::string result;
     size_t run = 0;
     while (run < text.size()) {
-      const bool blue = box->ColorAt(static_cast<int>(run)) == clBlue;
+      const bool blue = box->ColorAt(static_cast<int>(run)) == BlueColor;
       size_t end = run;
-      while (end < text.size() && (box->ColorAt(static_cast<int>(end)) == clBlue) == blue) {
+      while (end < text.size() && (box->ColorAt(static_cast<int>(end)) == BlueColor) == blue) {
         ++end;
       }
       const std::string part = TerminalText(WideToAnsi(text.substr(run, end - run)));
@@ -84,8 +84,8 @@ public:
     return result;
   }
 
-  std::vector<const TLabel*> VisibleAnswers() const {
-    std::vector<const TLabel*> answers;
+  std::vector<const Label*> VisibleAnswers() const {
+    std::vector<const Label*> answers;
     for (int32_t k = 1; k <= TForm6::MaxAnswers; ++k) {
       if (Form.AnswerLabels[k]->Visible()) {
         answers.push_back(Form.AnswerLabels[k]);
@@ -102,7 +102,7 @@ public:
     }
     out += "\n";
     int number = 0;
-    for (const TLabel* label : VisibleAnswers()) {
+    for (const Label* label : VisibleAnswers()) {
       std::string caption = label->Caption();
       if (caption.rfind("- ", 0) == 0) {
         caption.erase(0, 2);
@@ -149,11 +149,11 @@ public:
     if (line.empty()) {
       return true;
     }
-    const std::vector<const TLabel*> answers = VisibleAnswers();
+    const std::vector<const Label*> answers = VisibleAnswers();
     char* end = nullptr;
     const long number = std::strtol(line.c_str(), &end, 10);
     if (*end != '\0' || number < 1 || number > static_cast<long>(answers.size()) ||
-        !Platform.Click(const_cast<TLabel*>(answers[number - 1]))) {
+        !Platform.Click(const_cast<Label*>(answers[number - 1]))) {
       std::cout << "Такого ответа нет. " << Help << "\n";
     }
     return true;
@@ -214,20 +214,20 @@ private:
     return out;
   }
 
-  THeadlessPlatform& Platform;
+  HeadlessPlatform& Platform;
   TForm6& Form;
   bool Colour;
 };
 
 struct PlayOptions {
-  std::string Quest;
+  std::string QuestPath;
   std::optional<uint64_t> Seed;
   std::optional<std::string> Name;
 };
 
 int RunPlay(const PlayOptions& Options) {
   std::optional<std::string> name = Options.Name;
-  THeadlessPlatform platform;
+  HeadlessPlatform platform;
   std::unique_ptr<TForm6> form;
   try {
     LoadMessageTexts();
@@ -236,24 +236,22 @@ int RunPlay(const PlayOptions& Options) {
     std::fprintf(stderr, "Application Error: %s\n", error.what());
     return 1;
   }
-  TTerminalPlay play(platform, *form, UseColour());
-  platform.OnMessage = [&play](const THeadlessMessage& message) {
-    play.PrintMessage(message.Text);
-  };
+  TerminalPlay play(platform, *form, UseColour());
+  platform.OnMessage = [&play](const HeadlessMessage& message) { play.PrintMessage(message.Text); };
   platform.SetPump([&play] { return play.Pump(); });
   form->OnContinueWait = [&play] { play.WaitShown = false; };
   // A game left unfinished is offered again the next time.
   form->AutosaveEnabled = true;
   // A person at the keys is asked before a restart throws a game away.
   form->ConfirmRestart = true;
-  platform.OnAskYesNo = [&play](const THeadlessMessage& question) {
+  platform.OnAskYesNo = [&play](const HeadlessMessage& question) {
     play.PrintMessage(question.Text);
     std::string line;
     return play.ReadLine("[д/н] ", line) && (line == "д" || line == "да" || line == "y");
   };
   platform.Window().Show();
 
-  platform.OpenDialogAnswer = Options.Quest;
+  platform.OpenDialogAnswer = Options.QuestPath;
   platform.Click(form->CancelButton);
   if (!platform.CanReceiveInput(form->Button1)) {
     return 1; // the quest did not load; its error was printed
@@ -278,13 +276,13 @@ int RunPlay(const PlayOptions& Options) {
 
 std::function<int()> DefinePlay(CLI::App& Command) {
   auto options = std::make_shared<PlayOptions>();
-  Command.add_option("QUEST", options->Quest, "The quest map file (.qm)")->required();
+  Command.add_option("QUEST", options->QuestPath, "The quest map file (.qm)")->required();
   AddSeedOption(
       Command, [options](uint64_t seed) { options->Seed = seed; }, "Seed of the generator");
   Command.add_option("--name", options->Name, "Your name (asked for without it)");
   return [options] { return RunPlay(*options); };
 }
 
-const TCliCommandRegistrar Registrar({"play", "Play a quest in the terminal", DefinePlay});
+const CliCommandRegistrar Registrar({"play", "Play a quest in the terminal", DefinePlay});
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
 
@@ -16,11 +16,11 @@ namespace {
 
 // ---- model to JSON ----
 
-std::string Utf8(const TTextField& Field) {
+std::string Utf8(const TextField& Field) {
   return WideToAnsi(Field.Text);
 }
 
-Json ListToJson(const TValuesList& List) {
+Json ListToJson(const ValueList& List) {
   Json values = Json::array();
   for (int32_t i = 1; i <= List.Count; ++i) {
     values.push_back(List.Values[i]);
@@ -40,7 +40,7 @@ Json DoubleToJson(double Value) {
   return Value;
 }
 
-Json DeltaToJson(const TParameterDelta& D) {
+Json DeltaToJson(const ParameterDelta& D) {
   return Json{{"ValueGate", ListToJson(D.ValueGate)},
               {"ModGate", ListToJson(D.ModGate)},
               {"GateMask", D.GateMask},
@@ -56,8 +56,8 @@ Json DeltaToJson(const TParameterDelta& D) {
               {"AuxFlag", D.AuxFlag}};
 }
 
-Json DeltasToJson(const std::array<TParameterDelta, 49>& Deltas) {
-  const Json standard = DeltaToJson(TParameterDelta());
+Json DeltasToJson(const std::array<ParameterDelta, 49>& Deltas) {
+  const Json standard = DeltaToJson(ParameterDelta());
   Json table = Json::object();
   for (int32_t i = 1; i <= 48; ++i) {
     Json delta = DeltaToJson(Deltas[i]);
@@ -68,11 +68,11 @@ Json DeltasToJson(const std::array<TParameterDelta, 49>& Deltas) {
   return table;
 }
 
-Json ParameterToJson(const TParameter& P) {
+Json ParameterToJson(const Parameter& P) {
   Json views = Json::object();
-  const int32_t used = std::clamp(P.ViewStringCount, 0, TParameter::MaxViewStrings);
+  const int32_t used = std::clamp(P.ViewStringCount, 0, Parameter::MaxViewStrings);
   for (int32_t i = 1; i <= used; ++i) {
-    const TParWiewString& view = P.ViewStrings[i];
+    const ViewString& view = P.ViewStrings[i];
     views[std::to_string(i)] =
         Json{{"From", view.From}, {"To", view.To}, {"Text", Utf8(view.Text)}};
   }
@@ -94,9 +94,9 @@ Json ParameterToJson(const TParameter& P) {
               {"StartRange", P.StartRange.ToText()}};
 }
 
-Json LocationToJson(const TLocation& L) {
+Json LocationToJson(const Location& L) {
   Json texts = Json::object();
-  for (int32_t i = 1; i <= TLocation::TextCount; ++i) {
+  for (int32_t i = 1; i <= Location::TextCount; ++i) {
     texts[std::to_string(i)] = Utf8(L.Texts[i]);
   }
   return Json{{"AuxValue1", L.AuxValue1},
@@ -117,7 +117,7 @@ Json LocationToJson(const TLocation& L) {
               {"IsFail", L.IsFail}};
 }
 
-Json PathToJson(const TPath& P) {
+Json PathToJson(const Path& P) {
   return Json{{"Probability", DoubleToJson(P.Probability)},
               {"AuxFlag", P.AuxFlag},
               {"AlwaysShow", P.AlwaysShow},
@@ -138,18 +138,18 @@ Json PathToJson(const TPath& P) {
 std::string Cut(const std::string& Text, size_t Length);
 
 // Path and What are cut: a key of the input may be as long as the input.
-[[noreturn]] void Fail(const std::string& Path, const std::string& What) {
-  throw Exception("JSON " + (Path.empty() ? std::string("top level") : Cut(Path, 120)) + ": " +
-                  Cut(What, 160));
+[[noreturn]] void Fail(const std::string& JsonPath, const std::string& What) {
+  throw Exception("JSON " + (JsonPath.empty() ? std::string("top level") : Cut(JsonPath, 120)) +
+                  ": " + Cut(What, 160));
 }
 
 // A JSON pointer: "/Locations/3/Texts/0".
-std::string Child(const std::string& Path, const std::string& Key) {
+std::string Child(const std::string& JsonPath, const std::string& Key) {
   std::string escaped;
   for (const char c : Key) {
     escaped += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
   }
-  return Path + "/" + escaped;
+  return JsonPath + "/" + escaped;
 }
 
 // A value as it appears in an error: the start of its JSON text, cut after
@@ -212,21 +212,21 @@ std::string Excerpt(const Json& Value) {
   return Cut(out, ExcerptLength);
 }
 
-int64_t ReadInteger(const Json& Value, const std::string& Path, int64_t Low, int64_t High) {
+int64_t ReadInteger(const Json& Value, const std::string& JsonPath, int64_t Low, int64_t High) {
   if (!Value.is_number_integer()) {
-    Fail(Path, "expected an integer, found " + Excerpt(Value));
+    Fail(JsonPath, "expected an integer, found " + Excerpt(Value));
   }
   if (Value.is_number_unsigned()) {
     const uint64_t u = Value.get<uint64_t>();
     if (u > static_cast<uint64_t>(High)) {
-      Fail(Path, Excerpt(Value) + " is out of range " + std::to_string(Low) + ".." +
-                     std::to_string(High));
+      Fail(JsonPath, Excerpt(Value) + " is out of range " + std::to_string(Low) + ".." +
+                         std::to_string(High));
     }
     return static_cast<int64_t>(u);
   }
   const int64_t v = Value.get<int64_t>();
   if (v < Low || v > High) {
-    Fail(Path,
+    Fail(JsonPath,
          Excerpt(Value) + " is out of range " + std::to_string(Low) + ".." + std::to_string(High));
   }
   return v;
@@ -234,11 +234,12 @@ int64_t ReadInteger(const Json& Value, const std::string& Path, int64_t Low, int
 
 // The fields of one JSON object, taken one by one; keys nobody took are
 // reported, so that a misspelt field name does not pass unnoticed.
-class TObjectReader {
+class ObjectReader {
 public:
-  TObjectReader(const Json& Object, std::string Path) : Object(Object), Path(std::move(Path)) {
+  ObjectReader(const Json& Object, std::string JsonPath)
+      : Object(Object), JsonPath(std::move(JsonPath)) {
     if (!Object.is_object()) {
-      Fail(this->Path, "expected an object, found " + Excerpt(Object));
+      Fail(this->JsonPath, "expected an object, found " + Excerpt(Object));
     }
   }
 
@@ -253,7 +254,7 @@ public:
 
   void Int(const std::string& Key, int32_t& Out) {
     if (const Json* v = Get(Key)) {
-      Out = static_cast<int32_t>(ReadInteger(*v, Child(Path, Key), INT32_MIN, INT32_MAX));
+      Out = static_cast<int32_t>(ReadInteger(*v, Child(JsonPath, Key), INT32_MIN, INT32_MAX));
     }
   }
 
@@ -262,20 +263,20 @@ public:
       if (v->is_boolean()) {
         Out = v->get<bool>() ? 1 : 0;
       } else {
-        Out = static_cast<uint8_t>(ReadInteger(*v, Child(Path, Key), 0, 255));
+        Out = static_cast<uint8_t>(ReadInteger(*v, Child(JsonPath, Key), 0, 255));
       }
     }
   }
 
-  void Text(const std::string& Key, TTextField& Out) {
+  void Text(const std::string& Key, TextField& Out) {
     if (const Json* v = Get(Key)) {
-      Out.Text = ReadText(*v, Child(Path, Key));
+      Out.Text = ReadText(*v, Child(JsonPath, Key));
     }
   }
 
-  static std::u16string ReadText(const Json& Value, const std::string& Path) {
+  static std::u16string ReadText(const Json& Value, const std::string& JsonPath) {
     if (!Value.is_string()) {
-      Fail(Path, "expected a string, found " + Excerpt(Value));
+      Fail(JsonPath, "expected a string, found " + Excerpt(Value));
     }
     return AnsiToWide(Value.get<std::string>());
   }
@@ -294,42 +295,42 @@ public:
     } else if (*v == "-Infinity") {
       Out = -std::numeric_limits<double>::infinity();
     } else {
-      Fail(Child(Path, Key), "expected a number, found " + Excerpt(*v));
+      Fail(Child(JsonPath, Key), "expected a number, found " + Excerpt(*v));
     }
   }
 
-  std::string PathOf(const std::string& Key) const { return Child(Path, Key); }
+  std::string PathOf(const std::string& Key) const { return Child(JsonPath, Key); }
 
   void Finish() const {
     for (const auto& item : Object.items()) {
       if (Taken.count(item.key()) == 0) {
-        Fail(Child(Path, item.key()), "unknown field");
+        Fail(Child(JsonPath, item.key()), "unknown field");
       }
     }
   }
 
 private:
   const Json& Object;
-  std::string Path;
+  std::string JsonPath;
   std::set<std::string> Taken;
 };
 
 // Calls Visit for every slot of a table given as an object keyed by slot
 // number or as an array (element k for slot k + 1).
-void ForEachSlot(const Json& Table, const std::string& Path, int32_t MaxSlot,
+void ForEachSlot(const Json& Table, const std::string& JsonPath, int32_t MaxSlot,
                  const std::function<void(int32_t, const Json&, const std::string&)>& Visit) {
   if (Table.is_array()) {
     if (Table.size() > static_cast<size_t>(MaxSlot)) {
-      Fail(Path, "more than " + std::to_string(MaxSlot) + " entries");
+      Fail(JsonPath, "more than " + std::to_string(MaxSlot) + " entries");
     }
     for (size_t k = 0; k < Table.size(); ++k) {
       const int32_t slot = static_cast<int32_t>(k) + 1;
-      Visit(slot, Table[k], Child(Path, std::to_string(k)));
+      Visit(slot, Table[k], Child(JsonPath, std::to_string(k)));
     }
     return;
   }
   if (!Table.is_object()) {
-    Fail(Path, "expected an object keyed by slot number, found " + Excerpt(Table));
+    Fail(JsonPath, "expected an object keyed by slot number, found " + Excerpt(Table));
   }
   for (const auto& item : Table.items()) {
     const std::string& key = item.key();
@@ -340,22 +341,22 @@ void ForEachSlot(const Json& Table, const std::string& Path, int32_t MaxSlot,
       slot = std::stoi(key);
     }
     if (!digits || slot < 1 || slot > MaxSlot) {
-      Fail(Child(Path, key), "slot must be a number 1.." + std::to_string(MaxSlot));
+      Fail(Child(JsonPath, key), "slot must be a number 1.." + std::to_string(MaxSlot));
     }
-    Visit(slot, item.value(), Child(Path, key));
+    Visit(slot, item.value(), Child(JsonPath, key));
   }
 }
 
-int32_t HighestSlot(const Json& Table, const std::string& Path, int32_t MaxSlot) {
+int32_t HighestSlot(const Json& Table, const std::string& JsonPath, int32_t MaxSlot) {
   int32_t highest = 0;
-  ForEachSlot(Table, Path, MaxSlot, [&](int32_t slot, const Json&, const std::string&) {
+  ForEachSlot(Table, JsonPath, MaxSlot, [&](int32_t slot, const Json&, const std::string&) {
     highest = std::max(highest, slot);
   });
   return highest;
 }
 
-void ListFromJson(const Json& Value, const std::string& Path, TValuesList& List) {
-  TObjectReader r(Value, Path);
+void ListFromJson(const Json& Value, const std::string& JsonPath, ValueList& List) {
+  ObjectReader r(Value, JsonPath);
   List.Clear();
   r.Flag("Include", List.Include);
   if (const Json* values = r.Get("Values")) {
@@ -370,8 +371,8 @@ void ListFromJson(const Json& Value, const std::string& Path, TValuesList& List)
   r.Finish();
 }
 
-void DeltaFromJson(const Json& Value, const std::string& Path, TParameterDelta& D) {
-  TObjectReader r(Value, Path);
+void DeltaFromJson(const Json& Value, const std::string& JsonPath, ParameterDelta& D) {
+  ObjectReader r(Value, JsonPath);
   D.Clear();
   if (const Json* v = r.Get("ValueGate")) {
     ListFromJson(*v, r.PathOf("ValueGate"), D.ValueGate);
@@ -393,7 +394,7 @@ void DeltaFromJson(const Json& Value, const std::string& Path, TParameterDelta& 
   r.Finish();
 }
 
-void DeltasFromJson(TObjectReader& r, std::array<TParameterDelta, 49>& Deltas) {
+void DeltasFromJson(ObjectReader& r, std::array<ParameterDelta, 49>& Deltas) {
   if (const Json* table = r.Get("Deltas")) {
     ForEachSlot(*table, r.PathOf("Deltas"), 48,
                 [&](int32_t slot, const Json& v, const std::string& path) {
@@ -402,8 +403,8 @@ void DeltasFromJson(TObjectReader& r, std::array<TParameterDelta, 49>& Deltas) {
   }
 }
 
-void ParameterFromJson(const Json& Value, const std::string& Path, TParameter& P) {
-  TObjectReader r(Value, Path);
+void ParameterFromJson(const Json& Value, const std::string& JsonPath, Parameter& P) {
+  ObjectReader r(Value, JsonPath);
   r.Int("Min", P.Min);
   r.Int("Max", P.Max);
   r.Int("StartValue", P.StartValue);
@@ -420,18 +421,18 @@ void ParameterFromJson(const Json& Value, const std::string& Path, TParameter& P
   P.ViewStrings[1].From = P.Min;
   P.ViewStrings[1].To = P.Max;
   const Json* views = r.Get("ViewStrings");
-  int32_t count = views ? HighestSlot(*views, r.PathOf("ViewStrings"), TParameter::MaxViewStrings)
+  int32_t count = views ? HighestSlot(*views, r.PathOf("ViewStrings"), Parameter::MaxViewStrings)
                         : P.ViewStringCount;
   r.Int("ViewStringCount", count);
-  if (count > TParameter::MaxViewStrings) {
+  if (count > Parameter::MaxViewStrings) {
     Fail(r.PathOf("ViewStringCount"),
-         std::to_string(count) + " is more than " + std::to_string(TParameter::MaxViewStrings));
+         std::to_string(count) + " is more than " + std::to_string(Parameter::MaxViewStrings));
   }
   P.ViewStringCount = count;
   if (views) {
-    ForEachSlot(*views, r.PathOf("ViewStrings"), TParameter::MaxViewStrings,
+    ForEachSlot(*views, r.PathOf("ViewStrings"), Parameter::MaxViewStrings,
                 [&](int32_t slot, const Json& v, const std::string& path) {
-                  TObjectReader view(v, path);
+                  ObjectReader view(v, path);
                   view.Int("From", P.ViewStrings[slot].From);
                   view.Int("To", P.ViewStrings[slot].To);
                   view.Text("Text", P.ViewStrings[slot].Text);
@@ -450,8 +451,8 @@ void ParameterFromJson(const Json& Value, const std::string& Path, TParameter& P
   r.Finish();
 }
 
-void LocationFromJson(const Json& Value, const std::string& Path, TLocation& L) {
-  TObjectReader r(Value, Path);
+void LocationFromJson(const Json& Value, const std::string& JsonPath, Location& L) {
+  ObjectReader r(Value, JsonPath);
   L.Clear();
   r.Int("AuxValue1", L.AuxValue1);
   r.Int("AuxValue2", L.AuxValue2);
@@ -460,9 +461,9 @@ void LocationFromJson(const Json& Value, const std::string& Path, TLocation& L) 
   r.Text("Name", L.Name);
   r.Text("CurrentText", L.CurrentText);
   if (const Json* texts = r.Get("Texts")) {
-    ForEachSlot(*texts, r.PathOf("Texts"), TLocation::TextCount,
+    ForEachSlot(*texts, r.PathOf("Texts"), Location::TextCount,
                 [&](int32_t slot, const Json& v, const std::string& path) {
-                  L.Texts[slot].Text = TObjectReader::ReadText(v, path);
+                  L.Texts[slot].Text = ObjectReader::ReadText(v, path);
                 });
   }
   r.Flag("TextByFormula", L.TextByFormula);
@@ -477,8 +478,8 @@ void LocationFromJson(const Json& Value, const std::string& Path, TLocation& L) 
   r.Finish();
 }
 
-void PathFromJson(const Json& Value, const std::string& Path, TPath& P) {
-  TObjectReader r(Value, Path);
+void PathFromJson(const Json& Value, const std::string& JsonPath, Path& P) {
+  ObjectReader r(Value, JsonPath);
   P.Clear();
   r.Double("Probability", P.Probability);
   r.Flag("AuxFlag", P.AuxFlag);
@@ -498,7 +499,7 @@ void PathFromJson(const Json& Value, const std::string& Path, TPath& P) {
 
 // LocationCount and PathCount default to the highest slot given; a count
 // below a given slot would drop it silently, so that is an error.
-int32_t ReadCount(TObjectReader& r, const char* CountKey, const Json* Table,
+int32_t ReadCount(ObjectReader& r, const char* CountKey, const Json* Table,
                   const std::string& TablePath, int32_t MaxSlot) {
   const int32_t highest = Table ? HighestSlot(*Table, TablePath, MaxSlot) : 0;
   int32_t count = highest;
@@ -514,22 +515,22 @@ int32_t ReadCount(TObjectReader& r, const char* CountKey, const Json* Table,
 
 } // namespace
 
-Json QuestToJson(const TGame& Game) {
+Json QuestToJson(const Quest& Game) {
   Json parameters = Json::object();
-  for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+  for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
     Json parameter = ParameterToJson(Game.Parameters[i]);
-    if (parameter != ParameterToJson(TParameter(i))) {
+    if (parameter != ParameterToJson(Parameter(i))) {
       parameters[std::to_string(i)] = std::move(parameter);
     }
   }
   Json locations = Json::object();
-  for (int32_t i = 1; i <= std::min(Game.LocationCount, TGame::MaxLocations); ++i) {
+  for (int32_t i = 1; i <= std::min(Game.LocationCount, Quest::MaxLocations); ++i) {
     if (Game.Locations[i]) {
       locations[std::to_string(i)] = LocationToJson(*Game.Locations[i]);
     }
   }
   Json paths = Json::object();
-  for (int32_t i = 1; i <= std::min(Game.PathCount, TGame::MaxPaths); ++i) {
+  for (int32_t i = 1; i <= std::min(Game.PathCount, Quest::MaxPaths); ++i) {
     if (Game.Paths[i]) {
       paths[std::to_string(i)] = PathToJson(*Game.Paths[i]);
     }
@@ -572,9 +573,9 @@ Json QuestToJson(const TGame& Game) {
               {"Paths", paths}};
 }
 
-void QuestFromJson(const Json& Value, TGame& Game) {
+void QuestFromJson(const Json& Value, Quest& Game) {
   Game.Clear();
-  TObjectReader r(Value, "");
+  ObjectReader r(Value, "");
   r.Int("SourceVersion", Game.SourceVersion);
   r.Int("FileVersion", Game.FileVersion);
   r.Int("SelectorACode", Game.SelectorACode);
@@ -595,7 +596,7 @@ void QuestFromJson(const Json& Value, TGame& Game) {
   r.Int("HeaderValue7", Game.HeaderValue7);
   r.Int("HeaderValue8", Game.HeaderValue8);
   if (const Json* table = r.Get("Parameters")) {
-    ForEachSlot(*table, "/Parameters", TGame::ParameterCount,
+    ForEachSlot(*table, "/Parameters", Quest::ParameterCount,
                 [&](int32_t slot, const Json& v, const std::string& path) {
                   ParameterFromJson(v, path, Game.Parameters[slot]);
                 });
@@ -616,31 +617,31 @@ void QuestFromJson(const Json& Value, TGame& Game) {
   const Json* locations = r.Get("Locations");
   const Json* paths = r.Get("Paths");
   const int32_t locationCount =
-      ReadCount(r, "LocationCount", locations, "/Locations", TGame::MaxLocations);
-  const int32_t pathCount = ReadCount(r, "PathCount", paths, "/Paths", TGame::MaxPaths);
+      ReadCount(r, "LocationCount", locations, "/Locations", Quest::MaxLocations);
+  const int32_t pathCount = ReadCount(r, "PathCount", paths, "/Paths", Quest::MaxPaths);
   // Every slot in use gets an object, listed or not.
   for (int32_t i = 1; i <= locationCount; ++i) {
     if (!Game.Locations[i]) {
-      Game.Locations[i] = std::make_unique<TLocation>();
+      Game.Locations[i] = std::make_unique<Location>();
     }
     Game.Locations[i]->Clear();
   }
   for (int32_t i = 1; i <= pathCount; ++i) {
     if (!Game.Paths[i]) {
-      Game.Paths[i] = std::make_unique<TPath>(0, 0, 0);
+      Game.Paths[i] = std::make_unique<Path>(0, 0, 0);
     }
     Game.Paths[i]->Clear();
   }
   Game.LocationCount = locationCount;
   Game.PathCount = pathCount;
   if (locations) {
-    ForEachSlot(*locations, "/Locations", TGame::MaxLocations,
+    ForEachSlot(*locations, "/Locations", Quest::MaxLocations,
                 [&](int32_t slot, const Json& v, const std::string& path) {
                   LocationFromJson(v, path, *Game.Locations[slot]);
                 });
   }
   if (paths) {
-    ForEachSlot(*paths, "/Paths", TGame::MaxPaths,
+    ForEachSlot(*paths, "/Paths", Quest::MaxPaths,
                 [&](int32_t slot, const Json& v, const std::string& path) {
                   PathFromJson(v, path, *Game.Paths[slot]);
                 });
@@ -678,7 +679,7 @@ size_t TooDeepAt(std::string_view Text) {
 
 } // namespace
 
-void QuestFromJsonText(const std::string& Name, std::string_view Text, TGame& Game) {
+void QuestFromJsonText(const std::string& Name, std::string_view Text, Quest& Game) {
   // The parser and the value's own functions recurse once per level; a
   // quest needs fewer than ten.
   if (const size_t at = TooDeepAt(Text); at != std::string_view::npos) {

@@ -11,15 +11,15 @@
 #include <string>
 #include <string_view>
 
-class TGame;
+class Quest;
 
 // The deepest nesting of arrays and objects a quest's JSON may have.
 constexpr int MaxJsonDepth = 64;
 
-nlohmann::ordered_json QuestToJson(const TGame& Game);
+nlohmann::ordered_json QuestToJson(const Quest& Game);
 // Clears Game, then fills it from Json. Raises Exception naming the JSON
 // pointer of the bad value ("/Locations/3/Texts/0") and a short excerpt of it.
-void QuestFromJson(const nlohmann::ordered_json& Json, TGame& Game);
+void QuestFromJson(const nlohmann::ordered_json& Json, Quest& Game);
 // Parses Text (the content of the file Name) and fills Game from it; text
 // nested more than MaxJsonDepth levels is refused before it is parsed.
-void QuestFromJsonText(const std::string& Name, std::string_view Text, TGame& Game);
+void QuestFromJsonText(const std::string& Name, std::string_view Text, Quest& Game);

@@ -16,7 +16,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "play/QuestSimulation.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestCheck.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-using TJson = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 bool ParseCount(const std::string& Text, int64_t Low, int64_t High, int64_t& Value) {
   if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos ||
@@ -48,20 +48,21 @@ std::string CountLine(const std::string& Label, int64_t Count, const TSimulation
   return text + Label;
 }
 
-std::string ParameterName(const TGame& Quest, int32_t N) {
-  const std::string name = WideToAnsi(TrimText(Quest.Parameters[N].Name.Text));
+std::string ParameterName(const Quest& Model, int32_t N) {
+  const std::string name = WideToAnsi(TrimText(Model.Parameters[N].Name.Text));
   return "parameter " + std::to_string(N) + (name.empty() ? "" : " (" + name + ")");
 }
 
-std::string Replay(const std::string& Quest, const TGameReplay& Game) {
-  std::string line = "rozez-quest transcript '" + Quest + "' --seed " + std::to_string(Game.Seed);
+std::string Replay(const std::string& QuestPath, const TGameReplay& Game) {
+  std::string line =
+      "rozez-quest transcript '" + QuestPath + "' --seed " + std::to_string(Game.Seed);
   if (!Game.Answers.empty()) {
     line += " --answers " + Game.AnswerList();
   }
   return line;
 }
 
-void PrintText(const std::string& QuestFile, const TGame& Quest, const TSimulationReport& R) {
+void PrintText(const std::string& QuestFile, const Quest& Model, const TSimulationReport& R) {
   std::cout << "Quest: " << QuestFile << '\n';
   std::cout << "Games: " << R.Runs << " (seed " << R.Seed << ", " << R.Jobs
             << (R.Jobs == 1 ? " thread" : " threads") << ", step limit " << R.MaxSteps << ")\n";
@@ -70,14 +71,14 @@ void PrintText(const std::string& QuestFile, const TGame& Quest, const TSimulati
     std::cout << CountLine("  at location " + std::to_string(n), count, R) << '\n';
   }
   for (const auto& [n, count] : R.SuccessesByParameter) {
-    std::cout << CountLine("  by " + ParameterName(Quest, n), count, R) << '\n';
+    std::cout << CountLine("  by " + ParameterName(Model, n), count, R) << '\n';
   }
   std::cout << CountLine("Failures", R.Failures, R) << '\n';
   for (const auto& [n, count] : R.FailuresByLocation) {
     std::cout << CountLine("  at location " + std::to_string(n), count, R) << '\n';
   }
   for (const auto& [n, count] : R.FailuresByParameter) {
-    std::cout << CountLine("  by " + ParameterName(Quest, n), count, R) << '\n';
+    std::cout << CountLine("  by " + ParameterName(Model, n), count, R) << '\n';
   }
   std::cout << CountLine("Stuck", R.Stuck, R) << '\n';
   for (const auto& [n, count] : R.StuckAtLocation) {
@@ -98,14 +99,14 @@ void PrintText(const std::string& QuestFile, const TGame& Quest, const TSimulati
     critical[n] += count;
   }
   std::cout << "Critical parameters (games each ended):\n";
-  for (int32_t n = 1; n <= TGame::ParameterCount; ++n) {
-    const TParameter& p = Quest.Parameters[n];
+  for (int32_t n = 1; n <= Quest::ParameterCount; ++n) {
+    const Parameter& p = Model.Parameters[n];
     if (p.Active == 0 || p.CriticalKind < 1 || p.CriticalKind > 3) {
       continue;
     }
     const auto found = critical.find(n);
     const int64_t count = found == critical.end() ? 0 : found->second;
-    std::cout << CountLine("  " + ParameterName(Quest, n) +
+    std::cout << CountLine("  " + ParameterName(Model, n) +
                                (p.CriticalKind == 2 ? ", success" : ", failure"),
                            count, R)
               << '\n';
@@ -159,27 +160,27 @@ void PrintText(const std::string& QuestFile, const TGame& Quest, const TSimulati
   }
 }
 
-TJson CountsToJson(const std::map<int32_t, int64_t>& Counts) {
-  TJson object = TJson::object();
+Json CountsToJson(const std::map<int32_t, int64_t>& Counts) {
+  Json object = Json::object();
   for (const auto& [n, count] : Counts) {
     object[std::to_string(n)] = count;
   }
   return object;
 }
 
-TJson SpreadToJson(const TSimulationSpread& Spread) {
-  return TJson{{"median", Spread.Median}, {"p90", Spread.Percentile90}, {"max", Spread.Max}};
+Json SpreadToJson(const TSimulationSpread& Spread) {
+  return Json{{"median", Spread.Median}, {"p90", Spread.Percentile90}, {"max", Spread.Max}};
 }
 
-TJson ReplayToJson(const std::optional<TGameReplay>& Game) {
+Json ReplayToJson(const std::optional<TGameReplay>& Game) {
   if (!Game) {
     return nullptr;
   }
-  return TJson{{"run", Game->Run}, {"seed", Game->Seed}, {"answers", Game->AnswerList()}};
+  return Json{{"run", Game->Run}, {"seed", Game->Seed}, {"answers", Game->AnswerList()}};
 }
 
 void PrintJson(const std::string& QuestFile, const TSimulationReport& R) {
-  TJson report;
+  Json report;
   report["quest"] = QuestFile;
   report["runs"] = R.Runs;
   report["seed"] = R.Seed;
@@ -196,28 +197,28 @@ void PrintJson(const std::string& QuestFile, const TSimulationReport& R) {
   report["stuck_at_location"] = CountsToJson(R.StuckAtLocation);
   report["days"] = SpreadToJson(R.Days);
   report["steps"] = SpreadToJson(R.Steps);
-  TJson locations = TJson::array();
+  Json locations = Json::array();
   for (size_t i = 1; i < R.LocationNumbers.size(); ++i) {
-    locations.push_back(TJson{{"slot", i},
-                              {"number", R.LocationNumbers[i]},
-                              {"games", R.LocationGames[i]},
-                              {"visits", R.LocationVisits[i]}});
+    locations.push_back(Json{{"slot", i},
+                             {"number", R.LocationNumbers[i]},
+                             {"games", R.LocationGames[i]},
+                             {"visits", R.LocationVisits[i]}});
   }
   report["locations"] = locations;
-  TJson paths = TJson::array();
+  Json paths = Json::array();
   for (size_t j = 1; j < R.PathNumbers.size(); ++j) {
-    paths.push_back(TJson{{"slot", j},
-                          {"number", R.PathNumbers[j]},
-                          {"games", R.PathGames[j]},
-                          {"takes", R.PathTakes[j]}});
+    paths.push_back(Json{{"slot", j},
+                         {"number", R.PathNumbers[j]},
+                         {"games", R.PathGames[j]},
+                         {"takes", R.PathTakes[j]}});
   }
   report["paths"] = paths;
   report["first_stuck"] = ReplayToJson(R.FirstStuck);
   report["first_cut_off"] = ReplayToJson(R.FirstCutOff);
-  std::cout << report.dump(2, ' ', false, TJson::error_handler_t::replace) << '\n';
+  std::cout << report.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
-int RunSimulate(const std::string& Quest, TSimulationOptions options, bool json) {
+int RunSimulate(const std::string& QuestPath, TSimulationOptions options, bool json) {
   // Progress only where someone watches it.
   const bool terminal = System::IsTerminal(stderr);
   if (terminal) {
@@ -229,16 +230,16 @@ int RunSimulate(const std::string& Quest, TSimulationOptions options, bool json)
   }
   try {
     LoadMessageTexts();
-    auto game = std::make_unique<TGame>();
-    game->LoadFromFile(Quest);
+    auto game = std::make_unique<Quest>();
+    game->LoadFromFile(QuestPath);
     const TSimulationReport report = SimulateQuest(*game, options);
     if (terminal) {
       std::fprintf(stderr, "\r\033[K");
     }
     if (json) {
-      PrintJson(Quest, report);
+      PrintJson(QuestPath, report);
     } else {
-      PrintText(Quest, *game, report);
+      PrintText(QuestPath, *game, report);
     }
   } catch (const std::exception& error) {
     if (terminal) {
@@ -277,13 +278,13 @@ CLI::Option* AddCount(CLI::App& Command, const std::string& Name, int64_t Low, i
 
 std::function<int()> DefineSimulate(CLI::App& Command) {
   struct SimulateSetup {
-    std::string Quest;
+    std::string QuestPath;
     TSimulationOptions Options;
-    bool Json = false;
+    bool AsJson = false;
   };
   auto setup = std::make_shared<SimulateSetup>();
   TSimulationOptions& options = setup->Options;
-  Command.add_option("QUEST", setup->Quest, "The quest map file (.qm)")->required();
+  Command.add_option("QUEST", setup->QuestPath, "The quest map file (.qm)")->required();
   AddCount(
       Command, "--runs", 1, 10000000, [&options](int64_t n) { options.Runs = n; },
       "How many games to play")
@@ -299,11 +300,11 @@ std::function<int()> DefineSimulate(CLI::App& Command) {
       Command, "--max-steps", 1, 1000000,
       [&options](int64_t n) { options.MaxSteps = static_cast<int32_t>(n); },
       "Answers after which a game is cut off");
-  Command.add_flag("--json", setup->Json, "Print the report as JSON");
-  return [setup] { return RunSimulate(setup->Quest, setup->Options, setup->Json); };
+  Command.add_flag("--json", setup->AsJson, "Print the report as JSON");
+  return [setup] { return RunSimulate(setup->QuestPath, setup->Options, setup->AsJson); };
 }
 
-const TCliCommandRegistrar
+const CliCommandRegistrar
     Registrar({"simulate", "Play many random games and report how they end and what they reach",
                DefineSimulate});
 

@@ -20,10 +20,10 @@
 
 namespace {
 
-using TJson = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
-void WriteLine(const TJson& object) {
-  std::cout << object.dump(-1, ' ', false, TJson::error_handler_t::replace) << '\n';
+void WriteLine(const Json& object) {
+  std::cout << object.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
   std::cout.flush();
 }
 
@@ -44,29 +44,29 @@ std::vector<std::string> SplitTokens(const std::string& list) {
   }
 }
 
-class TTranscript {
+class Transcript {
 public:
-  TTranscript(THeadlessPlatform& platform, TForm6& form, std::vector<std::string> tokens)
+  Transcript(HeadlessPlatform& platform, TForm6& form, std::vector<std::string> tokens)
       : Platform(platform), Form(form), Tokens(std::move(tokens)) {}
 
   void WriteScreen() {
-    TJson screen;
+    Json screen;
     screen["ev"] = "screen";
     screen["caption"] = Platform.Window().Caption();
     screen["text"] = WideToAnsi(Form.SDTRichEdit->Text());
-    TJson blue = TJson::array();
-    if (auto* box = dynamic_cast<THeadlessRichEdit*>(Form.SDTRichEdit)) {
+    Json blue = Json::array();
+    if (auto* box = dynamic_cast<HeadlessRichTextBox*>(Form.SDTRichEdit)) {
       for (const auto& [start, length] : box->BlueRanges()) {
-        blue.push_back(TJson::array({start, length}));
+        blue.push_back(Json::array({start, length}));
       }
     }
     screen["blue"] = blue;
     screen["panel"] = Form.ParLabel1->Caption();
-    TJson answers = TJson::array();
+    Json answers = Json::array();
     for (int32_t k = 1; k <= TForm6::MaxAnswers; ++k) {
-      const TLabel* label = Form.AnswerLabels[k];
+      const Label* label = Form.AnswerLabels[k];
       if (label->Visible()) {
-        TJson answer;
+        Json answer;
         answer["text"] = label->Caption();
         answer["enabled"] = label->Enabled();
         answers.push_back(answer);
@@ -76,7 +76,7 @@ public:
     screen["state"] = Form.GameState;
     screen["loc"] = Form.CurLocation;
     screen["days"] = Form.Days;
-    TJson values = TJson::array();
+    Json values = Json::array();
     for (int32_t i = 1; i <= TForm6::ParameterCount; ++i) {
       values.push_back(Form.ParValues[i]);
     }
@@ -99,7 +99,7 @@ public:
       performed = Form.CanStepBack() && Platform.Click(Form.SpeedButton1);
     }
     if (!performed) {
-      TJson ignored;
+      Json ignored;
       ignored["ev"] = "ignored";
       ignored["token"] = token;
       WriteLine(ignored);
@@ -126,23 +126,23 @@ public:
   }
 
 private:
-  THeadlessPlatform& Platform;
+  HeadlessPlatform& Platform;
   TForm6& Form;
   std::vector<std::string> Tokens;
   size_t Next = 0;
 };
 
 struct TranscriptOptions {
-  std::string Quest;
+  std::string QuestPath;
   std::optional<uint64_t> Seed;
   std::optional<std::string> Name;
   std::string Answers;
 };
 
 int RunTranscript(const TranscriptOptions& Options) {
-  THeadlessPlatform platform;
-  platform.OnMessage = [](const THeadlessMessage& message) {
-    TJson object;
+  HeadlessPlatform platform;
+  platform.OnMessage = [](const HeadlessMessage& message) {
+    Json object;
     object["ev"] = "msg";
     if (!message.Title.empty()) {
       object["title"] = message.Title;
@@ -157,7 +157,7 @@ int RunTranscript(const TranscriptOptions& Options) {
     LoadMessageTexts();
     form = std::make_unique<TForm6>(platform, Options.Seed);
   } catch (const std::exception& error) {
-    TJson object;
+    Json object;
     object["ev"] = "msg";
     object["title"] = "Application Error";
     object["text"] = error.what();
@@ -166,11 +166,11 @@ int RunTranscript(const TranscriptOptions& Options) {
   }
   platform.Window().Show();
 
-  TTranscript transcript(platform, *form, SplitTokens(Options.Answers));
+  Transcript transcript(platform, *form, SplitTokens(Options.Answers));
   platform.SetPump([&transcript] { return transcript.Pump(); });
   form->OnContinueWait = [&transcript] { transcript.WriteScreen(); };
 
-  platform.OpenDialogAnswer = Options.Quest;
+  platform.OpenDialogAnswer = Options.QuestPath;
   platform.InputAnswer = Options.Name;
   platform.Click(form->CancelButton);
   if (platform.CanReceiveInput(form->Button1)) {
@@ -180,13 +180,13 @@ int RunTranscript(const TranscriptOptions& Options) {
     transcript.WriteScreen();
   }
   transcript.Run();
-  WriteLine(TJson{{"ev", "end"}});
+  WriteLine(Json{{"ev", "end"}});
   return 0;
 }
 
 std::function<int()> DefineTranscript(CLI::App& Command) {
   auto options = std::make_shared<TranscriptOptions>();
-  Command.add_option("QUEST", options->Quest, "The quest map file (.qm)")->required();
+  Command.add_option("QUEST", options->QuestPath, "The quest map file (.qm)")->required();
   AddSeedOption(
       Command, [options](uint64_t seed) { options->Seed = seed; },
       "Seed of the generator, so that a run repeats exactly");
@@ -195,7 +195,7 @@ std::function<int()> DefineTranscript(CLI::App& Command) {
   return [options] { return RunTranscript(*options); };
 }
 
-const TCliCommandRegistrar Registrar(
+const CliCommandRegistrar Registrar(
     {"transcript", "Play a quest from a script of clicks, writing every screen as JSON Lines",
      DefineTranscript});
 

@@ -11,8 +11,8 @@
 #include "cli/Command.h"
 #include "support/system/System.h"
 
-std::vector<TCliCommand>& CliCommands() {
-  static std::vector<TCliCommand> commands;
+std::vector<CliCommand>& CliCommands() {
+  static std::vector<CliCommand> commands;
   return commands;
 }
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   // the commands added below inherit this.
   tool.allow_windows_style_options(false);
   std::map<const CLI::App*, std::function<int()>> runners;
-  for (const TCliCommand& command : CliCommands()) {
+  for (const CliCommand& command : CliCommands()) {
     CLI::App* part = tool.add_subcommand(command.Name, command.Description);
     runners[part] = command.Define(*part);
   }

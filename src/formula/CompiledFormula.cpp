@@ -6,9 +6,9 @@
 #include <mutex>
 #include <optional>
 
-#include "formula/CPVarClass.h"
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 #include "formula/FormulaArithmetic.h"
+#include "formula/FormulaValue.h"
 #include "formula/IntervalDraw.h"
 #include "formula/MathError.h"
 
@@ -102,7 +102,7 @@ public:
 
 private:
   FormulaCompiler(const std::string& text, CompiledFormula& formula)
-      : Text(text), Formula(formula), AtomAt(text.size(), -1) {}
+      : Text(text), Built(formula), AtomAt(text.size(), -1) {}
 
   bool Compile() {
     if (!FindAtoms()) {
@@ -112,7 +112,7 @@ private:
       return false;
     }
     if (!Ended) {
-      Formula.ResultKind = Types.back().Of;
+      Built.ResultKind = Types.back().Of;
     }
     return true;
   }
@@ -152,7 +152,7 @@ private:
         ++j;
       }
       const bool canonical = j > i + 2 && Text[i + 2] != '0' && j < Text.size() && Text[j] == ']' &&
-                             number >= 1 && number <= TCalcParse::ParameterCount;
+                             number >= 1 && number <= Formula::ParameterCount;
       if (!canonical) {
         return false;
       }
@@ -245,7 +245,7 @@ private:
       PushConstant(static_cast<long double>(number));
       return true;
     }
-    TCPVariant value;
+    FormulaValue value;
     try {
       literal = value.ParseLiteral(Text.substr(first, last - first + 1));
     } catch (const EConvertError&) {
@@ -260,19 +260,19 @@ private:
       PushConstant(value.Number);
       return true;
     }
-    const auto offset = static_cast<uint32_t>(Formula.Intervals.size());
-    for (int32_t i = 0; i < value.Range.Count; ++i) {
-      Formula.Intervals.push_back({value.Range.LowBounds[i], value.Range.HighBounds[i]});
+    const auto offset = static_cast<uint32_t>(Built.Intervals.size());
+    for (int32_t i = 0; i < value.RangeValue.Count; ++i) {
+      Built.Intervals.push_back({value.RangeValue.LowBounds[i], value.RangeValue.HighBounds[i]});
     }
     uint64_t magnitude = 0;
-    for (int32_t i = 0; i < value.Range.Count; ++i) {
-      for (const int64_t bound : {value.Range.LowBounds[i], value.Range.HighBounds[i]}) {
+    for (int32_t i = 0; i < value.RangeValue.Count; ++i) {
+      for (const int64_t bound : {value.RangeValue.LowBounds[i], value.RangeValue.HighBounds[i]}) {
         magnitude = std::max(magnitude, bound < 0 ? 0 - static_cast<uint64_t>(bound)
                                                   : static_cast<uint64_t>(bound));
       }
     }
-    Emit({PushRange, 0, 0, offset, static_cast<uint32_t>(value.Range.Count)});
-    Push({RangeKind, static_cast<uint64_t>(value.Range.Count), magnitude});
+    Emit({PushRange, 0, 0, offset, static_cast<uint32_t>(value.RangeValue.Count)});
+    Push({RangeKind, static_cast<uint64_t>(value.RangeValue.Count), magnitude});
     return true;
   }
 
@@ -334,7 +334,7 @@ private:
       const char c = Text[i];
       paren += (c == '(') - (c == ')');
       bracket += (c == '[') - (c == ']');
-      const int rank = TCalcParse::OperatorRank(c);
+      const int rank = Formula::OperatorRank(c);
       if (paren == 0 && bracket == 0 && rank > 0 && rank >= best) {
         best = rank;
         split = i;
@@ -425,22 +425,22 @@ private:
     int64_t whole = 0;
     if (std::fabs(x) < static_cast<long double>(MaxWholeBound) && TryTruncToInt64(x, whole) &&
         static_cast<long double>(whole) == x) {
-      Emit({PushWhole, 0, 0, static_cast<uint32_t>(Formula.Wholes.size()), 0});
-      Formula.Wholes.push_back(whole);
+      Emit({PushWhole, 0, 0, static_cast<uint32_t>(Built.Wholes.size()), 0});
+      Built.Wholes.push_back(whole);
       Push({WholeKind, static_cast<uint64_t>(whole < 0 ? -whole : whole)});
       return;
     }
-    Emit({PushReal, 0, 0, static_cast<uint32_t>(Formula.Reals.size()), 0});
-    Formula.Reals.push_back(x);
+    Emit({PushReal, 0, 0, static_cast<uint32_t>(Built.Reals.size()), 0});
+    Built.Reals.push_back(x);
     Push({RealKind, 0});
   }
 
-  void Emit(const Step& step) { Formula.Program.push_back(step); }
+  void Emit(const Step& step) { Built.Program.push_back(step); }
 
   void Push(StaticType type) {
     Types.push_back(type);
     const uint32_t held = ++Held[type.Of];
-    uint32_t& deepest = Formula.Depth[type.Of];
+    uint32_t& deepest = Built.Depth[type.Of];
     deepest = std::max(deepest, held);
   }
 
@@ -454,12 +454,12 @@ private:
   // False when one evaluation would need too much work space.
   bool AddWork(uint64_t intervals) {
     Work += intervals;
-    Formula.WorkIntervals = static_cast<uint32_t>(std::min(Work, MaxWorkIntervals));
+    Built.WorkIntervals = static_cast<uint32_t>(std::min(Work, MaxWorkIntervals));
     return Work <= MaxWorkIntervals;
   }
 
   const std::string& Text;
-  CompiledFormula& Formula;
+  CompiledFormula& Built;
   std::vector<Atom> Atoms;
   std::vector<int32_t> AtomAt; // the atom covering each position, or -1
   std::vector<StaticType> Types;
@@ -474,13 +474,13 @@ struct RangeView {
   uint32_t Count;
 };
 
-int64_t DrawWhole(const RangeView& range, TRandomGenerator& random) {
+int64_t DrawWhole(const RangeView& range, RandomGenerator& random) {
   return DrawWholeFromIntervals(
       static_cast<int32_t>(range.Count), [&range](int32_t i) { return range.Data[i].Low; },
       [&range](int32_t i) { return range.Data[i].High; }, random);
 }
 
-long double Draw(const RangeView& range, TRandomGenerator& random) {
+long double Draw(const RangeView& range, RandomGenerator& random) {
   return static_cast<long double>(DrawWhole(range, random));
 }
 
@@ -618,18 +618,18 @@ struct Operand {
   Kind Of;
   int64_t Whole;
   long double Real;
-  RangeView Range;
+  RangeView RangeValue;
 
   bool IsNumber() const { return Of != RangeKind; }
   // Only for a number.
   long double Number() const { return Of == WholeKind ? static_cast<long double>(Whole) : Real; }
   // A range is drawn from.
-  long double AsNumber(TRandomGenerator& random) const {
-    return Of == RangeKind ? Draw(Range, random) : Number();
+  long double AsNumber(RandomGenerator& random) const {
+    return Of == RangeKind ? Draw(RangeValue, random) : Number();
   }
   // Only for a whole number or a range.
-  int64_t AsWhole(TRandomGenerator& random) const {
-    return Of == RangeKind ? DrawWhole(Range, random) : Whole;
+  int64_t AsWhole(RandomGenerator& random) const {
+    return Of == RangeKind ? DrawWhole(RangeValue, random) : Whole;
   }
 };
 
@@ -652,7 +652,7 @@ public:
       operand.Real = Reals[--RealCount];
       break;
     default:
-      operand.Range = Ranges[--RangeCount];
+      operand.RangeValue = Ranges[--RangeCount];
     }
     return operand;
   }
@@ -660,7 +660,7 @@ public:
 } // namespace
 
 CompiledFormula CompiledFormula::Prepare(const std::string& Text, int N) {
-  TCalcParse parse;
+  Formula parse;
   parse.PrepareFormula(Text, N);
   CompiledFormula formula;
   formula.Prepared = parse.PreparedText;
@@ -674,19 +674,19 @@ CompiledFormula CompiledFormula::Prepare(const std::string& Text, int N) {
 
 CompiledFormula CompiledFormula::Encode(const std::string& Text) {
   CompiledFormula formula;
-  formula.Prepared = TCalcParse::EncodeFormula(Text);
+  formula.Prepared = Formula::EncodeFormula(Text);
   FormulaCompiler::Run(formula);
   return formula;
 }
 
-FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator& Random) const {
+FormulaResult CompiledFormula::Evaluate(const int32_t* Values, RandomGenerator& Random) const {
   FormulaResult result;
   if (PreparationError) {
     result.HasError = true;
     return result;
   }
   if (!Compiled) {
-    TCalcParse parse;
+    Formula parse;
     parse.PreparedText = Prepared;
     parse.EvaluateFormula(Values, Random);
     result.Value = parse.ResultValue;
@@ -824,12 +824,12 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
       int64_t a = 0;
       int64_t b = 0;
       if (left.IsNumber() ? !TryRoundToInt64(left.Number(), a)
-                          : (a = LowBound(left.Range), false)) {
+                          : (a = LowBound(left.RangeValue), false)) {
         failed = true;
         break;
       }
       if (right.IsNumber() ? !TryRoundToInt64(right.Number(), b)
-                           : (b = HighBound(right.Range), false)) {
+                           : (b = HighBound(right.RangeValue), false)) {
         failed = true;
         break;
       }
@@ -843,11 +843,11 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
       if (left.IsNumber() && right.IsNumber()) {
         inside = left.Number() == right.Number();
       } else if (!left.IsNumber() && right.IsNumber()) {
-        inside = Contains(left.Range, right.Number(), failed);
+        inside = Contains(left.RangeValue, right.Number(), failed);
       } else if (left.IsNumber()) {
-        inside = Contains(right.Range, left.Number(), failed);
+        inside = Contains(right.RangeValue, left.Number(), failed);
       } else {
-        inside = Contains(right.Range, Draw(left.Range, Random), failed);
+        inside = Contains(right.RangeValue, Draw(left.RangeValue, Random), failed);
       }
       wholes[w++] = inside ? 1 : 0;
       break;
@@ -862,10 +862,11 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, TRandomGenerator&
       // The range's intervals come first, then the other range's or the
       // number's point (nothing for a number that does not truncate).
       Interval* start = work;
-      const RangeView& first = left.IsNumber() ? right.Range : left.Range;
+      const RangeView& first = left.IsNumber() ? right.RangeValue : left.RangeValue;
       work = std::copy(first.Data, first.Data + first.Count, work);
       if (!left.IsNumber() && !right.IsNumber()) {
-        work = std::copy(right.Range.Data, right.Range.Data + right.Range.Count, work);
+        work =
+            std::copy(right.RangeValue.Data, right.RangeValue.Data + right.RangeValue.Count, work);
       } else {
         int64_t point = 0;
         if (TryTruncToInt64(left.IsNumber() ? left.Number() : right.Number(), point)) {

@@ -1,7 +1,7 @@
 #pragma once
 // A formula normalised once when a quest is compiled and evaluated many
 // times afterwards, without rewriting its text again. It gives exactly what
-// the text-rewriting evaluator (TCalcParse) gives for the same text, values
+// the text-rewriting evaluator (Formula) gives for the same text, values
 // and generator state: the same value, the same failure flags and the same
 // random draws in the same order.
 //
@@ -12,13 +12,13 @@
 // values themselves (a value glued to a digit or into a range literal, a
 // negative value's "(0-" + v + ")" inside unbalanced brackets, a reference
 // the substitution could still complete), the formula keeps the text and
-// evaluates through TCalcParse.
+// evaluates through Formula.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class TRandomGenerator;
+class RandomGenerator;
 
 struct FormulaResult {
   int32_t Value = 0;
@@ -30,9 +30,9 @@ class CompiledFormula {
 public:
   CompiledFormula() = default;
 
-  // The full rewriting, as TCalcParse::PrepareFormula(Text, N).
+  // The full rewriting, as Formula::PrepareFormula(Text, N).
   static CompiledFormula Prepare(const std::string& Text, int N);
-  // The light rewriting only, as TCalcParse::EncodeFormula(Text) taken as
+  // The light rewriting only, as Formula::EncodeFormula(Text) taken as
   // the prepared text (path conditions and change formulas).
   static CompiledFormula Encode(const std::string& Text);
 
@@ -44,10 +44,10 @@ public:
   // rewritten) rather than the text-rewriting evaluator.
   bool IsCompiled() const { return Compiled; }
 
-  // As TCalcParse::EvaluateFormula(Values) on the prepared text, drawing
+  // As Formula::EvaluateFormula(Values) on the prepared text, drawing
   // from Random; Values[k] is parameter k + 1 (48 values). Does nothing
   // (HasError set) when preparation failed.
-  FormulaResult Evaluate(const int32_t* Values, TRandomGenerator& Random) const;
+  FormulaResult Evaluate(const int32_t* Values, RandomGenerator& Random) const;
 
   // One interval of a range value, Low <= High.
   struct Interval {

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "formula/CPDiapClass.h"
-#include "formula/CPVarClass.h"
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 #include "formula/FormulaArithmetic.h"
+#include "formula/FormulaValue.h"
 #include "formula/MathError.h"
+#include "formula/Range.h"
 #include "formula/SharedRandom.h"
 
 namespace {
@@ -25,45 +25,45 @@ namespace {
 // the tables cost a few dozen bytes per character.
 constexpr size_t MaxEvaluatedLength = size_t(1) << 21;
 
-using TInterval = std::pair<int64_t, int64_t>;
+using ValueInterval = std::pair<int64_t, int64_t>;
 
 // A range as it travels through an evaluation: the intervals of Front in
 // reverse order, then those of Back. Unions move the smaller operand's
 // intervals onto the larger one, so long chains of unions stay cheap in
 // either direction of nesting.
-struct TEvalValue {
+struct EvaluatedValue {
   bool IsNumber = true;
   long double Number = 0;
-  std::vector<TInterval> Front;
-  std::vector<TInterval> Back;
+  std::vector<ValueInterval> Front;
+  std::vector<ValueInterval> Back;
 
   size_t Size() const { return Front.size() + Back.size(); }
 
-  TCPDiapazone ToRange() const {
-    TCPDiapazone range;
+  Range ToRange() const {
+    Range range;
     range.LowBounds.reserve(Size());
     range.HighBounds.reserve(Size());
     for (auto it = Front.rbegin(); it != Front.rend(); ++it) {
       range.AddInterval(it->first, it->second);
     }
-    for (const TInterval& interval : Back) {
+    for (const ValueInterval& interval : Back) {
       range.AddInterval(interval.first, interval.second);
     }
     return range;
   }
 
-  long double AsNumber(TRandomGenerator& random) const {
+  long double AsNumber(RandomGenerator& random) const {
     return IsNumber ? Number : ToRange().RandomValue(random);
   }
 
-  static TEvalValue FromNumber(long double x) {
-    TEvalValue value;
+  static EvaluatedValue FromNumber(long double x) {
+    EvaluatedValue value;
     value.Number = x;
     return value;
   }
 
-  static TEvalValue FromRange(const TCPDiapazone& range) {
-    TEvalValue value;
+  static EvaluatedValue FromRange(const Range& range) {
+    EvaluatedValue value;
     value.IsNumber = false;
     for (int32_t i = 0; i < range.Count; ++i) {
       value.Back.emplace_back(range.LowBounds[i], range.HighBounds[i]);
@@ -72,7 +72,7 @@ struct TEvalValue {
   }
 };
 
-TEvalValue Union(TEvalValue left, TEvalValue right) {
+EvaluatedValue Union(EvaluatedValue left, EvaluatedValue right) {
   if (left.Size() >= right.Size()) {
     for (auto it = right.Front.rbegin(); it != right.Front.rend(); ++it) {
       left.Back.push_back(*it);
@@ -87,8 +87,8 @@ TEvalValue Union(TEvalValue left, TEvalValue right) {
   return right;
 }
 
-TEvalValue UnionWithNumber(TEvalValue range, long double number) {
-  TCPDiapazone point;
+EvaluatedValue UnionWithNumber(EvaluatedValue range, long double number) {
+  Range point;
   point.AddValue(number);
   for (int32_t i = 0; i < point.Count; ++i) {
     range.Back.emplace_back(point.LowBounds[i], point.HighBounds[i]);
@@ -96,7 +96,8 @@ TEvalValue UnionWithNumber(TEvalValue range, long double number) {
   return range;
 }
 
-TEvalValue ApplyOperator(char op, TEvalValue left, TEvalValue right, TRandomGenerator& random) {
+EvaluatedValue ApplyOperator(char op, EvaluatedValue left, EvaluatedValue right,
+                             RandomGenerator& random) {
   if (IsNumericOperator(op)) {
     const long double a = left.AsNumber(random);
     const long double b = right.AsNumber(random);
@@ -104,15 +105,15 @@ TEvalValue ApplyOperator(char op, TEvalValue left, TEvalValue right, TRandomGene
     if (!CombineNumbers(op, a, b, result)) {
       throw EMathError("Floating point fault in a formula operator");
     }
-    return TEvalValue::FromNumber(result);
+    return EvaluatedValue::FromNumber(result);
   }
   switch (op) {
   case '$': {
     const int64_t a = left.IsNumber ? RoundToInt64(left.Number) : left.ToRange().LowBound();
     const int64_t b = right.IsNumber ? RoundToInt64(right.Number) : right.ToRange().HighBound();
-    TCPDiapazone range;
+    Range range;
     range.AddInterval(a, b);
-    return TEvalValue::FromRange(range);
+    return EvaluatedValue::FromRange(range);
   }
   case '#': {
     bool inside = false;
@@ -126,14 +127,14 @@ TEvalValue ApplyOperator(char op, TEvalValue left, TEvalValue right, TRandomGene
       const long double drawn = left.ToRange().RandomValue(random);
       inside = right.ToRange().Contains(drawn);
     }
-    return TEvalValue::FromNumber(inside ? 1 : 0);
+    return EvaluatedValue::FromNumber(inside ? 1 : 0);
   }
   case '&':
   case '|': {
     if (left.IsNumber && right.IsNumber) {
       const bool a = left.Number != 0;
       const bool b = right.Number != 0;
-      return TEvalValue::FromNumber((op == '&' ? (a && b) : (a || b)) ? 1 : 0);
+      return EvaluatedValue::FromNumber((op == '&' ? (a && b) : (a || b)) ? 1 : 0);
     }
     if (!left.IsNumber && !right.IsNumber) {
       return Union(std::move(left), std::move(right));
@@ -144,15 +145,15 @@ TEvalValue ApplyOperator(char op, TEvalValue left, TEvalValue right, TRandomGene
     return UnionWithNumber(std::move(left), right.Number);
   }
   default:
-    return TEvalValue::FromNumber(0);
+    return EvaluatedValue::FromNumber(0);
   }
 }
 
 // Range minimum (or maximum) over a fixed array, bottom-up segment tree.
-template <typename T, typename Better> class TRangeBest {
+template <typename T, typename Better> class SegmentTree {
 public:
-  TRangeBest() = default;
-  explicit TRangeBest(const std::vector<T>& values, T neutral)
+  SegmentTree() = default;
+  explicit SegmentTree(const std::vector<T>& values, T neutral)
       : Size(values.size()), Neutral(neutral), Tree(2 * values.size(), neutral) {
     std::copy(values.begin(), values.end(), Tree.begin() + static_cast<ptrdiff_t>(Size));
     for (size_t i = Size; i-- > 1;) {
@@ -180,9 +181,9 @@ private:
   std::vector<T> Tree;
 };
 
-class TFormulaText {
+class FormulaText {
 public:
-  explicit TFormulaText(const std::string& text) : Text(text) {
+  explicit FormulaText(const std::string& text) : Text(text) {
     const size_t n = text.size();
     ParenDepth.assign(n + 1, 0);
     BracketDepth.assign(n + 1, 0);
@@ -193,7 +194,7 @@ public:
       const char c = text[i];
       ParenDepth[i + 1] = ParenDepth[i] + (c == '(') - (c == ')');
       BracketDepth[i + 1] = BracketDepth[i] + (c == '[') - (c == ']');
-      if (TCalcParse::OperatorRank(c) > 0) {
+      if (Formula::OperatorRank(c) > 0) {
         Operators.push_back({ParenDepth[i + 1], BracketDepth[i + 1], static_cast<int32_t>(i)});
       }
     }
@@ -208,16 +209,16 @@ public:
     }
     // Operators grouped by the depths they stand at, in text order within a group.
     std::stable_sort(Operators.begin(), Operators.end(),
-                     [](const TOperator& a, const TOperator& b) {
+                     [](const OperatorPlace& a, const OperatorPlace& b) {
                        return std::tie(a.Paren, a.Bracket) < std::tie(b.Paren, b.Bracket);
                      });
     std::vector<int64_t> keys(Operators.size());
     for (size_t j = 0; j < Operators.size(); ++j) {
-      keys[j] = (int64_t(TCalcParse::OperatorRank(text[Operators[j].Position])) << 32) | int64_t(j);
+      keys[j] = (int64_t(Formula::OperatorRank(text[Operators[j].Position])) << 32) | int64_t(j);
     }
-    BestOperator = TRangeBest<int64_t, std::greater<int64_t>>(keys, -1);
+    BestOperator = SegmentTree<int64_t, std::greater<int64_t>>(keys, -1);
     DepthMinimum =
-        TRangeBest<int32_t, std::less<int32_t>>(ParenDepth, std::numeric_limits<int32_t>::max());
+        SegmentTree<int32_t, std::less<int32_t>>(ParenDepth, std::numeric_limits<int32_t>::max());
   }
 
   bool IsNumberText(int32_t first, int32_t last) const { return NumberEnd[first] > last; }
@@ -245,9 +246,9 @@ public:
     const int32_t paren = ParenDepth[first];
     const int32_t bracket = BracketDepth[first];
     const auto lower = std::lower_bound(Operators.begin(), Operators.end(),
-                                        TOperator{paren, bracket, first}, ByDepthThenPosition);
+                                        OperatorPlace{paren, bracket, first}, ByDepthThenPosition);
     const auto upper = std::upper_bound(Operators.begin(), Operators.end(),
-                                        TOperator{paren, bracket, last}, ByDepthThenPosition);
+                                        OperatorPlace{paren, bracket, last}, ByDepthThenPosition);
     if (lower >= upper) {
       return -1;
     }
@@ -257,12 +258,12 @@ public:
   }
 
 private:
-  struct TOperator {
+  struct OperatorPlace {
     int32_t Paren;
     int32_t Bracket;
     int32_t Position;
   };
-  static bool ByDepthThenPosition(const TOperator& a, const TOperator& b) {
+  static bool ByDepthThenPosition(const OperatorPlace& a, const OperatorPlace& b) {
     return std::tie(a.Paren, a.Bracket, a.Position) < std::tie(b.Paren, b.Bracket, b.Position);
   }
 
@@ -272,30 +273,30 @@ private:
   std::vector<int32_t> NumberEnd;    // first position from i on that is no number character
   std::vector<int32_t> RangeEnd;     // likewise for range-literal characters
   std::vector<int32_t> DigitEnd;     // likewise for digits
-  std::vector<TOperator> Operators;
-  TRangeBest<int64_t, std::greater<int64_t>> BestOperator;
-  TRangeBest<int32_t, std::less<int32_t>> DepthMinimum;
+  std::vector<OperatorPlace> Operators;
+  SegmentTree<int64_t, std::greater<int64_t>> BestOperator;
+  SegmentTree<int32_t, std::less<int32_t>> DepthMinimum;
 };
 
 // False when the evaluation fails; once it has failed nothing more is
 // computed or drawn, as the descent returns 0 all the way up.
-bool EvaluateText(const std::string& text, TEvalValue& result, TRandomGenerator& random) {
-  const TFormulaText table(text);
-  struct TTask {
+bool EvaluateText(const std::string& text, EvaluatedValue& result, RandomGenerator& random) {
+  const FormulaText table(text);
+  struct Task {
     int32_t First;
     int32_t Last;
     int32_t Operator; // -1: evaluate First..Last; otherwise combine the two values on top
   };
-  std::vector<TTask> tasks = {{0, static_cast<int32_t>(text.size()) - 1, -1}};
-  std::vector<TEvalValue> values;
+  std::vector<Task> tasks = {{0, static_cast<int32_t>(text.size()) - 1, -1}};
+  std::vector<EvaluatedValue> values;
   try {
     while (!tasks.empty()) {
-      const TTask task = tasks.back();
+      const Task task = tasks.back();
       tasks.pop_back();
       if (task.Operator >= 0) {
-        TEvalValue left = std::move(values.back());
+        EvaluatedValue left = std::move(values.back());
         values.pop_back();
-        TEvalValue right = std::move(values.back());
+        EvaluatedValue right = std::move(values.back());
         values.pop_back();
         values.push_back(
             ApplyOperator(text[task.Operator], std::move(left), std::move(right), random));
@@ -305,7 +306,7 @@ bool EvaluateText(const std::string& text, TEvalValue& result, TRandomGenerator&
       int32_t last = task.Last;
       while (true) {
         if (first > last) {
-          values.push_back(TEvalValue::FromNumber(0));
+          values.push_back(EvaluatedValue::FromNumber(0));
           break;
         }
         if (last - first < 18 && table.IsDigitsOnly(first, last)) {
@@ -314,14 +315,14 @@ bool EvaluateText(const std::string& text, TEvalValue& result, TRandomGenerator&
           for (int32_t i = first; i <= last; ++i) {
             number = number * 10 + (text[i] - '0');
           }
-          values.push_back(TEvalValue::FromNumber(static_cast<long double>(number)));
+          values.push_back(EvaluatedValue::FromNumber(static_cast<long double>(number)));
           break;
         }
         if (table.IsNumberText(first, last) || table.IsRangeLiteral(first, last)) {
-          TCPVariant literal;
+          FormulaValue literal;
           literal.ParseLiteral(text.substr(first, last - first + 1));
-          values.push_back(literal.IsNumber ? TEvalValue::FromNumber(literal.Number)
-                                            : TEvalValue::FromRange(literal.Range));
+          values.push_back(literal.IsNumber ? EvaluatedValue::FromNumber(literal.Number)
+                                            : EvaluatedValue::FromRange(literal.RangeValue));
           break;
         }
         if (table.IsWrapped(first, last)) {
@@ -353,7 +354,7 @@ bool EvaluateText(const std::string& text, TEvalValue& result, TRandomGenerator&
 // 1 = 3 reads parameter 32).
 std::string SubstituteParameters(const std::string& text, const int32_t* values) {
   std::string result = text;
-  for (int n = 1; n <= TCalcParse::ParameterCount; ++n) {
+  for (int n = 1; n <= Formula::ParameterCount; ++n) {
     if (result.find("[p") == std::string::npos) {
       break;
     }
@@ -365,26 +366,26 @@ std::string SubstituteParameters(const std::string& text, const int32_t* values)
 }
 } // namespace
 
-void TCalcParse::EvaluateFormula(const std::array<int32_t, ParameterCount>& Values) {
+void Formula::EvaluateFormula(const std::array<int32_t, ParameterCount>& Values) {
   EvaluateFormula(Values.data(), CurrentRandom());
 }
 
-void TCalcParse::EvaluateFormula(const int32_t* Values) {
+void Formula::EvaluateFormula(const int32_t* Values) {
   EvaluateFormula(Values, CurrentRandom());
 }
 
-void TCalcParse::EvaluateFormula(const std::array<int32_t, ParameterCount>& Values,
-                                 TRandomGenerator& Random) {
+void Formula::EvaluateFormula(const std::array<int32_t, ParameterCount>& Values,
+                              RandomGenerator& Random) {
   EvaluateFormula(Values.data(), Random);
 }
 
-void TCalcParse::EvaluateFormula(const int32_t* Values, TRandomGenerator& Random) {
+void Formula::EvaluateFormula(const int32_t* Values, RandomGenerator& Random) {
   if (HasError) {
     return;
   }
   const std::string text = "(" + SubstituteParameters(PreparedText, Values) + ")";
   long double x = 0;
-  TEvalValue value;
+  EvaluatedValue value;
   if (text.size() > MaxEvaluatedLength || !EvaluateText(text, value, Random)) {
     EvalFailed = true;
   } else {

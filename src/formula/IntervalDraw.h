@@ -25,7 +25,7 @@ inline int64_t ClampCount(Size128 n) {
 // 0 and no draw when Count is 0. A count that does not fit the generator is
 // passed at its limit, so every draw stays within the range.
 template <class LowAt, class HighAt>
-int64_t DrawWholeFromIntervals(int32_t Count, LowAt Low, HighAt High, TRandomGenerator& Random) {
+int64_t DrawWholeFromIntervals(int32_t Count, LowAt Low, HighAt High, RandomGenerator& Random) {
   using namespace interval_draw;
   if (Count <= 0) {
     return 0;
@@ -51,6 +51,6 @@ int64_t DrawWholeFromIntervals(int32_t Count, LowAt Low, HighAt High, TRandomGen
 
 // The same draw as a formula value.
 template <class LowAt, class HighAt>
-long double DrawFromIntervals(int32_t Count, LowAt Low, HighAt High, TRandomGenerator& Random) {
+long double DrawFromIntervals(int32_t Count, LowAt Low, HighAt High, RandomGenerator& Random) {
   return static_cast<long double>(DrawWholeFromIntervals(Count, Low, High, Random));
 }

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 
 namespace {
 // Short texts are searched directly; counting them costs more than it saves.
@@ -66,7 +66,7 @@ void SetPatternIndexMinimumLength(size_t length) {
   IndexedLength = length;
 }
 
-void TPatternIndex::Rebuild(const std::string& text) {
+void PatternIndex::Rebuild(const std::string& text) {
   Indexed = text.size() >= IndexedLength;
   if (!Indexed) {
     return;
@@ -81,15 +81,15 @@ void TPatternIndex::Rebuild(const std::string& text) {
   }
 }
 
-void TPatternIndex::CountPair(const std::string& text, size_t i, int delta) {
+void PatternIndex::CountPair(const std::string& text, size_t i, int delta) {
   Pairs[Byte(text[i]) * 256 + Byte(text[i + 1])] += static_cast<uint32_t>(delta);
 }
 
-bool TPatternIndex::HasPair(unsigned char first, unsigned char second) const {
+bool PatternIndex::HasPair(unsigned char first, unsigned char second) const {
   return Pairs[first * 256u + second] != 0;
 }
 
-bool TPatternIndex::MayOccur(const std::string& text, const std::string& pattern) const {
+bool PatternIndex::MayOccur(const std::string& text, const std::string& pattern) const {
   if (!Indexed || pattern.size() > 2) {
     return text.find(pattern) != std::string::npos;
   }
@@ -102,7 +102,7 @@ bool TPatternIndex::MayOccur(const std::string& text, const std::string& pattern
   return HasPair(static_cast<unsigned char>(pattern[0]), static_cast<unsigned char>(pattern[1]));
 }
 
-bool TPatternIndex::Apply(std::string& text, const TRewriteRule& rule) {
+bool PatternIndex::Apply(std::string& text, const RewriteRule& rule) {
   const std::string& pattern = rule.Pattern;
   const std::string& replacement = rule.Replacement;
   if (pattern.empty() || text.size() < pattern.size()) {
@@ -162,9 +162,9 @@ bool TPatternIndex::Apply(std::string& text, const TRewriteRule& rule) {
   return true;
 }
 
-bool ApplyRulePass(std::string& Text, const TRuleTable& Table, TPatternIndex& Index) {
+bool ApplyRulePass(std::string& Text, const RuleTable& Table, PatternIndex& Index) {
   bool changed = false;
-  for (const TRewriteRule& rule : Table) {
+  for (const RewriteRule& rule : Table) {
     if (Index.MayOccur(Text, rule.Pattern) && Index.Apply(Text, rule)) {
       changed = true;
     }
@@ -172,8 +172,8 @@ bool ApplyRulePass(std::string& Text, const TRuleTable& Table, TPatternIndex& In
   return changed;
 }
 
-void ApplyRuleTable(std::string& Text, const TRuleTable& Table) {
-  TPatternIndex index(Text);
+void ApplyRuleTable(std::string& Text, const RuleTable& Table) {
+  PatternIndex index(Text);
   while (ApplyRulePass(Text, Table, index)) {
   }
 }

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-struct TRewriteRule {
+struct RewriteRule {
   std::string Pattern;
   std::string Replacement;
 };
 
-using TRuleTable = std::vector<TRewriteRule>;
+using RuleTable = std::vector<RewriteRule>;
 
 // Counts the characters and adjacent pairs of a long text and keeps the
 // counts current as rules rewrite it, so that a rule whose pattern (one or
@@ -20,9 +20,9 @@ using TRuleTable = std::vector<TRewriteRule>;
 // nothing. Without it formulas whose passes shrink them one level at a
 // time (thousands of nested empty parentheses) would cost a full scan per
 // rule and pass.
-class TPatternIndex {
+class PatternIndex {
 public:
-  explicit TPatternIndex(const std::string& text) { Rebuild(text); }
+  explicit PatternIndex(const std::string& text) { Rebuild(text); }
   void Rebuild(const std::string& text);
   bool MayOccur(const std::string& text, const std::string& pattern) const;
   // Whether the counts are kept (else HasPair must not be asked).
@@ -30,7 +30,7 @@ public:
   bool HasPair(unsigned char first, unsigned char second) const;
   // Rewrites every occurrence of the rule's pattern (ReplaceAll) and updates
   // the counts; false when the pattern does not occur.
-  bool Apply(std::string& text, const TRewriteRule& rule);
+  bool Apply(std::string& text, const RewriteRule& rule);
 
 private:
   void CountPair(const std::string& text, size_t i, int delta);
@@ -44,6 +44,6 @@ private:
 void SetPatternIndexMinimumLength(size_t length);
 
 // One pass of Table over Text; true when the text changed.
-bool ApplyRulePass(std::string& Text, const TRuleTable& Table, TPatternIndex& Index);
+bool ApplyRulePass(std::string& Text, const RuleTable& Table, PatternIndex& Index);
 // Passes of Table until one leaves Text unchanged.
-void ApplyRuleTable(std::string& Text, const TRuleTable& Table);
+void ApplyRuleTable(std::string& Text, const RuleTable& Table);

@@ -2,12 +2,12 @@
 
 #include <chrono>
 
-void TRandomGenerator::SeedFromClock() {
+void RandomGenerator::SeedFromClock() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   Seed(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
 }
 
-int64_t TRandomGenerator::Random(int64_t n) {
+int64_t RandomGenerator::Random(int64_t n) {
   State = State * 134775813u + 1u;
   if (n <= 0) {
     return 0;
@@ -16,7 +16,7 @@ int64_t TRandomGenerator::Random(int64_t n) {
   return static_cast<int64_t>((static_cast<uint64_t>(State) * range) >> 32);
 }
 
-TRandomGenerator& CurrentRandom() {
-  thread_local TRandomGenerator generator;
+RandomGenerator& CurrentRandom() {
+  thread_local RandomGenerator generator;
   return generator;
 }

@@ -7,7 +7,7 @@
 // run side by side, one per thread, without sharing state.
 #include <cstdint>
 
-class TRandomGenerator {
+class RandomGenerator {
 public:
   void Seed(uint64_t seed) { State = static_cast<uint32_t>(seed); }
   void SeedFromClock();
@@ -22,4 +22,4 @@ private:
 };
 
 // The calling thread's generator.
-TRandomGenerator& CurrentRandom();
+RandomGenerator& CurrentRandom();

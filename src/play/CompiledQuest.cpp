@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/CodePage.h"
 
 namespace {
@@ -27,40 +27,40 @@ template <typename Visit> void ForEachBraceItem(const std::u16string& Text, Visi
 
 } // namespace
 
-CompiledQuest::CompiledQuest(const TGame& Quest) {
-  const int32_t locationCount = std::clamp(Quest.LocationCount, 0, TGame::MaxLocations);
-  const int32_t pathCount = std::clamp(Quest.PathCount, 0, TGame::MaxPaths);
+CompiledQuest::CompiledQuest(const Quest& Model) {
+  const int32_t locationCount = std::clamp(Model.LocationCount, 0, Quest::MaxLocations);
+  const int32_t pathCount = std::clamp(Model.PathCount, 0, Quest::MaxPaths);
   LocationByNumber.reserve(static_cast<size_t>(locationCount));
   PathsByFromNumber.reserve(static_cast<size_t>(locationCount));
   for (int32_t i = 1; i <= locationCount; ++i) {
-    if (Quest.Locations[i]) {
-      LocationByNumber[Quest.Locations[i]->Number] = i; // the highest slot wins
+    if (Model.Locations[i]) {
+      LocationByNumber[Model.Locations[i]->Number] = i; // the highest slot wins
     }
   }
   LocationChangesBegin.assign(static_cast<size_t>(locationCount), 0);
   TextFormulas.resize(static_cast<size_t>(locationCount));
   for (int32_t i = 1; i <= locationCount; ++i) {
-    if (const TLocation* location = Quest.Locations[i].get()) {
+    if (const Location* location = Model.Locations[i].get()) {
       LocationChangesBegin[i - 1] = AddChanges(location->Deltas.data());
       if (location->TextByFormula != 0) {
         TextFormulas[i - 1] = CompiledFormula::Prepare(WideToAnsi(location->TextFormula.Text), 1);
       }
-      for (const TTextField& text : location->Texts) {
+      for (const TextField& text : location->Texts) {
         AddBraceInserts(text.Text);
       }
     }
   }
   Paths.resize(static_cast<size_t>(pathCount));
-  ChangeIndex.reserve(static_cast<size_t>(locationCount + pathCount) * TGame::ParameterCount);
+  ChangeIndex.reserve(static_cast<size_t>(locationCount + pathCount) * Quest::ParameterCount);
   // At most one gate per active parameter and path; a quest whose gates
   // mostly admit every value gives the unused room back below.
   int32_t activeParameters = 0;
-  for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-    activeParameters += Quest.Parameters[i].Active != 0 ? 1 : 0;
+  for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+    activeParameters += Model.Parameters[i].Active != 0 ? 1 : 0;
   }
   Gates.reserve(static_cast<size_t>(pathCount) * activeParameters);
   for (int32_t j = 1; j <= pathCount; ++j) {
-    const TPath* path = Quest.Paths[j].get();
+    const Path* path = Model.Paths[j].get();
     if (path == nullptr) {
       continue;
     }
@@ -73,17 +73,17 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
       compiled.Condition = AddEncodedFormula(condition);
     }
     compiled.GatesBegin = static_cast<int32_t>(Gates.size());
-    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-      if (Quest.Parameters[i].Active == 0) {
+    for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+      if (Model.Parameters[i].Active == 0) {
         continue;
       }
-      const TParameterDelta& delta = path->Deltas[i];
+      const ParameterDelta& delta = path->Deltas[i];
       Gate gate;
-      gate.Parameter = i;
+      gate.ParameterNumber = i;
       gate.Min = delta.GateMin;
       gate.Max = delta.GateMax;
       gate.Mask = static_cast<uint32_t>(delta.GateMask) & 0x1FFu; // only bits 0..8 are tested
-      auto addList = [this](const TValuesList& List, int32_t& Begin, int32_t& Count) {
+      auto addList = [this](const ValueList& List, int32_t& Begin, int32_t& Count) {
         Begin = static_cast<int32_t>(GateValues.size());
         for (int32_t k = 1; k <= List.Count && k < static_cast<int32_t>(List.Values.size()); ++k) {
           GateValues.push_back(List.Values[k]);
@@ -122,20 +122,20 @@ CompiledQuest::CompiledQuest(const TGame& Quest) {
   if (Gates.size() < Gates.capacity() / 2) {
     Gates.shrink_to_fit();
   }
-  for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-    const TParameter& parameter = Quest.Parameters[i];
+  for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+    const Parameter& parameter = Model.Parameters[i];
     AddBraceInserts(parameter.CriticalMessage.Text);
-    for (int32_t k = 1; k <= std::min(parameter.ViewStringCount, TParameter::MaxViewStrings); ++k) {
+    for (int32_t k = 1; k <= std::min(parameter.ViewStringCount, Parameter::MaxViewStrings); ++k) {
       AddBraceInserts(parameter.ViewStrings[k].Text.Text);
     }
   }
   std::unordered_map<std::string, int32_t>().swap(FormulaByText);
 }
 
-int32_t CompiledQuest::AddChanges(const TParameterDelta* Deltas) {
+int32_t CompiledQuest::AddChanges(const ParameterDelta* Deltas) {
   const int32_t begin = static_cast<int32_t>(ChangeIndex.size());
-  for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-    const TParameterDelta& delta = Deltas[i];
+  for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+    const ParameterDelta& delta = Deltas[i];
     const std::u16string formula =
         delta.IsFormula != 0 ? TrimText(delta.Formula.Text) : std::u16string();
     if (!formula.empty()) {
@@ -208,7 +208,7 @@ bool CompiledQuest::GateOpen(const Gate& G, int32_t Value) const {
 }
 
 bool CompiledQuest::GatesOpen(int32_t PathIndex, const int32_t* Values,
-                              TRandomGenerator& Random) const {
+                              RandomGenerator& Random) const {
   const CompiledPath& path = Paths[PathIndex - 1];
   if (path.Condition != NoFormula) {
     const FormulaResult result = Formulas[path.Condition].Evaluate(Values, Random);
@@ -217,21 +217,21 @@ bool CompiledQuest::GatesOpen(int32_t PathIndex, const int32_t* Values,
     }
   }
   for (int32_t g = path.GatesBegin; g < path.GatesBegin + path.GatesCount; ++g) {
-    if (!GateOpen(Gates[g], Values[Gates[g].Parameter - 1])) {
+    if (!GateOpen(Gates[g], Values[Gates[g].ParameterNumber - 1])) {
       return false;
     }
   }
   return true;
 }
 
-const CompiledFormula* CompiledQuest::PathChange(int32_t PathIndex, int32_t Parameter) const {
-  const int32_t index = ChangeIndex[Paths[PathIndex - 1].ChangesBegin + Parameter - 1];
+const CompiledFormula* CompiledQuest::PathChange(int32_t PathIndex, int32_t ParameterNumber) const {
+  const int32_t index = ChangeIndex[Paths[PathIndex - 1].ChangesBegin + ParameterNumber - 1];
   return index == NoFormula ? nullptr : &Formulas[index];
 }
 
 const CompiledFormula* CompiledQuest::LocationChange(int32_t LocationIndex,
-                                                     int32_t Parameter) const {
-  const int32_t index = ChangeIndex[LocationChangesBegin[LocationIndex - 1] + Parameter - 1];
+                                                     int32_t ParameterNumber) const {
+  const int32_t index = ChangeIndex[LocationChangesBegin[LocationIndex - 1] + ParameterNumber - 1];
   return index == NoFormula ? nullptr : &Formulas[index];
 }
 

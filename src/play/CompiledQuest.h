@@ -12,13 +12,13 @@
 
 #include "formula/CompiledFormula.h"
 
-class TGame;
-class TParameterDelta;
-class TRandomGenerator;
+class Quest;
+class ParameterDelta;
+class RandomGenerator;
 
 class CompiledQuest {
 public:
-  explicit CompiledQuest(const TGame& Quest);
+  explicit CompiledQuest(const Quest& Model);
 
   // The highest slot whose location has this number (as the quest's own
   // look-up answers); 0 when there is none.
@@ -35,12 +35,12 @@ public:
   // The condition and the gates of path PathIndex for these values (Values
   // [k] is parameter k + 1). The condition is evaluated first, drawing from
   // Random, even when a gate is closed.
-  bool GatesOpen(int32_t PathIndex, const int32_t* Values, TRandomGenerator& Random) const;
+  bool GatesOpen(int32_t PathIndex, const int32_t* Values, RandomGenerator& Random) const;
 
   // The change formula of parameter Parameter (1..48) on path PathIndex or
   // at location LocationIndex; nullptr when that change is not a formula.
-  const CompiledFormula* PathChange(int32_t PathIndex, int32_t Parameter) const;
-  const CompiledFormula* LocationChange(int32_t LocationIndex, int32_t Parameter) const;
+  const CompiledFormula* PathChange(int32_t PathIndex, int32_t ParameterNumber) const;
+  const CompiledFormula* LocationChange(int32_t LocationIndex, int32_t ParameterNumber) const;
 
   // The formula that chooses location LocationIndex's text, prepared as
   // the text choice prepares it.
@@ -55,7 +55,7 @@ public:
 
 private:
   struct Gate {
-    int32_t Parameter = 0; // 1..48
+    int32_t ParameterNumber = 0; // 1..48
     int32_t Min = 0;
     int32_t Max = 0;
     uint32_t Mask = 0;
@@ -80,7 +80,7 @@ private:
 
   bool GateOpen(const Gate& G, int32_t Value) const;
   // Appends the 48 change entries of one path or location; their start.
-  int32_t AddChanges(const TParameterDelta* Deltas);
+  int32_t AddChanges(const ParameterDelta* Deltas);
   void AddBraceInserts(const std::u16string& Text);
   // The index in Formulas of Text encoded; a text met before shares the
   // formula made for it.

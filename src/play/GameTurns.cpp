@@ -4,7 +4,7 @@
 #include <string>
 
 #include "play/PlayForm.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/CodePage.h"
 
 namespace {
@@ -32,10 +32,10 @@ int32_t StartValueFrom(long double X) {
 
 // Start location search: its Number, 0 when there is none, -1 when there
 // are several.
-int32_t SearchStartLocation(const TGame& Game) {
+int32_t SearchStartLocation(const Quest& Game) {
   int32_t number = 0;
   int32_t count = 0;
-  const int32_t locationCount = std::min(Game.LocationCount, TGame::MaxLocations);
+  const int32_t locationCount = std::min(Game.LocationCount, Quest::MaxLocations);
   for (int32_t i = 1; i <= locationCount; ++i) {
     if (Game.Locations[i] && Game.Locations[i]->IsStart != 0) {
       number = Game.Locations[i]->Number;
@@ -82,7 +82,7 @@ void TForm6::StartGame() {
   PanelCacheValid = false;
   Passes.assign(static_cast<size_t>(pathCount), 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
-    const TPath& path = *Game->Paths[j];
+    const Path& path = *Game->Paths[j];
     // Looked up for every path, so that one out of a missing location is
     // reported at the start.
     const int32_t from = LocationIndexOf(path.FromLocation);
@@ -115,7 +115,7 @@ void TForm6::StartGame() {
   StoryLogEntries.clear();
   StoryLogChanged();
   for (int32_t i = 1; i <= ParameterCount; ++i) {
-    const TParameter& parameter = Game->Parameters[i];
+    const Parameter& parameter = Game->Parameters[i];
     ParValues[i] = parameter.StartRange.Count > 0 ? StartValueFrom(DrawFrom(parameter.StartRange))
                                                   : parameter.StartValue;
   }
@@ -175,7 +175,7 @@ TForm6::Arrival TForm6::ArriveAtLocation(int32_t Depth) {
     ClearAnswers();
     return Arrival::Stays;
   }
-  TLocation& location = *Game->Locations[L];
+  Location& location = *Game->Locations[L];
   const TParValues saved = ParValues;
   ApplyChanges(ParValues, location.Deltas, {false, L});
   ApplyVisibilityChanges(location.Deltas);
@@ -256,7 +256,7 @@ bool TForm6::TakePath() {
     // The log shows which answer led from one text to the next.
     LogChosenAnswer(AnswerLabels[SelectedAnswer]->Caption());
   }
-  const TPath& path = *Game->Paths[P];
+  const Path& path = *Game->Paths[P];
   LastLocIndex = LocationIndexOf(CurLocation);
   LastPathIndex = P;
   if (LastLocIndex > 0) {
@@ -292,7 +292,7 @@ void TForm6::CheckLocationKind() {
   if (L <= 0) {
     return;
   }
-  const TLocation& location = *Game->Locations[L];
+  const Location& location = *Game->Locations[L];
   if (location.IsSuccess != 0) {
     GameState = StateEnded;
     ClearAnswers();

@@ -2,7 +2,7 @@
 
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/CodePage.h"
 
 void TForm6::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner) {
@@ -10,12 +10,12 @@ void TForm6::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOw
   const TParValues old = Values;
   TParValues result = Values;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
-    const TParameter& parameter = Game->Parameters[i];
+    const Parameter& parameter = Game->Parameters[i];
     if (parameter.Active == 0) {
       continue;
     }
     const int32_t v = old[i];
-    const TParameterDelta& delta = Deltas[i];
+    const ParameterDelta& delta = Deltas[i];
     // Computed wide, so that v + Amount and the percent product cannot
     // overflow before the clamp.
     int64_t next = v;
@@ -70,7 +70,7 @@ bool TForm6::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& C
     if (Cur[i] == Before[i]) {
       continue;
     }
-    const TParameter& parameter = Game->Parameters[i];
+    const Parameter& parameter = Game->Parameters[i];
     if (parameter.Active == 0) {
       continue;
     }

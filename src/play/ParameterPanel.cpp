@@ -4,7 +4,7 @@
 
 #include "play/PlayForm.h"
 #include "play/TextScan.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/CodePage.h"
 
 void TForm6::BuildParameterPanel() {
@@ -27,7 +27,7 @@ void TForm6::BuildParameterPanel() {
     if (!ParVisible[i]) {
       continue;
     }
-    const TParameter& parameter = Game->Parameters[i];
+    const Parameter& parameter = Game->Parameters[i];
     const int32_t value = ParValues[i];
     if (parameter.Active == 0 || parameter.Hidden != 0 ||
         (value == 0 && parameter.ShowAtZero == 0)) {
@@ -39,7 +39,7 @@ void TForm6::BuildParameterPanel() {
       // "<>" replaced by the value and its colour marks dropped, built in
       // the line's own buffers.
       std::u16string_view view = u"Can not GetVFString - Out of range";
-      const int32_t bands = std::min(parameter.ViewStringCount, TParameter::MaxViewStrings);
+      const int32_t bands = std::min(parameter.ViewStringCount, Parameter::MaxViewStrings);
       for (int32_t k = 1; k <= bands; ++k) {
         if (parameter.ViewStrings[k].From <= value && value <= parameter.ViewStrings[k].To) {
           view = TrimmedView(parameter.ViewStrings[k].Text.Text);
@@ -87,7 +87,7 @@ void TForm6::BuildParameterPanel() {
   }
   std::u16string panel;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
-    const TParameter& parameter = Game->Parameters[i];
+    const Parameter& parameter = Game->Parameters[i];
     const int32_t value = ParValues[i];
     if (!ParVisible[i] || parameter.Active == 0 || parameter.Hidden != 0 ||
         (value == 0 && parameter.ShowAtZero == 0)) {

@@ -4,11 +4,11 @@
 #include <limits>
 #include <string_view>
 
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "play/TextScan.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/CodePage.h"
 
 namespace {
@@ -60,7 +60,7 @@ int32_t TForm6::ShowPaths(bool Probe) {
     if (count >= MaxCandidates) {
       break; // the list is full: later paths are not examined at all
     }
-    const TPath& path = *Game->Paths[j];
+    const Path& path = *Game->Paths[j];
     const int32_t here = found > 0 ? found : LocationIndexOf(CurLocation);
     if (here <= 0 || PathPassCount(here, j) < 1) {
       continue;
@@ -177,7 +177,7 @@ bool TForm6::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
   return true;
 }
 
-bool TForm6::ValueGateOpen(int32_t Value, const TValuesList& List) {
+bool TForm6::ValueGateOpen(int32_t Value, const ValueList& List) {
   if (List.Count <= 0) {
     return true;
   }
@@ -191,7 +191,7 @@ bool TForm6::ValueGateOpen(int32_t Value, const TValuesList& List) {
   return List.Include != 0 ? listed : !listed;
 }
 
-bool TForm6::DivisorGateOpen(int32_t Value, const TValuesList& List) {
+bool TForm6::DivisorGateOpen(int32_t Value, const ValueList& List) {
   if (List.Count <= 0) {
     return true;
   }
@@ -221,7 +221,7 @@ AnswerCandidate TForm6::ChooseByWeight(const std::vector<AnswerCandidate>& Candi
 int32_t TForm6::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count) {
   if (Count == 1) {
     const AnswerCandidate& only = *Candidates[1];
-    const TPath& path = *Game->Paths[only.PathIndex];
+    const Path& path = *Game->Paths[only.PathIndex];
     if (only.Enabled || path.AlwaysShow != 0) {
       if (path.Probability >= 1.0) {
         return 1;
@@ -237,7 +237,7 @@ int32_t TForm6::PickByWeight(const AnswerCandidate* const* Candidates, int32_t C
   }
   int64_t total = 0;
   for (int32_t k = 1; k <= Count; ++k) {
-    const TPath& path = *Game->Paths[Candidates[k]->PathIndex];
+    const Path& path = *Game->Paths[Candidates[k]->PathIndex];
     const bool takesPart = anyEnabled ? Candidates[k]->Enabled : path.AlwaysShow != 0;
     if (takesPart) {
       total += ClampWeight(std::nearbyint(static_cast<long double>(path.Probability) * 1000));
@@ -246,7 +246,7 @@ int32_t TForm6::PickByWeight(const AnswerCandidate* const* Candidates, int32_t C
   const int64_t r = Random.Random(std::min<int64_t>(total, 4294967295LL));
   int64_t sum = 0;
   for (int32_t k = 1; k <= Count; ++k) {
-    const TPath& path = *Game->Paths[Candidates[k]->PathIndex];
+    const Path& path = *Game->Paths[Candidates[k]->PathIndex];
     const bool takesPart = anyEnabled ? Candidates[k]->Enabled : path.AlwaysShow != 0;
     if (!takesPart) {
       continue;
@@ -266,7 +266,7 @@ bool TForm6::HasPathsLeft(int32_t LocationIndex) {
   if (LocationIndex <= 0) {
     return true;
   }
-  const TLocation& location = *Game->Locations[LocationIndex];
+  const Location& location = *Game->Locations[LocationIndex];
   if (location.IsSuccess != 0 || location.IsFail != 0 || HasNoPaths(LocationIndex)) {
     return true;
   }

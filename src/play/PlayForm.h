@@ -18,11 +18,11 @@
 #include "formula/SharedRandom.h"
 #include "play/CompiledQuest.h"
 #include "play/GameSnapshot.h"
-#include "quest/ParameterDeltaClass.h"
-#include "quest/ValueListClass.h"
+#include "quest/ParameterDelta.h"
+#include "quest/ValueList.h"
 
-class TGame;
-class TCPDiapazone;
+class Quest;
+class Range;
 
 // The file name of Name without its folder.
 std::string FileBaseName(const std::string& Name);
@@ -30,7 +30,7 @@ std::string FileBaseName(const std::string& Name);
 // Parameter values of a game (TParValues, play/GameSnapshot.h): element k is
 // parameter k (1..48); element 0 is unused, so that the indices read as the
 // rules count them.
-using TParDeltas = std::array<TParameterDelta, 49>;
+using TParDeltas = std::array<ParameterDelta, 49>;
 
 // One answer that ShowPaths considers.
 struct AnswerCandidate {
@@ -61,7 +61,7 @@ public:
   // Creates the window's controls on the platform, then runs FormCreate.
   // Seed replaces the clock as the seed of the shared generator (scripted
   // play); without it the generator is seeded from the clock.
-  explicit TForm6(TPlatform& Platform, std::optional<uint64_t> Seed = std::nullopt);
+  explicit TForm6(PlatformLayer& Platform, std::optional<uint64_t> Seed = std::nullopt);
   ~TForm6();
   TForm6(const TForm6&) = delete;
   TForm6& operator=(const TForm6&) = delete;
@@ -70,7 +70,7 @@ public:
   // The quest in play. A game changes only its Ranger (the player's name)
   // and QuestDescription (tags substituted); every game of simulate shares
   // one.
-  std::shared_ptr<TGame> Game;
+  std::shared_ptr<Quest> Game;
   // Those two texts as the quest file has them, for the next start.
   std::u16string LoadedRanger;
   std::u16string LoadedDescription;
@@ -95,7 +95,7 @@ public:
 
   // The game's generator: every draw of the rules comes from it, in the
   // order the scripted-play contract fixes.
-  TRandomGenerator Random;
+  RandomGenerator Random;
 
   void ProcessAction();
   void Proceed();
@@ -105,8 +105,8 @@ public:
   // The condition and the gates of a path; the condition draws first.
   bool GatesOpen(const TParValues& Values, int32_t PathIndex);
   static bool BitMaskGateOpen(uint32_t Value, uint32_t Mask);
-  static bool ValueGateOpen(int32_t Value, const TValuesList& List);
-  static bool DivisorGateOpen(int32_t Value, const TValuesList& List);
+  static bool ValueGateOpen(int32_t Value, const ValueList& List);
+  static bool DivisorGateOpen(int32_t Value, const ValueList& List);
   // Candidates at 1..Count (element 0 is left empty).
   AnswerCandidate ChooseByWeight(const std::vector<AnswerCandidate>& Candidates, int32_t Count);
   // The same over Candidates[1..Count]: the index picked, 0 for none.
@@ -216,7 +216,7 @@ public:
 
   // --- Window, commands and answer list (src/app)
   std::string CfgFileName;
-  std::array<TLabel*, MaxAnswers + 1> AnswerLabels{};  // 1..8
+  std::array<Label*, MaxAnswers + 1> AnswerLabels{};   // 1..8
   std::array<int32_t, MaxCandidates + 1> AnswerPath{}; // 1..50
   int32_t AnswerCount = 0;
   int32_t SelectedAnswer = -1;
@@ -241,21 +241,21 @@ public:
   void Label8Click() { AnswerLabelClick(8); }
 
   // Controls, created on the platform and owned by it.
-  TPlatform& Platform;
-  TShape* Shape5 = nullptr;
-  TButton* CancelButton = nullptr;
-  TButton* Button1 = nullptr;
-  TButton* SpeedButton1 = nullptr;
-  TShape* Shape1 = nullptr;
-  TShape* Shape3 = nullptr;
-  TShape* Shape2 = nullptr;
-  TRichEdit* SDTRichEdit = nullptr;
-  TLabel* ParLabel1 = nullptr;
-  TPanel* AnswersGroupBox = nullptr;
-  TShape* Shape4 = nullptr;
-  TPanel* StatusPanel = nullptr;
-  TLabel* Label9 = nullptr;
-  std::unique_ptr<TOpenDialog> OpenDialog1;
+  PlatformLayer& Platform;
+  Shape* Shape5 = nullptr;
+  Button* CancelButton = nullptr;
+  Button* Button1 = nullptr;
+  Button* SpeedButton1 = nullptr;
+  Shape* Shape1 = nullptr;
+  Shape* Shape3 = nullptr;
+  Shape* Shape2 = nullptr;
+  RichTextBox* SDTRichEdit = nullptr;
+  Label* ParLabel1 = nullptr;
+  Panel* AnswersGroupBox = nullptr;
+  Shape* Shape4 = nullptr;
+  Panel* StatusPanel = nullptr;
+  Label* Label9 = nullptr;
+  std::unique_ptr<FileOpenDialog> OpenDialog1;
 
   // --- Save, restore, autosave (SaveGame.cpp)
   // A save file holds the whole game (the state and screen above, the pass
@@ -358,9 +358,9 @@ private:
   int32_t LocationIndexOf(int32_t Number);
   void CompileQuest();
   // Evaluates a compiled formula drawing from the game's generator.
-  FormulaResult EvaluateFormula(const CompiledFormula& Formula, const int32_t* Values);
+  FormulaResult EvaluateFormula(const CompiledFormula& Prepared, const int32_t* Values);
   // A draw from a range (the start values), from the game's generator.
-  long double DrawFrom(const TCPDiapazone& Range);
+  long double DrawFrom(const Range& FromRange);
   const std::vector<int32_t>& PathsFrom(int32_t Number) const;
 
   // Critical check over the deltas of one location or path.

@@ -2,9 +2,9 @@
 
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 
-TForm6::TForm6(TPlatform& PlatformLayer, std::optional<uint64_t> Seed) : Platform(PlatformLayer) {
+TForm6::TForm6(PlatformLayer& Backend, std::optional<uint64_t> Seed) : Platform(Backend) {
   History.resize(HistoryRows);
   AnswerPath.fill(-1);
   CreateControls();
@@ -83,17 +83,17 @@ void TForm6::CompileQuest() {
   PanelLines.clear();
 }
 
-FormulaResult TForm6::EvaluateFormula(const CompiledFormula& Formula, const int32_t* Values) {
-  return Formula.Evaluate(Values, Random);
+FormulaResult TForm6::EvaluateFormula(const CompiledFormula& Prepared, const int32_t* Values) {
+  return Prepared.Evaluate(Values, Random);
 }
 
-long double TForm6::DrawFrom(const TCPDiapazone& Range) {
+long double TForm6::DrawFrom(const Range& FromRange) {
   // The range draws from the thread's generator: it is lent the game's
   // state for the draw and given its own back.
-  TRandomGenerator& shared = CurrentRandom();
+  RandomGenerator& shared = CurrentRandom();
   const uint32_t saved = shared.GetState();
   shared.SetState(Random.GetState());
-  const long double value = Range.RandomValue();
+  const long double value = FromRange.RandomValue();
   Random.SetState(shared.GetState());
   shared.SetState(saved);
   return value;

@@ -15,7 +15,7 @@
 #include "app/Headless.h"
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/Exception.h"
 
 namespace {
@@ -46,7 +46,7 @@ struct TPlayerTally {
 // one quest with random answers.
 class TSimulationPlayer {
 public:
-  TSimulationPlayer(const std::shared_ptr<TGame>& Quest,
+  TSimulationPlayer(const std::shared_ptr<Quest>& Model,
                     const std::shared_ptr<const CompiledQuest>& Compiled, int32_t MaxSteps)
       : StepLimit(MaxSteps) {
     Form = std::make_unique<TForm6>(Platform, 0);
@@ -54,7 +54,7 @@ public:
     // The quest as the load command leaves it, without reading the file
     // again or remembering its folder in "path.cfg"; every player reads the
     // same one.
-    Form->Game = Quest;
+    Form->Game = Model;
     Form->Compiled = Compiled;
     Form->KeepPlayerRecords = false;
     // Every continue wait is answered at once.
@@ -63,9 +63,9 @@ public:
       return Platform.Click(Form->AnswerLabels[1]);
     });
 
-    const TGame& game = *Form->Game;
-    LocationCount = std::clamp(game.LocationCount, 0, TGame::MaxLocations);
-    PathCount = std::clamp(game.PathCount, 0, TGame::MaxPaths);
+    const Quest& game = *Form->Game;
+    LocationCount = std::clamp(game.LocationCount, 0, Quest::MaxLocations);
+    PathCount = std::clamp(game.PathCount, 0, Quest::MaxPaths);
     // Play finds a location by its number, and the highest slot wins.
     std::map<int32_t, int32_t> slotOf;
     for (int32_t i = 1; i <= LocationCount; ++i) {
@@ -79,7 +79,7 @@ public:
     ToSlot.assign(PathCount + 1, 0);
     Passes.assign(PathCount + 1, 0);
     for (int32_t j = 1; j <= PathCount; ++j) {
-      const TPath& path = *game.Paths[j];
+      const Path& path = *game.Paths[j];
       FromSlot[j] = slot(path.FromLocation);
       ToSlot[j] = slot(path.ToLocation);
       Passes[j] = path.PassLimit != 0 ? path.PassLimit : TForm6::UnlimitedPasses;
@@ -135,7 +135,7 @@ public:
       }
       int32_t count = 0;
       for (int32_t k = 1; k <= TForm6::MaxAnswers; ++k) {
-        const TLabel* label = Form->AnswerLabels[k];
+        const Label* label = Form->AnswerLabels[k];
         if (label->Visible() && label->Enabled()) {
           enabled[count++] = k;
         }
@@ -200,9 +200,9 @@ private:
     return static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX));
   }
 
-  THeadlessPlatform Platform;
+  HeadlessPlatform Platform;
   std::unique_ptr<TForm6> Form;
-  TRandomGenerator Chooser; // the player's choices, apart from the engine's draws
+  RandomGenerator Chooser; // the player's choices, apart from the engine's draws
   int32_t StepLimit;
   int32_t LocationCount = 0;
   int32_t PathCount = 0;
@@ -256,18 +256,18 @@ uint32_t SimulationGameSeed(uint64_t Seed, int64_t Run) {
   return static_cast<uint32_t>(RunKey(Seed, Run));
 }
 
-TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Options) {
-  const int32_t locationCount = std::clamp(Quest.LocationCount, 0, TGame::MaxLocations);
-  const int32_t pathCount = std::clamp(Quest.PathCount, 0, TGame::MaxPaths);
+TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Options) {
+  const int32_t locationCount = std::clamp(Model.LocationCount, 0, Quest::MaxLocations);
+  const int32_t pathCount = std::clamp(Model.PathCount, 0, Quest::MaxPaths);
   int32_t starts = 0;
   for (int32_t i = 1; i <= locationCount; ++i) {
-    if (!Quest.Locations[i]) {
+    if (!Model.Locations[i]) {
       throw Exception("The quest is incomplete: location slot " + std::to_string(i) + " is empty");
     }
-    starts += Quest.Locations[i]->IsStart != 0 ? 1 : 0;
+    starts += Model.Locations[i]->IsStart != 0 ? 1 : 0;
   }
   for (int32_t j = 1; j <= pathCount; ++j) {
-    if (!Quest.Paths[j]) {
+    if (!Model.Paths[j]) {
       throw Exception("The quest is incomplete: path slot " + std::to_string(j) + " is empty");
     }
   }
@@ -288,8 +288,8 @@ TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Op
   report.Games.resize(report.Runs);
 
   // One copy of the quest and one compiled form, read by every thread.
-  auto quest = std::make_shared<TGame>();
-  quest->CopyFrom(Quest);
+  auto quest = std::make_shared<Quest>();
+  quest->CopyFrom(Model);
   const auto compiled = std::make_shared<const CompiledQuest>(*quest);
 
   std::vector<TPlayerTally> tallies(jobs);
@@ -355,11 +355,11 @@ TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Op
 
   report.LocationNumbers.assign(locationCount + 1, 0);
   for (int32_t i = 1; i <= locationCount; ++i) {
-    report.LocationNumbers[i] = Quest.Locations[i]->Number;
+    report.LocationNumbers[i] = Model.Locations[i]->Number;
   }
   report.PathNumbers.assign(pathCount + 1, 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
-    report.PathNumbers[j] = Quest.Paths[j]->Number;
+    report.PathNumbers[j] = Model.Paths[j]->Number;
   }
   report.LocationGames.assign(locationCount + 1, 0);
   report.LocationVisits.assign(locationCount + 1, 0);

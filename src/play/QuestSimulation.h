@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class TGame;
+class Quest;
 
 enum class TGameOutcome {
   Success,
@@ -98,4 +98,4 @@ uint32_t SimulationGameSeed(uint64_t Seed, int64_t Run);
 // Plays Options.Runs games of Quest. Raises Exception when the quest has no
 // start location or several (no game can start). MessageTexts must be
 // loaded.
-TSimulationReport SimulateQuest(const TGame& Quest, const TSimulationOptions& Options);
+TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Options);

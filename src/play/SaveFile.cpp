@@ -18,34 +18,34 @@ constexpr int32_t AnswerSlots = 50;
 constexpr int32_t LastHistoryRow = 498;
 constexpr int32_t LocationTexts = 10;
 
-void WriteUInt64(TQuestWriterStream& F, uint64_t Value) {
+void WriteUInt64(QuestWriterStream& F, uint64_t Value) {
   F.WriteInt32(static_cast<int32_t>(static_cast<uint32_t>(Value)));
   F.WriteInt32(static_cast<int32_t>(static_cast<uint32_t>(Value >> 32)));
 }
 
-void WriteWide(TQuestWriterStream& F, const std::u16string& Text) {
+void WriteWide(QuestWriterStream& F, const std::u16string& Text) {
   F.WriteInt32(static_cast<int32_t>(Text.size()));
   F.WriteWideUnits(Text);
 }
 
-void WriteNarrow(TQuestWriterStream& F, const std::string& Text) {
+void WriteNarrow(QuestWriterStream& F, const std::string& Text) {
   F.WriteInt32(static_cast<int32_t>(Text.size()));
   F.WriteBytes(Text.data(), Text.size());
 }
 
-void WriteValues(TQuestWriterStream& F, const TParValues& Values) {
+void WriteValues(QuestWriterStream& F, const TParValues& Values) {
   for (size_t i = 1; i < Values.size(); ++i) {
     F.WriteInt32(Values[i]);
   }
 }
 
-void WriteSwitches(TQuestWriterStream& F, const TParSwitches& Switches) {
+void WriteSwitches(QuestWriterStream& F, const TParSwitches& Switches) {
   for (size_t i = 1; i < Switches.size(); ++i) {
     F.WriteByte(Switches[i] ? 1 : 0);
   }
 }
 
-void WriteStory(TQuestWriterStream& F, const TStoryText& Story, int32_t Version) {
+void WriteStory(QuestWriterStream& F, const TStoryText& Story, int32_t Version) {
   WriteWide(F, Story.Text);
   F.WriteInt32(static_cast<int32_t>(Story.Blue.size()));
   for (const auto& [start, length] : Story.Blue) {
@@ -57,7 +57,7 @@ void WriteStory(TQuestWriterStream& F, const TStoryText& Story, int32_t Version)
   }
 }
 
-void WriteHistoryRow(TQuestWriterStream& F, const THistoryRow& Row) {
+void WriteHistoryRow(QuestWriterStream& F, const THistoryRow& Row) {
   WriteValues(F, Row.Values);
   WriteSwitches(F, Row.Visible);
   for (int32_t value : {Row.Location, Row.LocIndex, Row.Path, Row.Days}) {
@@ -65,7 +65,7 @@ void WriteHistoryRow(TQuestWriterStream& F, const THistoryRow& Row) {
   }
 }
 
-void WriteScreen(TQuestWriterStream& F, const TGameScreen& S, int32_t Version) {
+void WriteScreen(QuestWriterStream& F, const TGameScreen& S, int32_t Version) {
   for (int32_t value : {S.GameState, S.CurLocation, S.CurPath, S.AutoPath, S.Days, S.CriticalPar,
                         S.LastLocIndex, S.LastPathIndex, S.HistoryTop, S.HistoryRowsUsed,
                         static_cast<int32_t>(S.Pending), S.SelectedAnswer, S.HighlightedAnswer}) {
@@ -94,7 +94,7 @@ void WriteScreen(TQuestWriterStream& F, const TGameScreen& S, int32_t Version) {
   F.WriteInt32(static_cast<int32_t>(S.StoryLogSize));
 }
 
-void WriteStepBack(TQuestWriterStream& F, const TStepBackRecord& Step) {
+void WriteStepBack(QuestWriterStream& F, const TStepBackRecord& Step) {
   WriteScreen(F, Step.Screen, SaveFormatVersion);
   F.WriteInt32(static_cast<int32_t>(Step.Passes.size()));
   for (const auto& [path, passes] : Step.Passes) {
@@ -123,7 +123,7 @@ constexpr size_t SmallestStep =
 // is reported with its offset and nothing half-read is ever used.
 class TSaveReader {
 public:
-  TSaveReader(const std::string& FileName, TQuestReader& Reader, const TSaveLimits& Limits,
+  TSaveReader(const std::string& FileName, QuestReader& Reader, const TSaveLimits& Limits,
               int32_t Version)
       : Name(FileName), F(Reader), Limits(Limits), Version(Version) {}
 
@@ -329,7 +329,7 @@ public:
 
 private:
   const std::string& Name;
-  TQuestReader& F;
+  QuestReader& F;
   const TSaveLimits& Limits;
   int32_t Version;
 };
@@ -362,7 +362,7 @@ std::string FingerprintText(uint64_t Value) {
 
 std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerprint,
                                      int32_t Version) {
-  TQuestWriterStream F;
+  QuestWriterStream F;
   if (Version >= 2) {
     WriteWide(F, G.QuestName);
   }
@@ -398,7 +398,7 @@ std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerpr
   }
 
   const std::vector<uint8_t>& payload = F.Data();
-  TQuestWriterStream file;
+  QuestWriterStream file;
   file.WriteBytes(Signature, sizeof Signature);
   file.WriteInt32(Version);
   WriteUInt64(file, QuestFingerprint);
@@ -443,7 +443,7 @@ TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_
     std::u16string owner;
     if (version >= 2) {
       try {
-        TQuestReader reader(FileName, payload);
+        QuestReader reader(FileName, payload);
         owner = reader.ReadWideUnits(static_cast<size_t>(std::max(reader.ReadInt32(), 0)));
       } catch (const EInOutError&) {
         owner.clear();
@@ -455,7 +455,7 @@ TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_
                          name.empty() ? "она сохранена в другом квесте"
                                       : "она сохранена в другом квесте, «" + name + "»");
   }
-  TQuestReader reader(FileName, std::move(payload));
+  QuestReader reader(FileName, std::move(payload));
   TSaveReader save(FileName, reader, Limits, version);
   try {
     return save.Game();

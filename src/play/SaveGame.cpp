@@ -6,7 +6,7 @@
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "play/SaveFile.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/CodePage.h"
 #include "support/FileSystem.h"
 #include "support/system/System.h"

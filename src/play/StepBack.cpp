@@ -2,7 +2,7 @@
 
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/CodePage.h"
 
 TGameScreen TForm6::CaptureScreen() const {

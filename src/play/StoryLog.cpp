@@ -1,6 +1,6 @@
 #include "play/PlayForm.h"
 #include "play/SaveFile.h"
-#include "quest/TextFieldClass.h"
+#include "quest/TextField.h"
 #include "support/CodePage.h"
 
 void TForm6::SetStoryText(const std::u16string& Text) {
@@ -17,14 +17,14 @@ void TForm6::ShowStory(const TStoryText& Story, bool Coloured) {
   }
   SDTRichEdit->SetText(Story.Text);
   SDTRichEdit->SelectAll();
-  SDTRichEdit->SetSelectionColor(clBlack);
+  SDTRichEdit->SetSelectionColor(BlackColor);
   SDTRichEdit->ClearSelection();
   for (const auto& [start, length] : Story.Blue) {
     SDTRichEdit->Select(start - 1, length);
-    SDTRichEdit->SetSelectionColor(clBlue);
+    SDTRichEdit->SetSelectionColor(BlueColor);
   }
   SDTRichEdit->ClearSelection();
-  SDTRichEdit->SetTypingColor(clBlack);
+  SDTRichEdit->SetTypingColor(BlackColor);
   StoryBox = Story;
   StoryColoured = true;
 }

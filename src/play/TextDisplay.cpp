@@ -2,11 +2,11 @@
 #include <string>
 #include <string_view>
 
-#include "formula/CalcParseClass.h" // ReplaceAll
+#include "formula/Formula.h" // ReplaceAll
 #include "formula/SharedRandom.h"
 #include "play/PlayForm.h"
 #include "play/TextScan.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/CodePage.h"
 
 namespace {
@@ -62,7 +62,7 @@ void TForm6::SubstituteTagsInto(const std::u16string& Text, bool Colour,
   const std::u16string_view open = Colour ? std::u16string_view(ColourOpen) : u"";
   const std::u16string_view close = Colour ? std::u16string_view(ColourClose) : u"";
   const std::u16string_view date = u"1 января 3000 г.";
-  const std::pair<std::u16string_view, const TTextField*> tags[] = {
+  const std::pair<std::u16string_view, const TextField*> tags[] = {
       {u"<ToStar>", &Game->ToStar},
       {u"<Parsec>", &Game->Parsec},
       {u"<Artefact>", &Game->Artefact},
@@ -276,7 +276,7 @@ void TForm6::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
 }
 
 void TForm6::ChooseText(int32_t LocationIndex) {
-  const TLocation& location = *Game->Locations[LocationIndex];
+  const Location& location = *Game->Locations[LocationIndex];
   int32_t& next = NextText[LocationIndex - 1];
   // Views into the quest's texts; the choice is copied into the slot once.
   std::u16string_view chosen;
@@ -287,7 +287,7 @@ void TForm6::ChooseText(int32_t LocationIndex) {
       const FormulaResult result = EvaluateFormula(formula, ParValues.data() + 1);
       if (!result.EvalFailed) {
         const int32_t k = result.Value;
-        if (k >= 1 && k <= TLocation::TextCount && !TrimmedView(location.Texts[k].Text).empty()) {
+        if (k >= 1 && k <= Location::TextCount && !TrimmedView(location.Texts[k].Text).empty()) {
           chosen = TrimmedView(location.Texts[k].Text);
           failed = false;
         }
@@ -297,7 +297,7 @@ void TForm6::ChooseText(int32_t LocationIndex) {
       // Random slots until a text is found; the 21st miss gives up.
       int32_t misses = 0;
       while (true) {
-        const int32_t k = static_cast<int32_t>(Random.Random(TLocation::TextCount)) + 1;
+        const int32_t k = static_cast<int32_t>(Random.Random(Location::TextCount)) + 1;
         const std::u16string_view text = TrimmedView(location.Texts[k].Text);
         if (!text.empty()) {
           chosen = text;
@@ -314,17 +314,17 @@ void TForm6::ChooseText(int32_t LocationIndex) {
     while (true) {
       // A stale slot number from a save counts as a miss rather than being
       // read outside the slots.
-      const std::u16string_view text = (i >= 1 && i <= TLocation::TextCount)
+      const std::u16string_view text = (i >= 1 && i <= Location::TextCount)
                                            ? TrimmedView(location.Texts[i].Text)
                                            : std::u16string_view();
       if (!text.empty()) {
         chosen = text;
-        next = i + 1 > TLocation::TextCount ? 1 : i + 1;
+        next = i + 1 > Location::TextCount ? 1 : i + 1;
         break;
       }
       ++misses;
-      i = i + 1 > TLocation::TextCount ? 1 : i + 1;
-      if (misses > TLocation::TextCount) {
+      i = i + 1 > Location::TextCount ? 1 : i + 1;
+      if (misses > Location::TextCount) {
         next = i;
         break;
       }
@@ -361,7 +361,7 @@ void TForm6::ShowText(std::u16string_view Text) {
     // DeferWhileWaiting): it unwinds to the event that started it.
     TWaitScope scope(InContinueWait);
     while (!Proceeded) {
-      Platform.ProcessMessages();
+      Platform.ProcessEvents();
       if (AbandonTurn || Platform.Window().Closed()) {
         // The continue answer belongs to the turn that is given up: it
         // goes with it, so no answer is left that leads nowhere.
@@ -414,15 +414,15 @@ void TForm6::RenderText() {
   StoryColoured = true;
   SDTRichEdit->SetText(SDTText);
   SDTRichEdit->SelectAll();
-  SDTRichEdit->SetSelectionColor(clBlack);
+  SDTRichEdit->SetSelectionColor(BlackColor);
   SDTRichEdit->ClearSelection();
   for (int32_t k = 0; k < ColorSpanCount && k < static_cast<int32_t>(ColorSpans.size()); ++k) {
     SDTRichEdit->Select(ColorSpans[k].first - 1, ColorSpans[k].second);
-    SDTRichEdit->SetSelectionColor(clBlue);
+    SDTRichEdit->SetSelectionColor(BlueColor);
     StoryBox.Blue.push_back(ColorSpans[k]);
   }
   SDTRichEdit->ClearSelection();
-  SDTRichEdit->SetTypingColor(clBlack);
+  SDTRichEdit->SetTypingColor(BlackColor);
   ColorSpanCount = 0;
   if (newText && KeepPlayerRecords) {
     AppendStoryLog(StoryBox);

@@ -4,13 +4,13 @@
 
 #include "support/CodePage.h"
 #include "support/Exception.h"
-#include "support/Vx_BlockPar.h"
+#include "support/TextTree.h"
 
-// Block_Get of Key; with no message texts loaded at all this fails the way
+// ValueOf of Key; with no message texts loaded at all this fails the way
 // a missing key does.
-inline std::u16string QuestDefaultText(const TBlockParVx* Messages, const std::u16string& Key) {
+inline std::u16string QuestDefaultText(const TextTree* Messages, const std::u16string& Key) {
   if (Messages == nullptr) {
     throw Exception("TBlockParVx.Block_Get. name=" + WideToAnsi(Key));
   }
-  return Messages->Block_Get(Key);
+  return Messages->ValueOf(Key);
 }

@@ -10,19 +10,19 @@
 #include <optional>
 #include <set>
 
-#include "formula/CPVarClass.h"
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
+#include "formula/FormulaValue.h"
 #include "formula/SharedRandom.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "support/CodePage.h"
 
 namespace {
 
-using TValues = std::array<int32_t, TCalcParse::ParameterCount>;
+using ParameterValues = std::array<int32_t, Formula::ParameterCount>;
 
 // How play uses a formula: conditions and changes go through the light
 // rewriting, text formulas and braces through the full one.
-enum class TFormulaUse { Condition, Change, TextChoice, Brace };
+enum class FormulaUse { Condition, Change, TextChoice, Brace };
 
 std::string NumberList(const std::vector<int32_t>& Numbers) {
   std::string list;
@@ -36,12 +36,12 @@ std::string Band(int64_t From, int64_t To) {
   return From == To ? std::to_string(From) : std::to_string(From) + ".." + std::to_string(To);
 }
 
-bool IsEnding(const TLocation& Location) {
-  return Location.IsSuccess != 0 || Location.IsFail != 0;
+bool IsEnding(const Location& Node) {
+  return Node.IsSuccess != 0 || Node.IsFail != 0;
 }
 
-const char* EndingName(const TLocation& Location) {
-  return Location.IsSuccess != 0 ? "success location" : "failure location";
+const char* EndingName(const Location& Node) {
+  return Node.IsSuccess != 0 ? "success location" : "failure location";
 }
 
 // --- Possible results of a prepared formula, without playing it.
@@ -50,20 +50,20 @@ const char* EndingName(const TLocation& Location) {
 // whether it is a range (a range turns into a random member where a number
 // is needed, and unions instead of and-ing). Anything this does not follow
 // gives no answer, so a finding is only made when the result is certain.
-struct TInterval {
+struct ValueInterval {
   long double Low = 0;
   long double High = 0;
   bool IsRange = false;
 };
-using TMaybe = std::optional<TInterval>;
+using MaybeInterval = std::optional<ValueInterval>;
 
 constexpr int MaxFormulaDepth = 200;
 
-class TFormulaBounds {
+class FormulaBounds {
 public:
-  explicit TFormulaBounds(const TGame& Game) {
-    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-      const TParameter& p = Game.Parameters[i];
+  explicit FormulaBounds(const Quest& Game) {
+    for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+      const Parameter& p = Game.Parameters[i];
       long double low = 0;
       long double high = 0;
       if (p.StartRange.Count > 0) {
@@ -78,16 +78,16 @@ public:
         low = std::min<long double>(low, std::min(p.Min, p.Max));
         high = std::max<long double>(high, std::max(p.Min, p.Max));
       }
-      Parameter[i] = {std::trunc(low), std::trunc(high), false};
+      ParameterBounds[i] = {std::trunc(low), std::trunc(high), false};
     }
   }
 
   // The values parameter N can ever take.
-  const TInterval& Range(int32_t N) const { return Parameter[N]; }
+  const ValueInterval& BoundsOf(int32_t N) const { return ParameterBounds[N]; }
 
   // The interval of ResultValue, or nothing when it cannot be told.
   std::optional<std::pair<int64_t, int64_t>> ResultOf(const std::string& Prepared) {
-    const TMaybe value = Eval(Prepared, 0);
+    const MaybeInterval value = Eval(Prepared, 0);
     if (!value) {
       return std::nullopt;
     }
@@ -98,25 +98,25 @@ public:
   }
 
 private:
-  static TMaybe Hull(const TInterval& A, const TInterval& B, bool IsRange) {
-    return TInterval{std::min(A.Low, B.Low), std::max(A.High, B.High), IsRange};
+  static MaybeInterval Hull(const ValueInterval& A, const ValueInterval& B, bool IsRange) {
+    return ValueInterval{std::min(A.Low, B.Low), std::max(A.High, B.High), IsRange};
   }
 
-  static TMaybe Corners(long double a, long double b, long double c, long double d) {
+  static MaybeInterval Corners(long double a, long double b, long double c, long double d) {
     const long double low = std::min({a, b, c, d});
     const long double high = std::max({a, b, c, d});
     if (!std::isfinite(low) || !std::isfinite(high)) {
       return std::nullopt;
     }
-    return TInterval{low, high, false};
+    return ValueInterval{low, high, false};
   }
 
-  TMaybe Eval(const std::string& Text, int Depth) {
+  MaybeInterval Eval(const std::string& Text, int Depth) {
     if (Depth > MaxFormulaDepth) {
       return std::nullopt;
     }
     if (Text.empty()) {
-      return TInterval{0, 0, false};
+      return ValueInterval{0, 0, false};
     }
     if (Text.size() >= 4 && Text[0] == '[' && Text[1] == 'p' && Text.back() == ']' &&
         Text.find(']') == Text.size() - 1) {
@@ -126,10 +126,10 @@ private:
         return std::nullopt;
       }
       const int n = std::stoi(digits);
-      if (n < 1 || n > TGame::ParameterCount) {
+      if (n < 1 || n > Quest::ParameterCount) {
         return std::nullopt;
       }
-      return Parameter[n];
+      return ParameterBounds[n];
     }
     // Play puts the values in before it reads literals, so a range literal
     // next to a reference may read as one literal there: no answer then.
@@ -139,16 +139,16 @@ private:
     }
     if (Text.find('p') == std::string::npos) {
       try {
-        TCPVariant literal;
+        FormulaValue literal;
         if (literal.ParseLiteral(Text)) {
           if (literal.IsNumber) {
-            return TInterval{literal.Number, literal.Number, false};
+            return ValueInterval{literal.Number, literal.Number, false};
           }
-          if (literal.Range.Count == 0) {
+          if (literal.RangeValue.Count == 0) {
             return std::nullopt;
           }
-          return TInterval{static_cast<long double>(literal.Range.LowBound()),
-                           static_cast<long double>(literal.Range.HighBound()), true};
+          return ValueInterval{static_cast<long double>(literal.RangeValue.LowBound()),
+                               static_cast<long double>(literal.RangeValue.HighBound()), true};
         }
       } catch (const std::exception&) {
         return std::nullopt;
@@ -156,18 +156,18 @@ private:
     }
     const int length = static_cast<int>(Text.size());
     if (length >= 2 && Text.front() == '(' && Text.back() == ')' &&
-        TCalcParse::IsBalanced(Text, 2, length - 1)) {
+        Formula::IsBalanced(Text, 2, length - 1)) {
       return Eval(Text.substr(1, Text.size() - 2), Depth + 1);
     }
     const size_t split = FindSplit(Text);
     if (split == std::string::npos) {
       return std::nullopt;
     }
-    const TMaybe right = Eval(Text.substr(split + 1), Depth + 1);
+    const MaybeInterval right = Eval(Text.substr(split + 1), Depth + 1);
     if (!right) {
       return std::nullopt;
     }
-    const TMaybe left = Eval(Text.substr(0, split), Depth + 1);
+    const MaybeInterval left = Eval(Text.substr(0, split), Depth + 1);
     if (!left) {
       return std::nullopt;
     }
@@ -185,7 +185,7 @@ private:
       parens += c == '(' ? 1 : c == ')' ? -1 : 0;
       brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
       if (parens == 0 && brackets == 0) {
-        const int rank = TCalcParse::OperatorRank(c);
+        const int rank = Formula::OperatorRank(c);
         if (rank >= best && rank > 0) {
           best = rank;
           found = i;
@@ -195,8 +195,8 @@ private:
     return found;
   }
 
-  static TMaybe Apply(char Operator, const TInterval& Left, const TInterval& Right) {
-    const TInterval flag{0, 1, false};
+  static MaybeInterval Apply(char Operator, const ValueInterval& Left, const ValueInterval& Right) {
+    const ValueInterval flag{0, 1, false};
     const long double a = Left.Low, b = Left.High, c = Right.Low, d = Right.High;
     switch (Operator) {
     case '+':
@@ -214,7 +214,7 @@ private:
       if (c <= 0 && d >= 0) {
         return std::nullopt;
       }
-      TMaybe q = Corners(a / c, a / d, b / c, b / d);
+      MaybeInterval q = Corners(a / c, a / d, b / c, b / d);
       if (q) {
         q->Low = std::trunc(q->Low);
         q->High = std::trunc(q->High);
@@ -228,13 +228,13 @@ private:
         return std::nullopt;
       }
       const long double bound = std::max(std::fabs(dl), std::fabs(dh)) - 1;
-      return TInterval{a < 0 ? -bound : 0, b > 0 ? bound : 0, false};
+      return ValueInterval{a < 0 ? -bound : 0, b > 0 ? bound : 0, false};
     }
     case '$': {
       // The ends are rounded numbers or the bounds of ranges.
       const long double low = std::min(std::round(a), std::round(c));
       const long double high = std::max(std::round(b), std::round(d));
-      return TInterval{low, high, true};
+      return ValueInterval{low, high, true};
     }
     case '&':
     case '|':
@@ -255,22 +255,22 @@ private:
     }
   }
 
-  std::array<TInterval, TGame::ParameterCount + 1> Parameter{};
+  std::array<ValueInterval, Quest::ParameterCount + 1> ParameterBounds{};
 };
 
 // --- The checker.
-class TQuestChecker {
+class QuestChecker {
 public:
-  explicit TQuestChecker(const TGame& Game) : Quest(Game), Bounds(Game) {
-    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-      const TParameter& p = Game.Parameters[i];
+  explicit QuestChecker(const Quest& Game) : Model(Game), Bounds(Game) {
+    for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+      const Parameter& p = Game.Parameters[i];
       StartValues[i - 1] = p.StartRange.Count > 0
                                ? static_cast<int32_t>(std::clamp<int64_t>(p.StartRange.LowBound(),
                                                                           INT32_MIN, INT32_MAX))
                                : p.StartValue;
     }
-    LocationCount = std::clamp(Game.LocationCount, 0, TGame::MaxLocations);
-    PathCount = std::clamp(Game.PathCount, 0, TGame::MaxPaths);
+    LocationCount = std::clamp(Game.LocationCount, 0, Quest::MaxLocations);
+    PathCount = std::clamp(Game.PathCount, 0, Quest::MaxPaths);
     while (LocationCount > 0 && !Game.Locations[LocationCount]) {
       --LocationCount;
     }
@@ -279,7 +279,7 @@ public:
     }
   }
 
-  std::vector<TQuestFinding> Run() {
+  std::vector<QuestFinding> Run() {
     // Evaluating formulas draws from the shared generator; a check must not
     // change what a game played afterwards on this thread draws.
     const uint32_t randomState = CurrentRandom().GetState();
@@ -295,7 +295,7 @@ public:
     CheckWeights();
     CurrentRandom().SetState(randomState);
     std::stable_sort(Findings.begin(), Findings.end(),
-                     [](const TQuestFinding& x, const TQuestFinding& y) {
+                     [](const QuestFinding& x, const QuestFinding& y) {
                        if (x.Subject != y.Subject) {
                          return x.Subject < y.Subject;
                        }
@@ -305,33 +305,33 @@ public:
   }
 
 private:
-  const TLocation& Location(int32_t Slot) const { return *Quest.Locations[Slot]; }
-  const TPath& Path(int32_t Slot) const { return *Quest.Paths[Slot]; }
+  const Location& LocationAt(int32_t Slot) const { return *Model.Locations[Slot]; }
+  const Path& PathAt(int32_t Slot) const { return *Model.Paths[Slot]; }
 
-  void Add(TQuestFindingKind Kind, TQuestSubject Subject, int32_t Number, int32_t Slot,
-           std::string Reason, std::string Place = {}, std::string Formula = {}) {
+  void Add(QuestFindingKind Kind, QuestSubject Subject, int32_t Number, int32_t Slot,
+           std::string Reason, std::string Place = {}, std::string Expression = {}) {
     Findings.push_back(
-        {Kind, Subject, Number, Slot, std::move(Place), std::move(Reason), std::move(Formula)});
+        {Kind, Subject, Number, Slot, std::move(Place), std::move(Reason), std::move(Expression)});
   }
-  void AddLocation(TQuestFindingKind Kind, int32_t Slot, std::string Reason) {
-    Add(Kind, TQuestSubject::Location, Location(Slot).Number, Slot, std::move(Reason));
+  void AddLocation(QuestFindingKind Kind, int32_t Slot, std::string Reason) {
+    Add(Kind, QuestSubject::Location, LocationAt(Slot).Number, Slot, std::move(Reason));
   }
-  void AddPath(TQuestFindingKind Kind, int32_t Slot, std::string Reason) {
-    Add(Kind, TQuestSubject::Path, Path(Slot).Number, Slot, std::move(Reason));
+  void AddPath(QuestFindingKind Kind, int32_t Slot, std::string Reason) {
+    Add(Kind, QuestSubject::Path, PathAt(Slot).Number, Slot, std::move(Reason));
   }
-  std::string PathName(int32_t Slot) const { return QuestPathName(Path(Slot).Number, Slot); }
+  std::string PathName(int32_t Slot) const { return QuestPathName(PathAt(Slot).Number, Slot); }
 
   // Play finds a location by its number, and the highest slot wins.
   void IndexLocations() {
     for (int32_t i = 1; i <= LocationCount; ++i) {
-      PlaySlot[Location(i).Number] = i;
-      SlotsOfNumber[Location(i).Number].push_back(i);
+      PlaySlot[LocationAt(i).Number] = i;
+      SlotsOfNumber[LocationAt(i).Number].push_back(i);
     }
     for (int32_t j = 1; j <= PathCount; ++j) {
-      PathsFrom[Path(j).FromLocation].push_back(j);
+      PathsFrom[PathAt(j).FromLocation].push_back(j);
     }
   }
-  bool IsPlaySlot(int32_t Slot) const { return PlaySlot.at(Location(Slot).Number) == Slot; }
+  bool IsPlaySlot(int32_t Slot) const { return PlaySlot.at(LocationAt(Slot).Number) == Slot; }
   int32_t PlaySlotOf(int32_t Number) const {
     const auto found = PlaySlot.find(Number);
     return found == PlaySlot.end() ? 0 : found->second;
@@ -343,22 +343,22 @@ private:
 
   void CheckStartLocations() {
     for (int32_t i = 1; i <= LocationCount; ++i) {
-      if (Location(i).IsStart != 0) {
+      if (LocationAt(i).IsStart != 0) {
         Starts.push_back(i);
       }
     }
     if (Starts.empty()) {
-      Add(TQuestFindingKind::NoStartLocation, TQuestSubject::Quest, 0, 0,
+      Add(QuestFindingKind::NoStartLocation, QuestSubject::Quest, 0, 0,
           "no start location: the game cannot start");
       return;
     }
     if (Starts.size() > 1) {
       std::vector<int32_t> numbers;
       for (int32_t slot : Starts) {
-        numbers.push_back(Location(slot).Number);
+        numbers.push_back(LocationAt(slot).Number);
       }
       for (int32_t slot : Starts) {
-        AddLocation(TQuestFindingKind::SeveralStartLocations, slot,
+        AddLocation(QuestFindingKind::SeveralStartLocations, slot,
                     "one of " + std::to_string(Starts.size()) + " start locations (" +
                         NumberList(numbers) + "): the game cannot start");
       }
@@ -371,7 +371,7 @@ private:
         continue;
       }
       for (size_t k = 0; k + 1 < slots.size(); ++k) {
-        AddLocation(TQuestFindingKind::DuplicateLocationNumber, slots[k],
+        AddLocation(QuestFindingKind::DuplicateLocationNumber, slots[k],
                     "number " + std::to_string(number) + " is used by the locations in slots " +
                         NumberList(slots) + ": play always goes to slot " +
                         std::to_string(slots.back()) + ", never to slot " +
@@ -385,15 +385,15 @@ private:
       if (!IsPlaySlot(i)) {
         continue;
       }
-      const TLocation& location = Location(i);
+      const Location& location = LocationAt(i);
       const size_t out = PathsOutOf(location.Number);
       if (IsEnding(location) && out > 0) {
-        AddLocation(TQuestFindingKind::EndingWithPathsOut, i,
+        AddLocation(QuestFindingKind::EndingWithPathsOut, i,
                     std::string(EndingName(location)) + " with " + std::to_string(out) +
                         (out == 1 ? " path" : " paths") +
                         " out: the game ends here, so they are never offered");
       } else if (!IsEnding(location) && out == 0) {
-        AddLocation(TQuestFindingKind::DeadEnd, i,
+        AddLocation(QuestFindingKind::DeadEnd, i,
                     "no path leads out and it is neither a success nor a failure location: "
                     "a game that gets here is stuck");
       }
@@ -402,14 +402,14 @@ private:
 
   void CheckPathEnds() {
     for (int32_t j = 1; j <= PathCount; ++j) {
-      const TPath& path = Path(j);
+      const Path& path = PathAt(j);
       if (PlaySlotOf(path.FromLocation) == 0) {
-        AddPath(TQuestFindingKind::PathFromMissingLocation, j,
+        AddPath(QuestFindingKind::PathFromMissingLocation, j,
                 "starts at location " + std::to_string(path.FromLocation) +
                     ", which does not exist: it is never offered");
       }
       if (PlaySlotOf(path.ToLocation) == 0) {
-        AddPath(TQuestFindingKind::PathToMissingLocation, j,
+        AddPath(QuestFindingKind::PathToMissingLocation, j,
                 "leads to location " + std::to_string(path.ToLocation) +
                     ", which does not exist: a game that takes it is stuck");
       }
@@ -425,15 +425,15 @@ private:
     std::set<int32_t> reached;
     std::deque<int32_t> queue;
     for (int32_t slot : Starts) {
-      if (reached.insert(Location(slot).Number).second) {
-        queue.push_back(Location(slot).Number);
+      if (reached.insert(LocationAt(slot).Number).second) {
+        queue.push_back(LocationAt(slot).Number);
       }
     }
     while (!queue.empty()) {
       const int32_t number = queue.front();
       queue.pop_front();
       const int32_t slot = PlaySlotOf(number);
-      if (slot == 0 || IsEnding(Location(slot))) {
+      if (slot == 0 || IsEnding(LocationAt(slot))) {
         continue;
       }
       const auto out = PathsFrom.find(number);
@@ -441,7 +441,7 @@ private:
         continue;
       }
       for (int32_t j : out->second) {
-        const int32_t to = Path(j).ToLocation;
+        const int32_t to = PathAt(j).ToLocation;
         if (PlaySlotOf(to) != 0 && reached.insert(to).second) {
           queue.push_back(to);
         }
@@ -449,16 +449,16 @@ private:
     }
     Reached = reached;
     for (int32_t i = 1; i <= LocationCount; ++i) {
-      if (!IsPlaySlot(i) || reached.count(Location(i).Number) != 0) {
+      if (!IsPlaySlot(i) || reached.count(LocationAt(i).Number) != 0) {
         continue;
       }
-      const TLocation& location = Location(i);
+      const Location& location = LocationAt(i);
       if (IsEnding(location)) {
-        AddLocation(TQuestFindingKind::UnreachableEnding, i,
+        AddLocation(QuestFindingKind::UnreachableEnding, i,
                     std::string(EndingName(location)) +
                         " that no path from the start reaches, whatever the conditions");
       } else {
-        AddLocation(TQuestFindingKind::UnreachableLocation, i,
+        AddLocation(QuestFindingKind::UnreachableLocation, i,
                     "no path from the start reaches it, whatever the conditions");
       }
     }
@@ -467,17 +467,17 @@ private:
   // --- Locations a game reaches where no path out can be open, judged from
   // the values the parameters can have there and the paths' gates alone
   // (conditions aside, so that a finding is certain).
-  using TRanges = std::array<std::pair<int64_t, int64_t>, TGame::ParameterCount + 1>;
+  using TRanges = std::array<std::pair<int64_t, int64_t>, Quest::ParameterCount + 1>;
 
   // Anywhere: every value a parameter can take. At the start, before any
   // answer: its start values, unless the start location changes it.
-  TRanges RangesAt(const TLocation& Location, bool AtStart) const {
+  TRanges RangesAt(const Location& Node, bool AtStart) const {
     TRanges ranges{};
-    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-      const TInterval& any = Bounds.Range(i);
+    for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+      const ValueInterval& any = Bounds.BoundsOf(i);
       ranges[i] = {static_cast<int64_t>(any.Low), static_cast<int64_t>(any.High)};
-      const TParameter& p = Quest.Parameters[i];
-      const TParameterDelta& change = Location.Deltas[i];
+      const Parameter& p = Model.Parameters[i];
+      const ParameterDelta& change = Node.Deltas[i];
       if (!AtStart || change.Amount != 0 || change.IsFormula != 0 || change.IsAssign != 0) {
         continue;
       }
@@ -496,7 +496,7 @@ private:
     return ranges;
   }
 
-  static bool PassesGate(int64_t Value, const TParameterDelta& Gate) {
+  static bool PassesGate(int64_t Value, const ParameterDelta& Gate) {
     for (uint32_t bit = 0; bit <= 8; ++bit) {
       const uint32_t flag = 1u << bit;
       if ((static_cast<uint32_t>(Gate.GateMask) & flag) != 0 &&
@@ -504,7 +504,7 @@ private:
         return false;
       }
     }
-    auto listed = [](const TValuesList& List, auto Matches) {
+    auto listed = [](const ValueList& List, auto Matches) {
       for (int32_t k = 1; k <= List.Count && k < static_cast<int32_t>(List.Values.size()); ++k) {
         if (Matches(static_cast<int64_t>(List.Values[k]))) {
           return true;
@@ -528,7 +528,7 @@ private:
   // Whether some value of Low..High passes the gate's lists and mask. A
   // range too wide to try value by value only fails on a list of allowed
   // values that holds none of it.
-  static bool SomeValuePasses(int64_t Low, int64_t High, const TParameterDelta& Gate) {
+  static bool SomeValuePasses(int64_t Low, int64_t High, const ParameterDelta& Gate) {
     constexpr int64_t MaxTried = 100000;
     if (High - Low <= MaxTried) {
       for (int64_t v = Low; v <= High; ++v) {
@@ -538,7 +538,7 @@ private:
       }
       return false;
     }
-    const TValuesList& list = Gate.ValueGate;
+    const ValueList& list = Gate.ValueGate;
     if (list.Count <= 0 || list.Include == 0) {
       return true;
     }
@@ -552,12 +552,12 @@ private:
 
   // Why the path can never be open with these values; empty when it can.
   std::string ClosedBy(int32_t Slot, const TRanges& Ranges) const {
-    const TPath& path = Path(Slot);
-    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-      if (Quest.Parameters[i].Active == 0) {
+    const Path& path = PathAt(Slot);
+    for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+      if (Model.Parameters[i].Active == 0) {
         continue;
       }
-      const TParameterDelta& gate = path.Deltas[i];
+      const ParameterDelta& gate = path.Deltas[i];
       const auto [low, high] = Ranges[i];
       const int64_t from = std::max<int64_t>(low, gate.GateMin);
       const int64_t to = std::min<int64_t>(high, gate.GateMax);
@@ -575,7 +575,7 @@ private:
 
   void CheckOpenPaths() {
     for (int32_t i = 1; i <= LocationCount; ++i) {
-      const TLocation& location = Location(i);
+      const Location& location = LocationAt(i);
       if (!IsPlaySlot(i) || IsEnding(location) || Reached.count(location.Number) == 0) {
         continue;
       }
@@ -601,7 +601,7 @@ private:
         continue;
       }
       const size_t count = out->second.size();
-      AddLocation(TQuestFindingKind::NoOpenPath, i,
+      AddLocation(QuestFindingKind::NoOpenPath, i,
                   std::string(count == 1 ? "its only path out can never be open"
                                          : "none of its paths out can ever be open") +
                       (atStart ? " when the game starts" : "") + ", whatever the conditions (" +
@@ -611,25 +611,25 @@ private:
 
   // --- Formulas
 
-  static std::string Consequence(TFormulaUse Use) {
+  static std::string Consequence(FormulaUse Use) {
     switch (Use) {
-    case TFormulaUse::Condition:
+    case FormulaUse::Condition:
       return "play cannot evaluate it and always offers the path";
-    case TFormulaUse::Change:
+    case FormulaUse::Change:
       return "play cannot evaluate it and leaves the parameter as it is";
-    case TFormulaUse::TextChoice:
+    case FormulaUse::TextChoice:
       return "play cannot use it and chooses a text at random";
-    case TFormulaUse::Brace:
+    case FormulaUse::Brace:
       return "play shows it as written instead of its value";
     }
     return {};
   }
 
   // The formula as play evaluates it: true when that fails.
-  bool FailsInPlay(const std::string& Text, TFormulaUse Use) const {
-    TCalcParse engine;
-    if (Use == TFormulaUse::Condition || Use == TFormulaUse::Change) {
-      engine.PreparedText = TCalcParse::EncodeFormula(Text);
+  bool FailsInPlay(const std::string& Text, FormulaUse Use) const {
+    Formula engine;
+    if (Use == FormulaUse::Condition || Use == FormulaUse::Change) {
+      engine.PreparedText = Formula::EncodeFormula(Text);
     } else {
       engine.PrepareFormula(Text, 1);
       if (engine.HasError || engine.IsTrivial) {
@@ -640,16 +640,16 @@ private:
     return engine.HasError;
   }
 
-  void CheckFormula(TQuestSubject Subject, int32_t Number, int32_t Slot, const std::string& Place,
-                    const std::u16string& Formula, TFormulaUse Use) {
-    const std::u16string trimmed = TrimText(Formula);
+  void CheckFormula(QuestSubject Subject, int32_t Number, int32_t Slot, const std::string& Place,
+                    const std::u16string& Expression, FormulaUse Use) {
+    const std::u16string trimmed = TrimText(Expression);
     if (trimmed.empty()) {
       return;
     }
     // Play trims conditions and changes; the text formula goes in as written.
-    const std::string text = WideToAnsi(Use == TFormulaUse::TextChoice ? Formula : trimmed);
+    const std::string text = WideToAnsi(Use == FormulaUse::TextChoice ? Expression : trimmed);
     const std::string shown = WideToAnsi(trimmed);
-    TCalcParse engine;
+    Formula engine;
     engine.PrepareFormula(text, 1);
 
     std::vector<std::string> faults;
@@ -673,12 +673,12 @@ private:
       if (FailsInPlay(text, Use)) {
         reason += ": " + Consequence(Use);
       }
-      Add(TQuestFindingKind::BadFormula, Subject, Number, Slot, reason, Place, shown);
+      Add(QuestFindingKind::BadFormula, Subject, Number, Slot, reason, Place, shown);
       return;
     }
-    const bool preparedUse = Use == TFormulaUse::TextChoice || Use == TFormulaUse::Brace;
+    const bool preparedUse = Use == FormulaUse::TextChoice || Use == FormulaUse::Brace;
     if (preparedUse && engine.IsTrivial) {
-      Add(TQuestFindingKind::BadFormula, Subject, Number, Slot,
+      Add(QuestFindingKind::BadFormula, Subject, Number, Slot,
           "nothing of the formula is left once it is read: " + Consequence(Use), Place, shown);
       return;
     }
@@ -691,33 +691,33 @@ private:
         break;
       }
       const int n = std::atoi(engine.PreparedText.substr(at + 2, close - at - 2).c_str());
-      if (n >= 1 && n <= TGame::ParameterCount && Quest.Parameters[n].Active == 0 &&
+      if (n >= 1 && n <= Quest::ParameterCount && Model.Parameters[n].Active == 0 &&
           std::find(inactive.begin(), inactive.end(), n) == inactive.end()) {
         inactive.push_back(n);
       }
     }
     if (!inactive.empty()) {
-      Add(TQuestFindingKind::InactiveParameter, Subject, Number, Slot,
+      Add(QuestFindingKind::InactiveParameter, Subject, Number, Slot,
           std::string(inactive.size() == 1 ? "refers to parameter " : "refers to parameters ") +
               NumberList(inactive) + ", which " + (inactive.size() == 1 ? "is" : "are") +
               " not in use: it keeps its start value all game",
           Place, shown);
     }
     if (FailsInPlay(text, Use)) {
-      Add(TQuestFindingKind::FormulaFailsInPlay, Subject, Number, Slot,
+      Add(QuestFindingKind::FormulaFailsInPlay, Subject, Number, Slot,
           "cannot be evaluated as written (with the start values): " + Consequence(Use), Place,
           shown);
       return;
     }
-    if (Use == TFormulaUse::TextChoice) {
+    if (Use == FormulaUse::TextChoice) {
       CheckTextChoice(Slot, engine.PreparedText, shown);
     }
   }
 
   void CheckTextChoice(int32_t Slot, const std::string& Prepared, const std::string& Shown) {
-    const TLocation& location = Location(Slot);
+    const Location& location = LocationAt(Slot);
     std::vector<int32_t> withText;
-    for (int32_t k = 1; k <= TLocation::TextCount; ++k) {
+    for (int32_t k = 1; k <= Location::TextCount; ++k) {
       if (!TrimText(location.Texts[k].Text).empty()) {
         withText.push_back(k);
       }
@@ -735,7 +735,7 @@ private:
         withText.empty() ? "no text slot holds a text"
                          : std::string(withText.size() == 1 ? "only slot " : "only slots ") +
                                NumberList(withText) + " hold a text";
-    Add(TQuestFindingKind::TextFormulaNeverText, TQuestSubject::Location, location.Number, Slot,
+    Add(QuestFindingKind::TextFormulaNeverText, QuestSubject::Location, location.Number, Slot,
         "its result is always " + Band(result->first, result->second) + " but " + slots +
             ": play always chooses a text at random",
         "text formula", Shown);
@@ -743,7 +743,7 @@ private:
 
   // Every "{...}" of a text, as the display finds them: up to the next "}"
   // or the end, braces not nested.
-  void CheckBraces(TQuestSubject Subject, int32_t Number, int32_t Slot, const std::string& Place,
+  void CheckBraces(QuestSubject Subject, int32_t Number, int32_t Slot, const std::string& Place,
                    const std::u16string& Text) {
     size_t at = Text.find(u'{');
     while (at != std::u16string::npos) {
@@ -751,7 +751,7 @@ private:
       const std::u16string item = Text.substr(
           at + 1, close == std::u16string::npos ? std::u16string::npos : close - at - 1);
       if (!item.empty()) {
-        CheckFormula(Subject, Number, Slot, Place, item, TFormulaUse::Brace);
+        CheckFormula(Subject, Number, Slot, Place, item, FormulaUse::Brace);
       }
       if (close == std::u16string::npos) {
         break;
@@ -760,16 +760,16 @@ private:
     }
   }
 
-  void CheckDeltas(TQuestSubject Subject, int32_t Number, int32_t Slot,
-                   const std::array<TParameterDelta, TPath::DeltaCount + 1>& Deltas) {
-    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-      if (Quest.Parameters[i].Active == 0) {
+  void CheckDeltas(QuestSubject Subject, int32_t Number, int32_t Slot,
+                   const std::array<ParameterDelta, Path::DeltaCount + 1>& Deltas) {
+    for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+      if (Model.Parameters[i].Active == 0) {
         continue; // play neither applies nor shows anything of it
       }
-      const TParameterDelta& delta = Deltas[i];
+      const ParameterDelta& delta = Deltas[i];
       if (delta.IsFormula != 0) {
         CheckFormula(Subject, Number, Slot, "change of parameter " + std::to_string(i),
-                     delta.Formula.Text, TFormulaUse::Change);
+                     delta.Formula.Text, FormulaUse::Change);
       }
       CheckBraces(Subject, Number, Slot, "critical text of parameter " + std::to_string(i),
                   delta.CriticalText.Text);
@@ -778,42 +778,42 @@ private:
 
   void CheckFormulas() {
     for (int32_t i = 1; i <= LocationCount; ++i) {
-      const TLocation& location = Location(i);
-      const auto subject = TQuestSubject::Location;
+      const Location& location = LocationAt(i);
+      const auto subject = QuestSubject::Location;
       if (location.TextByFormula != 0) {
         if (TrimText(location.TextFormula.Text).empty()) {
-          Add(TQuestFindingKind::BadFormula, subject, location.Number, i,
+          Add(QuestFindingKind::BadFormula, subject, location.Number, i,
               "texts are chosen by formula but the formula is empty: " +
-                  Consequence(TFormulaUse::TextChoice),
+                  Consequence(FormulaUse::TextChoice),
               "text formula");
         } else {
           CheckFormula(subject, location.Number, i, "text formula", location.TextFormula.Text,
-                       TFormulaUse::TextChoice);
+                       FormulaUse::TextChoice);
         }
       }
-      for (int32_t k = 1; k <= TLocation::TextCount; ++k) {
+      for (int32_t k = 1; k <= Location::TextCount; ++k) {
         CheckBraces(subject, location.Number, i, "text " + std::to_string(k),
                     location.Texts[k].Text);
       }
       CheckDeltas(subject, location.Number, i, location.Deltas);
     }
     for (int32_t j = 1; j <= PathCount; ++j) {
-      const TPath& path = Path(j);
-      const auto subject = TQuestSubject::Path;
+      const Path& path = PathAt(j);
+      const auto subject = QuestSubject::Path;
       CheckFormula(subject, path.Number, j, "condition", path.Condition.Text,
-                   TFormulaUse::Condition);
+                   FormulaUse::Condition);
       CheckBraces(subject, path.Number, j, "answer text", path.AnswerText.Text);
       CheckBraces(subject, path.Number, j, "result text", path.ResultText.Text);
       CheckDeltas(subject, path.Number, j, path.Deltas);
     }
-    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-      const TParameter& p = Quest.Parameters[i];
+    for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+      const Parameter& p = Model.Parameters[i];
       if (p.Active == 0) {
         continue;
       }
-      const auto subject = TQuestSubject::Parameter;
+      const auto subject = QuestSubject::Parameter;
       CheckBraces(subject, i, i, "critical message", p.CriticalMessage.Text);
-      const int32_t count = std::clamp(p.ViewStringCount, 0, TParameter::MaxViewStrings);
+      const int32_t count = std::clamp(p.ViewStringCount, 0, Parameter::MaxViewStrings);
       for (int32_t k = 1; k <= count; ++k) {
         CheckBraces(subject, i, i, "view string " + std::to_string(k), p.ViewStrings[k].Text.Text);
       }
@@ -823,15 +823,15 @@ private:
   // --- Parameters shown on the panel need a view string for every value
   // they can take.
   void CheckViewStrings() {
-    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-      const TParameter& p = Quest.Parameters[i];
+    for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+      const Parameter& p = Model.Parameters[i];
       if (p.Active == 0 || p.Hidden != 0 || p.Min > p.Max) {
         continue;
       }
       std::vector<std::pair<int64_t, int64_t>> bands;
-      const int32_t count = std::clamp(p.ViewStringCount, 0, TParameter::MaxViewStrings);
+      const int32_t count = std::clamp(p.ViewStringCount, 0, Parameter::MaxViewStrings);
       for (int32_t k = 1; k <= count; ++k) {
-        const TParWiewString& view = p.ViewStrings[k];
+        const ViewString& view = p.ViewStrings[k];
         if (view.From <= view.To) {
           bands.emplace_back(view.From, view.To);
         }
@@ -864,7 +864,7 @@ private:
       if (gaps.size() > 5) {
         list += " and " + std::to_string(gaps.size() - 5) + " more";
       }
-      Add(TQuestFindingKind::ViewStringGap, TQuestSubject::Parameter, i, i,
+      Add(QuestFindingKind::ViewStringGap, QuestSubject::Parameter, i, i,
           "no view string covers " + list + " of " + Band(p.Min, p.Max) +
               ": the panel shows \"Can not GetVFString - Out of range\" there");
     }
@@ -876,7 +876,7 @@ private:
   void CheckWeights() {
     std::map<std::pair<int32_t, std::u16string>, std::vector<int32_t>> groups;
     for (int32_t j = 1; j <= PathCount; ++j) {
-      groups[{Path(j).FromLocation, TrimText(Path(j).AnswerText.Text)}].push_back(j);
+      groups[{PathAt(j).FromLocation, TrimText(PathAt(j).AnswerText.Text)}].push_back(j);
     }
     for (const auto& [key, members] : groups) {
       if (members.size() < 2) {
@@ -884,21 +884,21 @@ private:
       }
       int32_t strongest = members.front();
       for (int32_t j : members) {
-        if (Path(j).Probability > Path(strongest).Probability) {
+        if (PathAt(j).Probability > PathAt(strongest).Probability) {
           strongest = j;
         }
       }
-      const double max = Path(strongest).Probability;
+      const double max = PathAt(strongest).Probability;
       for (int32_t j : members) {
-        if (100 * Path(j).Probability >= max) {
+        if (100 * PathAt(j).Probability >= max) {
           continue;
         }
         const std::string answer = key.second.empty()
                                        ? std::string("the same empty answer")
                                        : "the same answer \"" + WideToAnsi(key.second) + "\"";
         char weights[96];
-        std::snprintf(weights, sizeof weights, "weighs %g against %g", Path(j).Probability, max);
-        AddPath(TQuestFindingKind::OutweighedPath, j,
+        std::snprintf(weights, sizeof weights, "weighs %g against %g", PathAt(j).Probability, max);
+        AddPath(QuestFindingKind::OutweighedPath, j,
                 std::string(weights) + " of " + PathName(strongest) + " (" + answer +
                     " out of location " + std::to_string(key.first) +
                     "): it is never chosen while that path is offered");
@@ -906,9 +906,9 @@ private:
     }
   }
 
-  const TGame& Quest;
-  TFormulaBounds Bounds;
-  TValues StartValues{};
+  const Quest& Model;
+  FormulaBounds Bounds;
+  ParameterValues StartValues{};
   int32_t LocationCount = 0;
   int32_t PathCount = 0;
   std::map<int32_t, int32_t> PlaySlot;
@@ -916,62 +916,62 @@ private:
   std::map<int32_t, std::vector<int32_t>> PathsFrom;
   std::vector<int32_t> Starts;
   std::set<int32_t> Reached; // location numbers a game can get to, conditions ignored
-  std::vector<TQuestFinding> Findings;
+  std::vector<QuestFinding> Findings;
 };
 
 } // namespace
 
-std::vector<TQuestFinding> CheckQuest(const TGame& Game) {
-  return TQuestChecker(Game).Run();
+std::vector<QuestFinding> CheckQuest(const Quest& Game) {
+  return QuestChecker(Game).Run();
 }
 
-const char* QuestFindingKindName(TQuestFindingKind Kind) {
+const char* QuestFindingKindName(QuestFindingKind Kind) {
   switch (Kind) {
-  case TQuestFindingKind::NoStartLocation:
+  case QuestFindingKind::NoStartLocation:
     return "no_start_location";
-  case TQuestFindingKind::SeveralStartLocations:
+  case QuestFindingKind::SeveralStartLocations:
     return "several_start_locations";
-  case TQuestFindingKind::EndingWithPathsOut:
+  case QuestFindingKind::EndingWithPathsOut:
     return "ending_with_paths_out";
-  case TQuestFindingKind::DeadEnd:
+  case QuestFindingKind::DeadEnd:
     return "dead_end";
-  case TQuestFindingKind::PathFromMissingLocation:
+  case QuestFindingKind::PathFromMissingLocation:
     return "path_from_missing_location";
-  case TQuestFindingKind::PathToMissingLocation:
+  case QuestFindingKind::PathToMissingLocation:
     return "path_to_missing_location";
-  case TQuestFindingKind::DuplicateLocationNumber:
+  case QuestFindingKind::DuplicateLocationNumber:
     return "duplicate_location_number";
-  case TQuestFindingKind::UnreachableLocation:
+  case QuestFindingKind::UnreachableLocation:
     return "unreachable_location";
-  case TQuestFindingKind::UnreachableEnding:
+  case QuestFindingKind::UnreachableEnding:
     return "unreachable_ending";
-  case TQuestFindingKind::BadFormula:
+  case QuestFindingKind::BadFormula:
     return "bad_formula";
-  case TQuestFindingKind::InactiveParameter:
+  case QuestFindingKind::InactiveParameter:
     return "inactive_parameter";
-  case TQuestFindingKind::FormulaFailsInPlay:
+  case QuestFindingKind::FormulaFailsInPlay:
     return "formula_fails_in_play";
-  case TQuestFindingKind::TextFormulaNeverText:
+  case QuestFindingKind::TextFormulaNeverText:
     return "text_formula_never_text";
-  case TQuestFindingKind::ViewStringGap:
+  case QuestFindingKind::ViewStringGap:
     return "view_string_gap";
-  case TQuestFindingKind::OutweighedPath:
+  case QuestFindingKind::OutweighedPath:
     return "outweighed_path";
-  case TQuestFindingKind::NoOpenPath:
+  case QuestFindingKind::NoOpenPath:
     return "no_open_path";
   }
   return "unknown";
 }
 
-const char* QuestSubjectName(TQuestSubject Subject) {
+const char* QuestSubjectName(QuestSubject Subject) {
   switch (Subject) {
-  case TQuestSubject::Quest:
+  case QuestSubject::Quest:
     return "quest";
-  case TQuestSubject::Location:
+  case QuestSubject::Location:
     return "location";
-  case TQuestSubject::Path:
+  case QuestSubject::Path:
     return "path";
-  case TQuestSubject::Parameter:
+  case QuestSubject::Parameter:
     return "parameter";
   }
   return "quest";
@@ -981,13 +981,13 @@ std::string QuestPathName(int32_t Number, int32_t Slot) {
   return Number != 0 ? "path " + std::to_string(Number) : "path in slot " + std::to_string(Slot);
 }
 
-std::string FormatQuestFinding(const TQuestFinding& Finding) {
+std::string FormatQuestFinding(const QuestFinding& Finding) {
   std::string line;
-  if (Finding.Subject == TQuestSubject::Path) {
+  if (Finding.Subject == QuestSubject::Path) {
     line = QuestPathName(Finding.Number, Finding.Slot);
   } else {
     line = QuestSubjectName(Finding.Subject);
-    if (Finding.Subject != TQuestSubject::Quest) {
+    if (Finding.Subject != QuestSubject::Quest) {
       line += " " + std::to_string(Finding.Number);
     }
   }

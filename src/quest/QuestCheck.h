@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-class TGame;
+class Quest;
 
-enum class TQuestFindingKind {
+enum class QuestFindingKind {
   NoStartLocation,       // the game cannot start
   SeveralStartLocations, // one finding per start location
   EndingWithPathsOut,    // a success or failure location with paths out
@@ -27,11 +27,11 @@ enum class TQuestFindingKind {
 };
 
 // What a finding is about.
-enum class TQuestSubject { Quest, Location, Path, Parameter };
+enum class QuestSubject { Quest, Location, Path, Parameter };
 
-struct TQuestFinding {
-  TQuestFindingKind Kind;
-  TQuestSubject Subject;
+struct QuestFinding {
+  QuestFindingKind Kind;
+  QuestSubject Subject;
   int32_t Number = 0;  // location, path or parameter number; 0 for the quest
   int32_t Slot = 0;    // slot of the location or path; the parameter number
   std::string Place;   // where in the subject: "condition", "text 2", ...; may be empty
@@ -41,13 +41,13 @@ struct TQuestFinding {
 
 // All findings, in the order: quest, locations by slot, paths by slot,
 // parameters by number (each group in the order of the checks).
-std::vector<TQuestFinding> CheckQuest(const TGame& Game);
+std::vector<QuestFinding> CheckQuest(const Quest& Game);
 
 // "no_start_location", "dead_end", ... (stable names for scripts).
-const char* QuestFindingKindName(TQuestFindingKind Kind);
+const char* QuestFindingKindName(QuestFindingKind Kind);
 // "quest", "location", "path", "parameter".
-const char* QuestSubjectName(TQuestSubject Subject);
+const char* QuestSubjectName(QuestSubject Subject);
 // "path 7", or "path in slot 7" for a path without a number.
 std::string QuestPathName(int32_t Number, int32_t Slot);
 // One line: "location 3: dead end: ..." or "path 7, condition \"...\": ...".
-std::string FormatQuestFinding(const TQuestFinding& Finding);
+std::string FormatQuestFinding(const QuestFinding& Finding);

@@ -4,20 +4,20 @@
 
 #include "support/Exception.h"
 
-TQuestReader::TQuestReader(std::string fileName, std::vector<uint8_t> bytes)
+QuestReader::QuestReader(std::string fileName, std::vector<uint8_t> bytes)
     : Name(std::move(fileName)), Bytes(std::move(bytes)) {}
 
-TQuestReader TQuestReader::FromFile(const std::string& fileName) {
-  return TQuestReader(fileName, ReadWholeFile(fileName));
+QuestReader QuestReader::FromFile(const std::string& fileName) {
+  return QuestReader(fileName, ReadWholeFile(fileName));
 }
 
-void TQuestReader::RaiseEndOfFile(uint64_t count, const char* what) const {
+void QuestReader::RaiseEndOfFile(uint64_t count, const char* what) const {
   throw EInOutError("Read beyond end of file " + Name + " at byte offset " +
                     std::to_string(Position) + ": " + what + " needs " + std::to_string(count) +
                     " bytes, " + std::to_string(Remaining()) + " left");
 }
 
-void TQuestReader::ReadBytes(void* dest, size_t count) {
+void QuestReader::ReadBytes(void* dest, size_t count) {
   Require(count, "data");
   if (count > 0) {
     std::memcpy(dest, Bytes.data() + Position, count);
@@ -25,13 +25,13 @@ void TQuestReader::ReadBytes(void* dest, size_t count) {
   Position += count;
 }
 
-std::u16string TQuestReader::ReadWideUnits(size_t count) {
+std::u16string QuestReader::ReadWideUnits(size_t count) {
   std::u16string units;
   AppendWideUnits(units, count);
   return units;
 }
 
-void TQuestReader::AppendWideUnits(std::u16string& Out, size_t count) {
+void QuestReader::AppendWideUnits(std::u16string& Out, size_t count) {
   Require(static_cast<uint64_t>(count) * 2, "text");
   const size_t start = Out.size();
   Out.resize(start + count);
@@ -43,7 +43,7 @@ void TQuestReader::AppendWideUnits(std::u16string& Out, size_t count) {
   Position += count * 2;
 }
 
-void TQuestReader::ReadInt32s(int32_t* Dest, size_t Count) {
+void QuestReader::ReadInt32s(int32_t* Dest, size_t Count) {
   Require(static_cast<uint64_t>(Count) * 4, "integers");
   const uint8_t* p = Bytes.data() + Position;
   for (size_t i = 0; i < Count; ++i, p += 4) {
@@ -53,7 +53,7 @@ void TQuestReader::ReadInt32s(int32_t* Dest, size_t Count) {
   Position += Count * 4;
 }
 
-double TQuestReader::ReadDouble() {
+double QuestReader::ReadDouble() {
   Require(8, "a float");
   uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) {
@@ -67,18 +67,18 @@ double TQuestReader::ReadDouble() {
 
 // Each value goes in as one block of little-endian bytes: a quest file is
 // mostly integers, and a byte at a time made writing one slower than reading it.
-void TQuestWriterStream::WriteInt32(int32_t value) {
+void QuestWriterStream::WriteInt32(int32_t value) {
   const uint32_t u = static_cast<uint32_t>(value);
   const uint8_t bytes[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
                             static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
   Bytes.insert(Bytes.end(), bytes, bytes + 4);
 }
 
-void TQuestWriterStream::WriteByte(uint8_t value) {
+void QuestWriterStream::WriteByte(uint8_t value) {
   Bytes.push_back(value);
 }
 
-void TQuestWriterStream::WriteDouble(double value) {
+void QuestWriterStream::WriteDouble(double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   uint8_t bytes[8];
@@ -88,12 +88,12 @@ void TQuestWriterStream::WriteDouble(double value) {
   Bytes.insert(Bytes.end(), bytes, bytes + 8);
 }
 
-void TQuestWriterStream::WriteBytes(const void* source, size_t count) {
+void QuestWriterStream::WriteBytes(const void* source, size_t count) {
   const auto* p = static_cast<const uint8_t*>(source);
   Bytes.insert(Bytes.end(), p, p + count);
 }
 
-void TQuestWriterStream::WriteWideUnits(std::u16string_view units) {
+void QuestWriterStream::WriteWideUnits(std::u16string_view units) {
   const size_t start = Bytes.size();
   Bytes.resize(start + 2 * units.size());
   uint8_t* out = Bytes.data() + start;
@@ -103,6 +103,6 @@ void TQuestWriterStream::WriteWideUnits(std::u16string_view units) {
   }
 }
 
-void TQuestWriterStream::SaveToFile(const std::string& fileName) const {
+void QuestWriterStream::SaveToFile(const std::string& fileName) const {
   WriteFileAtomically(fileName, Bytes);
 }

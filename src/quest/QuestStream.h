@@ -8,12 +8,12 @@
 
 #include "support/FileSystem.h" // ReadWholeFile, WriteFileAtomically
 
-class TQuestReader {
+class QuestReader {
 public:
-  TQuestReader(std::string fileName, std::vector<uint8_t> bytes);
+  QuestReader(std::string fileName, std::vector<uint8_t> bytes);
   // Reads the whole file; a file that cannot be opened or read raises
   // EInOutError naming it.
-  static TQuestReader FromFile(const std::string& fileName);
+  static QuestReader FromFile(const std::string& fileName);
 
   // Inline: a quest file is mostly these, read one at a time.
   int32_t ReadInt32() {
@@ -55,7 +55,7 @@ private:
   size_t Position = 0;
 };
 
-class TQuestWriterStream {
+class QuestWriterStream {
 public:
   void WriteInt32(int32_t value);
   void WriteByte(uint8_t value);

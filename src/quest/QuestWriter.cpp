@@ -11,12 +11,12 @@ namespace {
 // range that large is no list of start values an author meant.
 constexpr int64_t MaxStartListValues = 100000;
 
-void WriteText(TQuestWriterStream& F, const TTextField& Text) {
+void WriteText(QuestWriterStream& F, const TextField& Text) {
   Text.WriteExactToFile(F);
 }
 
-void WriteDelta(TQuestWriterStream& F, const TParameterDelta& D, TDeltaForm Form) {
-  if (Form == TDeltaForm::D1) {
+void WriteDelta(QuestWriterStream& F, const ParameterDelta& D, DeltaRecordForm Form) {
+  if (Form == DeltaRecordForm::D1) {
     F.WriteInt32(D.GateMin);
     F.WriteInt32(D.GateMax);
     F.WriteInt32(D.Amount);
@@ -33,10 +33,10 @@ void WriteDelta(TQuestWriterStream& F, const TParameterDelta& D, TDeltaForm Form
   F.WriteInt32(D.ViewChange);
   F.WriteByte(D.AuxFlag);
   F.WriteByte(D.IsPercent);
-  if (Form == TDeltaForm::D3 || Form == TDeltaForm::D4) {
+  if (Form == DeltaRecordForm::D3 || Form == DeltaRecordForm::D4) {
     F.WriteByte(D.IsAssign);
   }
-  if (Form == TDeltaForm::D4) {
+  if (Form == DeltaRecordForm::D4) {
     F.WriteByte(D.IsFormula);
     WriteText(F, D.Formula);
   }
@@ -45,8 +45,8 @@ void WriteDelta(TQuestWriterStream& F, const TParameterDelta& D, TDeltaForm Form
   WriteText(F, D.CriticalText);
 }
 
-void WriteDeltas(TQuestWriterStream& F, const std::array<TParameterDelta, 49>& Deltas,
-                 int32_t Count, TDeltaForm Form) {
+void WriteDeltas(QuestWriterStream& F, const std::array<ParameterDelta, 49>& Deltas, int32_t Count,
+                 DeltaRecordForm Form) {
   for (int32_t i = 1; i <= Count; ++i) {
     WriteDelta(F, Deltas[i], Form);
   }
@@ -54,14 +54,14 @@ void WriteDeltas(TQuestWriterStream& F, const std::array<TParameterDelta, 49>& D
 
 // The start values form R4 stores: the range read back is these values
 // followed by StartValue, so a trailing StartValue interval is not repeated.
-TValuesList StartListOf(const TParameter& Parameter, int32_t Number) {
-  const TCPDiapazone& range = Parameter.StartRange;
+ValueList StartListOf(const Parameter& Record, int32_t Number) {
+  const Range& range = Record.StartRange;
   int32_t intervals = range.Count;
-  if (intervals > 0 && range.LowBounds[intervals - 1] == Parameter.StartValue &&
-      range.HighBounds[intervals - 1] == Parameter.StartValue) {
+  if (intervals > 0 && range.LowBounds[intervals - 1] == Record.StartValue &&
+      range.HighBounds[intervals - 1] == Record.StartValue) {
     --intervals;
   }
-  TValuesList list;
+  ValueList list;
   int64_t total = 0;
   for (int32_t i = 0; i < intervals; ++i) {
     const int64_t low = range.LowBounds[i];
@@ -78,8 +78,8 @@ TValuesList StartListOf(const TParameter& Parameter, int32_t Number) {
   return list;
 }
 
-void WriteParameter(TQuestWriterStream& F, const TParameter& Par, int32_t Number,
-                    TParameterForm Form) {
+void WriteParameter(QuestWriterStream& F, const Parameter& Par, int32_t Number,
+                    ParameterRecordForm Form) {
   F.WriteInt32(Par.Min);
   F.WriteInt32(Par.Max);
   F.WriteInt32(Par.StartValue);
@@ -88,19 +88,19 @@ void WriteParameter(TQuestWriterStream& F, const TParameter& Par, int32_t Number
   F.WriteByte(Par.ShowAtZero);
   F.WriteByte(Par.CriticalAtMin);
   F.WriteByte(Par.Active);
-  if (Form == TParameterForm::R1) {
+  if (Form == ParameterRecordForm::R1) {
     WriteText(F, Par.Name);
     WriteText(F, Par.ViewText);
     WriteText(F, Par.CriticalMessage);
     return;
   }
-  if (Par.ViewStringCount > TParameter::MaxViewStrings) {
+  if (Par.ViewStringCount > Parameter::MaxViewStrings) {
     throw Exception("Parameter " + std::to_string(Number) + ": ViewStringCount " +
                     std::to_string(Par.ViewStringCount) + " is more than " +
-                    std::to_string(TParameter::MaxViewStrings));
+                    std::to_string(Parameter::MaxViewStrings));
   }
   F.WriteInt32(Par.ViewStringCount);
-  if (Form != TParameterForm::R2) {
+  if (Form != ParameterRecordForm::R2) {
     F.WriteByte(Par.AuxFlag);
   }
   WriteText(F, Par.Name);
@@ -110,23 +110,23 @@ void WriteParameter(TQuestWriterStream& F, const TParameter& Par, int32_t Number
     WriteText(F, Par.ViewStrings[i].Text);
   }
   WriteText(F, Par.CriticalMessage);
-  if (Form == TParameterForm::R4) {
+  if (Form == ParameterRecordForm::R4) {
     StartListOf(Par, Number).WriteToFile(F);
-  } else if (Form == TParameterForm::R5) {
+  } else if (Form == ParameterRecordForm::R5) {
     Par.StartRange.WriteToFile(F);
   }
 }
 
-void WriteLocation(TQuestWriterStream& F, const TLocation& Loc, TLocationForm Form) {
-  const bool oldForm = Form == TLocationForm::L1 || Form == TLocationForm::L2;
-  const int32_t deltaCount = Form == TLocationForm::L1   ? 9
-                             : Form <= TLocationForm::L4 ? 12
-                             : Form <= TLocationForm::L6 ? 24
-                                                         : 48;
-  const TDeltaForm deltaForm = oldForm                     ? TDeltaForm::D1
-                               : Form == TLocationForm::L3 ? TDeltaForm::D2
-                               : Form == TLocationForm::L4 ? TDeltaForm::D3
-                                                           : TDeltaForm::D4;
+void WriteLocation(QuestWriterStream& F, const Location& Loc, LocationRecordForm Form) {
+  const bool oldForm = Form == LocationRecordForm::L1 || Form == LocationRecordForm::L2;
+  const int32_t deltaCount = Form == LocationRecordForm::L1   ? 9
+                             : Form <= LocationRecordForm::L4 ? 12
+                             : Form <= LocationRecordForm::L6 ? 24
+                                                              : 48;
+  const DeltaRecordForm deltaForm = oldForm                          ? DeltaRecordForm::D1
+                                    : Form == LocationRecordForm::L3 ? DeltaRecordForm::D2
+                                    : Form == LocationRecordForm::L4 ? DeltaRecordForm::D3
+                                                                     : DeltaRecordForm::D4;
   if (!oldForm) {
     F.WriteInt32(Loc.DayCost);
   }
@@ -137,7 +137,7 @@ void WriteLocation(TQuestWriterStream& F, const TLocation& Loc, TLocationForm Fo
   F.WriteByte(Loc.IsSuccess);
   F.WriteByte(Loc.IsFail);
   F.WriteByte(Loc.AuxFlag);
-  if (Form >= TLocationForm::L5) {
+  if (Form >= LocationRecordForm::L5) {
     F.WriteByte(Loc.TextAsFallback);
   }
   WriteDeltas(F, Loc.Deltas, deltaCount, deltaForm);
@@ -146,67 +146,67 @@ void WriteLocation(TQuestWriterStream& F, const TLocation& Loc, TLocationForm Fo
     WriteText(F, Loc.Texts[1]);
     return;
   }
-  for (int32_t i = 1; i <= TLocation::TextCount; ++i) {
+  for (int32_t i = 1; i <= Location::TextCount; ++i) {
     WriteText(F, Loc.Texts[i]);
   }
   F.WriteByte(Loc.TextByFormula);
   F.WriteInt32(Loc.NextText);
   WriteText(F, Loc.Name);
   WriteText(F, Loc.CurrentText);
-  if (Form >= TLocationForm::L6) {
+  if (Form >= LocationRecordForm::L6) {
     WriteText(F, Loc.TextFormula);
   }
 }
 
-void WritePath(TQuestWriterStream& F, const TPath& Path, TPathForm Form) {
-  const int32_t deltaCount = Form <= TPathForm::P3   ? 9
-                             : Form <= TPathForm::P6 ? 12
-                             : Form == TPathForm::P8 ? 24
-                                                     : 48;
-  const TDeltaForm deltaForm = Form <= TPathForm::P4   ? TDeltaForm::D1
-                               : Form == TPathForm::P5 ? TDeltaForm::D2
-                               : Form == TPathForm::P6 ? TDeltaForm::D3
-                                                       : TDeltaForm::D4;
-  if (Form <= TPathForm::P4) {
-    F.WriteInt32(Path.Number);
-    F.WriteInt32(Path.FromLocation);
-    F.WriteInt32(Path.ToLocation);
-    F.WriteByte(Path.AuxFlag);
-    if (Form >= TPathForm::P2) {
-      F.WriteByte(Path.AlwaysShow);
+void WritePath(QuestWriterStream& F, const Path& Record, PathRecordForm Form) {
+  const int32_t deltaCount = Form <= PathRecordForm::P3   ? 9
+                             : Form <= PathRecordForm::P6 ? 12
+                             : Form == PathRecordForm::P8 ? 24
+                                                          : 48;
+  const DeltaRecordForm deltaForm = Form <= PathRecordForm::P4   ? DeltaRecordForm::D1
+                                    : Form == PathRecordForm::P5 ? DeltaRecordForm::D2
+                                    : Form == PathRecordForm::P6 ? DeltaRecordForm::D3
+                                                                 : DeltaRecordForm::D4;
+  if (Form <= PathRecordForm::P4) {
+    F.WriteInt32(Record.Number);
+    F.WriteInt32(Record.FromLocation);
+    F.WriteInt32(Record.ToLocation);
+    F.WriteByte(Record.AuxFlag);
+    if (Form >= PathRecordForm::P2) {
+      F.WriteByte(Record.AlwaysShow);
     }
-    if (Form >= TPathForm::P3) {
-      F.WriteInt32(Path.PassLimit);
+    if (Form >= PathRecordForm::P3) {
+      F.WriteInt32(Record.PassLimit);
     }
   } else {
-    F.WriteDouble(Path.Probability);
-    F.WriteInt32(Path.DayCost);
-    F.WriteInt32(Path.Number);
-    F.WriteInt32(Path.FromLocation);
-    F.WriteInt32(Path.ToLocation);
-    F.WriteByte(Path.AuxFlag);
-    F.WriteByte(Path.AlwaysShow);
-    F.WriteInt32(Path.PassLimit);
-    if (Form >= TPathForm::P8) {
-      F.WriteInt32(Path.ShowOrder);
+    F.WriteDouble(Record.Probability);
+    F.WriteInt32(Record.DayCost);
+    F.WriteInt32(Record.Number);
+    F.WriteInt32(Record.FromLocation);
+    F.WriteInt32(Record.ToLocation);
+    F.WriteByte(Record.AuxFlag);
+    F.WriteByte(Record.AlwaysShow);
+    F.WriteInt32(Record.PassLimit);
+    if (Form >= PathRecordForm::P8) {
+      F.WriteInt32(Record.ShowOrder);
     }
   }
-  WriteDeltas(F, Path.Deltas, deltaCount, deltaForm);
-  if (Form >= TPathForm::P7) {
-    WriteText(F, Path.Condition);
+  WriteDeltas(F, Record.Deltas, deltaCount, deltaForm);
+  if (Form >= PathRecordForm::P7) {
+    WriteText(F, Record.Condition);
   }
-  WriteText(F, Path.AnswerText);
-  WriteText(F, Path.ResultText);
+  WriteText(F, Record.AnswerText);
+  WriteText(F, Record.ResultText);
 }
 
-void CheckSlots(const TGame& Game) {
-  if (Game.LocationCount > TGame::MaxLocations) {
+void CheckSlots(const Quest& Game) {
+  if (Game.LocationCount > Quest::MaxLocations) {
     throw Exception("LocationCount " + std::to_string(Game.LocationCount) + " is more than " +
-                    std::to_string(TGame::MaxLocations));
+                    std::to_string(Quest::MaxLocations));
   }
-  if (Game.PathCount > TGame::MaxPaths) {
+  if (Game.PathCount > Quest::MaxPaths) {
     throw Exception("PathCount " + std::to_string(Game.PathCount) + " is more than " +
-                    std::to_string(TGame::MaxPaths));
+                    std::to_string(Quest::MaxPaths));
   }
   for (int32_t i = 1; i <= Game.LocationCount; ++i) {
     if (!Game.Locations[i]) {
@@ -222,13 +222,13 @@ void CheckSlots(const TGame& Game) {
 
 } // namespace
 
-void WriteQuest(const TGame& Game, int32_t Version, TQuestWriterStream& F) {
+void WriteQuest(const Quest& Game, int32_t Version, QuestWriterStream& F) {
   if (Version < OldestQuestVersion) {
     throw Exception("Quest format version " + std::to_string(Version) + " is older than " +
                     std::to_string(OldestQuestVersion));
   }
   CheckSlots(Game);
-  const TQuestFormat& format = QuestFormatOf(Version);
+  const QuestFormat& format = QuestFormatOf(Version);
   const int32_t version = format.Version;
 
   if (version == OldestQuestVersion) {
@@ -299,14 +299,14 @@ void WriteQuest(const TGame& Game, int32_t Version, TQuestWriterStream& F) {
   }
 }
 
-std::vector<uint8_t> WriteQuest(const TGame& Game, int32_t Version) {
-  TQuestWriterStream stream;
+std::vector<uint8_t> WriteQuest(const Quest& Game, int32_t Version) {
+  QuestWriterStream stream;
   WriteQuest(Game, Version, stream);
   return stream.Data();
 }
 
-void SaveQuestToFile(const TGame& Game, const std::string& FileName, int32_t Version) {
-  TQuestWriterStream stream;
+void SaveQuestToFile(const Quest& Game, const std::string& FileName, int32_t Version) {
+  QuestWriterStream stream;
   WriteQuest(Game, Version, stream);
   stream.SaveToFile(FileName);
 }

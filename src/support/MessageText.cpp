@@ -3,7 +3,7 @@
 #include "support/Exception.h"
 #include "support/system/System.h"
 
-TBlockParVx* MessageTexts = nullptr;
+TextTree* MessageTexts = nullptr;
 
 namespace {
 
@@ -13,9 +13,9 @@ const char* const MessageTextsName = "messages_cfg.txt";
 
 void LoadMessageTextsFrom(const std::string& FileName) {
   if (MessageTexts == nullptr) {
-    MessageTexts = new TBlockParVx;
+    MessageTexts = new TextTree;
   }
-  TBlockParVx loaded;
+  TextTree loaded;
   loaded.LoadFromFile(FileName.c_str(), false);
   // Hand the loaded entries over to the one global object.
   MessageTexts->Clear();
@@ -23,7 +23,7 @@ void LoadMessageTextsFrom(const std::string& FileName) {
   MessageTexts->Last = loaded.Last;
   loaded.First = nullptr;
   loaded.Last = nullptr;
-  for (TBlockParElVx* entry = MessageTexts->First; entry != nullptr; entry = entry->Next) {
+  for (TextTreeNode* entry = MessageTexts->First; entry != nullptr; entry = entry->Next) {
     entry->Owner = MessageTexts;
   }
 }

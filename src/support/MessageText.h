@@ -1,19 +1,19 @@
 #pragma once
 // The message texts: default texts of the quest model, read by key, e.g.
-// MessageTexts->Block_Get(u"RDate"). Loaded once at start-up, before any
+// MessageTexts->ValueOf(u"RDate"). Loaded once at start-up, before any
 // quest is created; lives until the process ends.
 #include <string>
 #include <vector>
 
-#include "support/Vx_BlockPar.h"
+#include "support/TextTree.h"
 
-extern TBlockParVx* MessageTexts;
+extern TextTree* MessageTexts;
 
 // Start-up: fills MessageTexts (creating it if needed) from
 // "messages_cfg.txt" in the working directory or, when there is none, from
 // the one beside the program. When neither exists raises
 // "TFileVx.Open. FileName=messages_cfg.txt"; a broken file raises the error
-// of TBlockParVx.
+// of TextTree.
 void LoadMessageTexts();
 // Fills MessageTexts from the first of FileNames that exists; when none
 // does, raises "TFileVx.Open. FileName=<first name>".

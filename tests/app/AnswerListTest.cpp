@@ -9,13 +9,13 @@ namespace {
 class AnswerList : public ::testing::Test {
 protected:
   void SetUp() override {
-    TQuestBuilder q;
+    QuestBuilder q;
     q.Start(1, u"Старт");
     h.Load(q);
     h.Start();
   }
-  TLabel* Label(int k) { return h.Form->AnswerLabels[k]; }
-  TPlayHarness h;
+  Label* AnswerLabel(int k) { return h.Form->AnswerLabels[k]; }
+  PlayHarness h;
 };
 
 } // namespace
@@ -23,17 +23,18 @@ protected:
 TEST_F(AnswerList, AnswersShareTheBoxInEvenSlots) {
   h.Form->ClearAnswers();
   h.Form->AddAnswer(0, u"Один", true);
-  const int height = Label(1)->Bounds().Height;
-  EXPECT_EQ(Label(1)->Bounds().Top, 9 + (214 - height) / 2);
-  EXPECT_EQ(Label(1)->Bounds().Width, 707);
+  const int height = AnswerLabel(1)->Bounds().Height;
+  EXPECT_EQ(AnswerLabel(1)->Bounds().Top, 9 + (214 - height) / 2);
+  EXPECT_EQ(AnswerLabel(1)->Bounds().Width, 707);
   h.Form->AddAnswer(0, u"Два", true);
   h.Form->AddAnswer(0, u"Три", true);
   for (int k = 1; k <= 3; ++k) {
-    EXPECT_EQ(Label(k)->Bounds().Top, 71 * (k - 1) + 9 + (71 - Label(k)->Bounds().Height) / 2);
-    EXPECT_TRUE(Label(k)->Visible());
+    EXPECT_EQ(AnswerLabel(k)->Bounds().Top,
+              71 * (k - 1) + 9 + (71 - AnswerLabel(k)->Bounds().Height) / 2);
+    EXPECT_TRUE(AnswerLabel(k)->Visible());
   }
-  EXPECT_FALSE(Label(4)->Visible());
-  EXPECT_EQ(Label(2)->Caption(), "- Два");
+  EXPECT_FALSE(AnswerLabel(4)->Visible());
+  EXPECT_EQ(AnswerLabel(2)->Caption(), "- Два");
 }
 
 TEST_F(AnswerList, LabelTallerThanItsSlotMovesUp) {
@@ -42,7 +43,7 @@ TEST_F(AnswerList, LabelTallerThanItsSlotMovesUp) {
   for (int k = 1; k <= 8; ++k) {
     h.Form->AddAnswer(0, k == 8 ? longText : u"x", true);
   }
-  const TBounds last = Label(8)->Bounds();
+  const Rect last = AnswerLabel(8)->Bounds();
   EXPECT_GT(last.Height, 26);
   EXPECT_EQ(last.Top, 26 * 7 + 9 + (26 - last.Height) / 2);
 }
@@ -52,12 +53,12 @@ TEST_F(AnswerList, NinthAnswerChangesNothing) {
   for (int k = 1; k <= 8; ++k) {
     h.Form->AddAnswer(k, u"a", true);
   }
-  const TBounds before = Label(8)->Bounds();
+  const Rect before = AnswerLabel(8)->Bounds();
   h.Form->AddAnswer(9, u"лишний", true);
   EXPECT_EQ(h.Form->AnswerCount, 8);
   EXPECT_EQ(h.Form->AnswerPath[8], 8);
-  EXPECT_EQ(Label(8)->Bounds(), before);
-  EXPECT_EQ(Label(8)->Caption(), "- a");
+  EXPECT_EQ(AnswerLabel(8)->Bounds(), before);
+  EXPECT_EQ(AnswerLabel(8)->Caption(), "- a");
 }
 
 TEST_F(AnswerList, MouseMovesHighlightOnlyTheLastLabel) {
@@ -65,11 +66,11 @@ TEST_F(AnswerList, MouseMovesHighlightOnlyTheLastLabel) {
   for (int k = 1; k <= 3; ++k) {
     h.Form->AddAnswer(0, u"a", true);
   }
-  h.Platform.MouseMove(Label(2));
-  h.Platform.MouseMove(Label(3));
+  h.Platform.MouseMove(AnswerLabel(2));
+  h.Platform.MouseMove(AnswerLabel(3));
   for (int k = 1; k <= 3; ++k) {
-    const TFont font = Label(k)->Font();
-    EXPECT_EQ(font.Color, k == 3 ? clNavy : clBlack) << k;
+    const TextFont font = AnswerLabel(k)->Font();
+    EXPECT_EQ(font.Color, k == 3 ? NavyColor : BlackColor) << k;
     EXPECT_EQ(font.Underline, k == 3) << k;
   }
   EXPECT_EQ(h.Form->HighlightedAnswer, 3);
@@ -81,8 +82,8 @@ TEST_F(AnswerList, DisabledAnswerIgnoresTheMouse) {
   h.Form->AddAnswer(0, u"b", false);
   h.Form->SelectedAnswer = 1;
   h.Form->UpdateHighlight();
-  EXPECT_FALSE(h.Platform.MouseMove(Label(2)));
-  EXPECT_FALSE(h.Platform.Click(Label(2)));
+  EXPECT_FALSE(h.Platform.MouseMove(AnswerLabel(2)));
+  EXPECT_FALSE(h.Platform.Click(AnswerLabel(2)));
   EXPECT_EQ(h.Form->HighlightedAnswer, 1);
 }
 
@@ -92,8 +93,8 @@ TEST_F(AnswerList, ClearingHidesAndEnablesEveryLabelButKeepsTheHighlight) {
   h.Form->SelectedAnswer = 1;
   h.Form->UpdateHighlight();
   h.Form->ClearAnswers();
-  EXPECT_FALSE(Label(1)->Visible());
-  EXPECT_TRUE(Label(1)->Enabled());
+  EXPECT_FALSE(AnswerLabel(1)->Visible());
+  EXPECT_TRUE(AnswerLabel(1)->Enabled());
   EXPECT_EQ(h.Form->SelectedAnswer, -1);
-  EXPECT_EQ(Label(1)->Font().Color, clNavy);
+  EXPECT_EQ(AnswerLabel(1)->Font().Color, NavyColor);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct THeightCase {
+struct HeightCase {
   std::string Caption;
   int Width;
   int Lines;
@@ -17,7 +17,7 @@ struct THeightCase {
 TEST(HeadlessLabelHeight, WrapsGreedilyAtBlanks) {
   // 707 pixels hold 117 characters of 6 pixels.
   const std::string line117(117, 'a');
-  const std::vector<THeightCase> cases = {
+  const std::vector<HeightCase> cases = {
       {"", 707, 1},
       {"- Далее", 707, 1},
       {line117, 707, 1},
@@ -29,62 +29,62 @@ TEST(HeadlessLabelHeight, WrapsGreedilyAtBlanks) {
       {std::string(20, 'x'), 30, 4},        // 5 characters a line
       {"\xD0\xB4\xD0\xB0 \xD0\xB4", 30, 1}, // Cyrillic counts code points, not bytes
   };
-  for (const THeightCase& c : cases) {
+  for (const HeightCase& c : cases) {
     EXPECT_EQ(HeadlessWrappedHeight(c.Caption, c.Width), c.Lines * HeadlessLineHeight)
         << '"' << c.Caption << "\" at " << c.Width;
   }
 }
 
 TEST(HeadlessLabel, AutoSizeFitsHeightOnlyWhileOn) {
-  THeadlessPlatform platform;
-  TLabel* label = platform.CreateLabel(nullptr, "Label1");
+  HeadlessPlatform platform;
+  Label* label = platform.CreateLabel(nullptr, "Label1");
   label->SetBounds({10, 10, 30, 13});
   label->SetWordWrap(true);
   label->SetAutoSize(true);
   label->SetCaption(std::string(12, 'x'));
-  EXPECT_EQ(label->Bounds(), (TBounds{10, 10, 30, 3 * HeadlessLineHeight}));
+  EXPECT_EQ(label->Bounds(), (Rect{10, 10, 30, 3 * HeadlessLineHeight}));
   label->SetAutoSize(false);
   label->SetCaption("x");
   EXPECT_EQ(label->Bounds().Height, 3 * HeadlessLineHeight);
 }
 
 TEST(HeadlessLabel, AutoSizeWithoutWrapFitsWidth) {
-  THeadlessPlatform platform;
-  TLabel* label = platform.CreateLabel(nullptr, "Label9");
+  HeadlessPlatform platform;
+  Label* label = platform.CreateLabel(nullptr, "Label9");
   label->SetAutoSize(true);
   label->SetCaption("abcd");
   EXPECT_EQ(label->Bounds().Width, 4 * HeadlessCharWidth);
   EXPECT_EQ(label->Bounds().Height, HeadlessLineHeight);
 }
 
-TEST(HeadlessRichEdit, RecordsBlueRangesInOrderIncludingEmptyOnes) {
-  THeadlessPlatform platform;
-  auto* box = static_cast<THeadlessRichEdit*>(platform.CreateRichEdit(nullptr, "SDTRichEdit"));
+TEST(HeadlessRichTextBoxTest, RecordsBlueRangesInOrderIncludingEmptyOnes) {
+  HeadlessPlatform platform;
+  auto* box = static_cast<HeadlessRichTextBox*>(platform.CreateRichTextBox(nullptr, "SDTRichEdit"));
   box->SetText(u"ab 70 cd");
   box->SelectAll();
-  box->SetSelectionColor(clBlack);
+  box->SetSelectionColor(BlackColor);
   box->Select(3, 2);
-  box->SetSelectionColor(clBlue);
+  box->SetSelectionColor(BlueColor);
   box->Select(0, 0);
-  box->SetSelectionColor(clBlue);
+  box->SetSelectionColor(BlueColor);
   box->ClearSelection();
-  box->SetTypingColor(clBlack);
+  box->SetTypingColor(BlackColor);
   EXPECT_EQ(box->BlueRanges(), (std::vector<std::pair<int, int>>{{4, 2}, {1, 0}}));
-  EXPECT_EQ(box->ColorAt(2), clBlack);
-  EXPECT_EQ(box->ColorAt(3), clBlue);
-  EXPECT_EQ(box->ColorAt(4), clBlue);
-  EXPECT_EQ(box->ColorAt(5), clBlack);
+  EXPECT_EQ(box->ColorAt(2), BlackColor);
+  EXPECT_EQ(box->ColorAt(3), BlueColor);
+  EXPECT_EQ(box->ColorAt(4), BlueColor);
+  EXPECT_EQ(box->ColorAt(5), BlackColor);
 }
 
-TEST(HeadlessRichEdit, SettingTextDropsColouringAndSelectionIsClamped) {
-  THeadlessPlatform platform;
-  auto* box = static_cast<THeadlessRichEdit*>(platform.CreateRichEdit(nullptr, "SDTRichEdit"));
+TEST(HeadlessRichTextBoxTest, SettingTextDropsColouringAndSelectionIsClamped) {
+  HeadlessPlatform platform;
+  auto* box = static_cast<HeadlessRichTextBox*>(platform.CreateRichTextBox(nullptr, "SDTRichEdit"));
   box->SetText(u"abc");
   box->Select(1, 1);
-  box->SetSelectionColor(clBlue);
+  box->SetSelectionColor(BlueColor);
   box->SetText(u"abc\r\nd");
   EXPECT_TRUE(box->BlueRanges().empty());
-  EXPECT_EQ(box->ColorAt(1), clBlack);
+  EXPECT_EQ(box->ColorAt(1), BlackColor);
   EXPECT_EQ(box->Text(), u"abc\r\nd");
   box->Select(4, 100);
   EXPECT_EQ(box->SelStart(), 4);
@@ -92,7 +92,7 @@ TEST(HeadlessRichEdit, SettingTextDropsColouringAndSelectionIsClamped) {
   box->Select(-3, 2);
   EXPECT_EQ(box->SelStart(), 0);
   box->Select(50, 2);
-  box->SetSelectionColor(clBlue); // beyond the end: an empty colouring, nothing coloured
+  box->SetSelectionColor(BlueColor); // beyond the end: an empty colouring, nothing coloured
   EXPECT_EQ(box->BlueRanges(), (std::vector<std::pair<int, int>>{{7, 0}}));
 }
 
@@ -100,44 +100,44 @@ class HeadlessDriver : public ::testing::Test {
 protected:
   HeadlessDriver() {
     Group = platform.CreateGroupBox(nullptr, "AnswersGroupBox");
-    Label = platform.CreateLabel(Group, "Label1");
-    Label->OnClick = [this] { ++Clicks; };
-    Label->OnMouseMove = [this](int, int) { ++Moves; };
+    ClickableLabel = platform.CreateLabel(Group, "Label1");
+    ClickableLabel->OnClick = [this] { ++Clicks; };
+    ClickableLabel->OnMouseMove = [this](int, int) { ++Moves; };
   }
-  THeadlessPlatform platform;
-  TPanel* Group;
-  TLabel* Label;
+  HeadlessPlatform platform;
+  Panel* Group;
+  Label* ClickableLabel;
   int Clicks = 0;
   int Moves = 0;
 };
 
 TEST_F(HeadlessDriver, HiddenDisabledOrOrphanedControlsIgnoreTheUser) {
-  EXPECT_TRUE(platform.Click(Label));
-  EXPECT_TRUE(platform.MouseMove(Label));
-  Label->SetEnabled(false);
-  EXPECT_FALSE(platform.Click(Label));
-  EXPECT_FALSE(platform.MouseMove(Label));
-  Label->SetEnabled(true);
-  Label->SetVisible(false);
-  EXPECT_FALSE(platform.Click(Label));
-  Label->SetVisible(true);
+  EXPECT_TRUE(platform.Click(ClickableLabel));
+  EXPECT_TRUE(platform.MouseMove(ClickableLabel));
+  ClickableLabel->SetEnabled(false);
+  EXPECT_FALSE(platform.Click(ClickableLabel));
+  EXPECT_FALSE(platform.MouseMove(ClickableLabel));
+  ClickableLabel->SetEnabled(true);
+  ClickableLabel->SetVisible(false);
+  EXPECT_FALSE(platform.Click(ClickableLabel));
+  ClickableLabel->SetVisible(true);
   Group->SetVisible(false);
-  EXPECT_FALSE(platform.Click(Label));
+  EXPECT_FALSE(platform.Click(ClickableLabel));
   Group->SetVisible(true);
   platform.CloseByUser();
-  EXPECT_FALSE(platform.Click(Label));
+  EXPECT_FALSE(platform.Click(ClickableLabel));
   EXPECT_EQ(Clicks, 1);
   EXPECT_EQ(Moves, 1);
 }
 
 TEST_F(HeadlessDriver, AnErrorInAHandlerIsShownAndTheWindowGoesOn) {
-  Label->OnClick = [] { throw std::runtime_error("TFileVx.Read. FileName=x"); };
-  EXPECT_TRUE(platform.Click(Label));
+  ClickableLabel->OnClick = [] { throw std::runtime_error("TFileVx.Read. FileName=x"); };
+  EXPECT_TRUE(platform.Click(ClickableLabel));
   ASSERT_EQ(platform.Messages.size(), 1u);
   EXPECT_EQ(platform.Messages[0].Text, "TFileVx.Read. FileName=x");
   EXPECT_FALSE(platform.Window().Closed());
-  Label->OnClick = [this] { ++Clicks; };
-  EXPECT_TRUE(platform.Click(Label));
+  ClickableLabel->OnClick = [this] { ++Clicks; };
+  EXPECT_TRUE(platform.Click(ClickableLabel));
   EXPECT_EQ(Clicks, 1);
 }
 
@@ -148,7 +148,7 @@ TEST_F(HeadlessDriver, CommandDuringAWaitRunsAfterTheAbandonedTurn) {
   std::vector<std::string> events;
   bool proceeded = false;
   bool abandon = false;
-  TButton* start = platform.CreateButton(nullptr, "Button1");
+  Button* start = platform.CreateButton(nullptr, "Button1");
   start->OnClick = [&] {
     if (platform.Delivering() && !proceeded) {
       events.push_back("start pressed during the wait");
@@ -156,10 +156,10 @@ TEST_F(HeadlessDriver, CommandDuringAWaitRunsAfterTheAbandonedTurn) {
     abandon = true;
     platform.Post([&] { events.push_back("start runs"); });
   };
-  Label->OnClick = [&] {
+  ClickableLabel->OnClick = [&] {
     events.push_back("turn begins");
     while (!proceeded) {
-      platform.ProcessMessages();
+      platform.ProcessEvents();
       if (abandon) {
         throw ETurnAbandoned();
       }
@@ -167,7 +167,7 @@ TEST_F(HeadlessDriver, CommandDuringAWaitRunsAfterTheAbandonedTurn) {
     events.push_back("turn goes on"); // must never run
   };
   platform.SetPump([&] { return platform.Click(start); });
-  EXPECT_TRUE(platform.Click(Label));
+  EXPECT_TRUE(platform.Click(ClickableLabel));
   EXPECT_EQ(events, (std::vector<std::string>{"turn begins", "start pressed during the wait",
                                               "start runs"}));
   EXPECT_TRUE(platform.Messages.empty());
@@ -177,41 +177,41 @@ TEST_F(HeadlessDriver, AWaitWithoutAUserClosesTheWindowInsteadOfHanging) {
   bool closed = false;
   platform.Window().OnClose = [&] { closed = true; };
   bool sawClosed = false;
-  Label->OnClick = [&] {
+  ClickableLabel->OnClick = [&] {
     while (!platform.Window().Closed()) {
-      platform.ProcessMessages();
+      platform.ProcessEvents();
     }
     sawClosed = true;
   };
-  EXPECT_TRUE(platform.Click(Label));
+  EXPECT_TRUE(platform.Click(ClickableLabel));
   EXPECT_TRUE(closed);
   EXPECT_TRUE(sawClosed);
   EXPECT_EQ(platform.PumpCalls, 1);
 }
 
 TEST(HeadlessDialogs, AnswerFromTheScriptAndRecordWhatWasAsked) {
-  THeadlessPlatform platform;
-  std::unique_ptr<TOpenDialog> dialog = platform.CreateOpenDialog();
+  HeadlessPlatform platform;
+  std::unique_ptr<FileOpenDialog> dialog = platform.CreateFileOpenDialog();
   dialog->Filter = "Quest Map|*.qm";
-  dialog->InitialDir = "/quests/";
+  dialog->InitialFolder = "/quests/";
   EXPECT_FALSE(dialog->Execute());
   platform.OpenDialogAnswer = "/quests/a.qm";
   EXPECT_TRUE(dialog->Execute());
   EXPECT_EQ(dialog->FileName, "/quests/a.qm");
   ASSERT_EQ(platform.OpenDialogsRun.size(), 2u);
-  EXPECT_EQ(platform.OpenDialogsRun[1].InitialDir, "/quests/");
+  EXPECT_EQ(platform.OpenDialogsRun[1].InitialFolder, "/quests/");
   EXPECT_EQ(platform.OpenDialogsRun[1].Filter, "Quest Map|*.qm");
 
   std::string name = "kept";
-  EXPECT_FALSE(platform.InputQuery("Rozez Adored", "Введите ваше имя", name));
+  EXPECT_FALSE(platform.AskForText("Rozez Adored", "Введите ваше имя", name));
   EXPECT_EQ(name, "kept");
   platform.InputAnswer = "Лена";
-  EXPECT_TRUE(platform.InputQuery("Rozez Adored", "Введите ваше имя", name));
+  EXPECT_TRUE(platform.AskForText("Rozez Adored", "Введите ваше имя", name));
   EXPECT_EQ(name, "Лена");
   EXPECT_EQ(platform.InputQueries.at(0).Prompt, "Введите ваше имя");
 
   std::vector<std::string> shown;
-  platform.OnMessage = [&](const THeadlessMessage& message) { shown.push_back(message.Text); };
+  platform.OnMessage = [&](const HeadlessMessage& message) { shown.push_back(message.Text); };
   platform.ShowMessage("Не могу найти стартовую локацию");
   platform.ShowError("Application Error", "TBlockParVx.Block_Get. name=RDate");
   EXPECT_EQ(shown, (std::vector<std::string>{"Не могу найти стартовую локацию",

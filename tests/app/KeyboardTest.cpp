@@ -7,135 +7,135 @@
 
 namespace {
 
-class Keyboard : public ::testing::Test {
+class KeyboardTest : public ::testing::Test {
 protected:
-  Keyboard() : Keys(*h.Form) {}
+  KeyboardTest() : Keys(*h.Form) {}
   void StartCrossroads() {
     h.Load(CrossroadsQuest(), "keys.qm");
     h.Start();
   }
-  bool Press(TKey key) { return h.Platform.PressKey(key); }
-  bool Navy(int k) const { return h.Form->AnswerLabels[k]->Font().Color == clNavy; }
+  bool Press(Key key) { return h.Platform.PressKey(key); }
+  bool Navy(int k) const { return h.Form->AnswerLabels[k]->Font().Color == NavyColor; }
 
-  TPlayHarness h;
-  TKeyboard Keys;
+  PlayHarness h;
+  Keyboard Keys;
 };
 
 } // namespace
 
-TEST_F(Keyboard, DigitsTakeTheAnswersTheMouseCouldClick) {
+TEST_F(KeyboardTest, DigitsTakeTheAnswersTheMouseCouldClick) {
   struct Case {
-    TKey Key;
+    Key Pressed;
     const char* Text; // the story after the key
   };
   const Case cases[] = {
-      {TKey::Digit2, "Перекрёсток."},   // closed: greyed, no click
-      {TKey::Digit4, "Перекрёсток."},   // no fourth answer
-      {TKey::Digit8, "Перекрёсток."},   // no eighth answer
-      {TKey::Digit3, "Правая дорога."}, // like a click on the third label
+      {Key::Digit2, "Перекрёсток."},   // closed: greyed, no click
+      {Key::Digit4, "Перекрёсток."},   // no fourth answer
+      {Key::Digit8, "Перекрёсток."},   // no eighth answer
+      {Key::Digit3, "Правая дорога."}, // like a click on the third label
   };
   StartCrossroads();
   for (const Case& c : cases) {
-    Press(c.Key);
-    EXPECT_EQ(h.TextUtf8(), c.Text) << static_cast<int>(c.Key);
+    Press(c.Pressed);
+    EXPECT_EQ(h.TextUtf8(), c.Text) << static_cast<int>(c.Pressed);
   }
-  Press(TKey::Digit1);
+  Press(Key::Digit1);
   EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
 }
 
-TEST_F(Keyboard, UpAndDownMoveTheHighlightOverOpenAnswersAndWrap) {
+TEST_F(KeyboardTest, UpAndDownMoveTheHighlightOverOpenAnswersAndWrap) {
   StartCrossroads();
   ASSERT_TRUE(Navy(1));
   const struct {
-    TKey Key;
+    Key Pressed;
     int Highlighted;
-  } moves[] = {{TKey::Down, 3}, {TKey::Down, 1}, {TKey::Up, 3}, {TKey::Up, 1}};
+  } moves[] = {{Key::Down, 3}, {Key::Down, 1}, {Key::Up, 3}, {Key::Up, 1}};
   for (const auto& move : moves) {
-    Press(move.Key);
+    Press(move.Pressed);
     EXPECT_EQ(h.Form->SelectedAnswer, move.Highlighted);
     EXPECT_TRUE(Navy(move.Highlighted));
     EXPECT_FALSE(Navy(2)); // the closed answer is never highlighted
   }
 }
 
-TEST_F(Keyboard, EnterAndSpaceTakeTheHighlightedAnswer) {
+TEST_F(KeyboardTest, EnterAndSpaceTakeTheHighlightedAnswer) {
   StartCrossroads();
-  Press(TKey::Up);
-  Press(TKey::Enter);
+  Press(Key::Up);
+  Press(Key::Enter);
   EXPECT_EQ(h.TextUtf8(), "Правая дорога.");
-  Press(TKey::Space); // the only answer, highlighted as the first
+  Press(Key::Space); // the only answer, highlighted as the first
   EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
 }
 
-TEST_F(Keyboard, EnterTakesTheContinueAnswer) {
+TEST_F(KeyboardTest, EnterTakesTheContinueAnswer) {
   StartCrossroads();
   h.AutoContinue = false;
   bool waited = false;
   h.WaitActions.push_back([this, &waited] {
     waited = h.Form->WaitingForContinue();
-    Press(TKey::Enter);
+    Press(Key::Enter);
   });
-  Press(TKey::Digit1);
+  Press(Key::Digit1);
   EXPECT_TRUE(waited);
   EXPECT_FALSE(h.Form->WaitingForContinue());
   EXPECT_FALSE(h.Platform.Window().Closed());
   EXPECT_EQ(h.TextUtf8(), "Левая дорога.");
 }
 
-TEST_F(Keyboard, ControlOLoadsAndControlNStartsOnlyOnceLoaded) {
-  Press(TKey::CtrlN); // no quest: the start button is hidden
+TEST_F(KeyboardTest, ControlOLoadsAndControlNStartsOnlyOnceLoaded) {
+  Press(Key::CtrlN); // no quest: the start button is hidden
   EXPECT_TRUE(h.Platform.InputQueries.empty());
   h.Platform.OpenDialogAnswer = CrossroadsQuest().Save("keys-load.qm");
-  Press(TKey::CtrlO);
+  Press(Key::CtrlO);
   EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
-  Press(TKey::CtrlN);
+  Press(Key::CtrlN);
   EXPECT_EQ(h.Platform.InputQueries.size(), 1u);
   EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
 }
 
-TEST_F(Keyboard, KeysAreIgnoredOnceTheWindowIsClosed) {
+TEST_F(KeyboardTest, KeysAreIgnoredOnceTheWindowIsClosed) {
   StartCrossroads();
   h.Platform.CloseByUser();
-  EXPECT_FALSE(Press(TKey::Digit1));
+  EXPECT_FALSE(Press(Key::Digit1));
   EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
 }
 
-TEST_F(Keyboard, BackspaceStepsBackLikeTheBackButton) {
+TEST_F(KeyboardTest, BackspaceStepsBackLikeTheBackButton) {
   StartCrossroads();
-  Press(TKey::Backspace); // nothing to undo yet
+  Press(Key::Backspace); // nothing to undo yet
   EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
-  Press(TKey::Digit3);
+  Press(Key::Digit3);
   ASSERT_EQ(h.TextUtf8(), "Правая дорога.");
-  Press(TKey::Backspace);
+  Press(Key::Backspace);
   EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
   EXPECT_EQ(h.Answers(), (std::vector<std::string>{"- Налево", "- Прямо", "- Направо"}));
   EXPECT_TRUE(Navy(1));
 }
 
-TEST_F(Keyboard, BackspaceDuringAWaitReturnsToTheScreenBeforeTheAnswer) {
+TEST_F(KeyboardTest, BackspaceDuringAWaitReturnsToTheScreenBeforeTheAnswer) {
   StartCrossroads();
   h.AutoContinue = false;
-  h.WaitActions.push_back([this] { Press(TKey::Backspace); });
-  Press(TKey::Digit1);
+  h.WaitActions.push_back([this] { Press(Key::Backspace); });
+  Press(Key::Digit1);
   EXPECT_FALSE(h.Form->WaitingForContinue());
   EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
   EXPECT_EQ(h.Form->AnswerCount, 3);
 }
 
-TEST_F(Keyboard, TheAnswerEnterTakesIsAlwaysTheHighlightedOne) {
+TEST_F(KeyboardTest, TheAnswerEnterTakesIsAlwaysTheHighlightedOne) {
   // The third answer leads on through "Далее" to the end, whose closing
   // answer comes last: each lone answer arrives on label 1 while the
   // highlight stood elsewhere.
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Развилка.");
-  q.Location(2, u"Тупик.");
+  q.AddLocation(2, u"Тупик.");
   q.Success(3, u"Дом.");
-  q.Path(1, 2, u"Первая");
-  q.Path(1, 2, u"Вторая");
-  q.Path(1, 3, u"Третья", u"Долгая дорога.");
+  q.AddPath(1, 2, u"Первая");
+  q.AddPath(1, 2, u"Вторая");
+  q.AddPath(1, 3, u"Третья", u"Долгая дорога.");
   h.Load(q, "enter.qm");
   h.Start();
-  Press(TKey::Up); // wraps to the third
+  Press(Key::Up); // wraps to the third
   ASSERT_TRUE(Navy(3));
   std::vector<int> highlighted;
   h.AutoContinue = false;
@@ -145,9 +145,9 @@ TEST_F(Keyboard, TheAnswerEnterTakesIsAlwaysTheHighlightedOne) {
         highlighted.push_back(k);
       }
     }
-    Press(TKey::Enter);
+    Press(Key::Enter);
   });
-  Press(TKey::Enter);
+  Press(Key::Enter);
   EXPECT_EQ(highlighted, std::vector<int>{1}); // "Далее"
   ASSERT_EQ(h.Answers(), std::vector<std::string>{"- Конец квеста"});
   EXPECT_TRUE(Navy(1));

@@ -15,11 +15,11 @@ using ::testing::ElementsAre;
 
 namespace {
 
-TQuestBuilder OneRoomQuest(const std::u16string& Text = u"Комната") {
-  TQuestBuilder q;
+QuestBuilder OneRoomQuest(const std::u16string& Text = u"Комната") {
+  QuestBuilder q;
   q.Start(1, Text);
-  q.Location(2, u"Выход");
-  q.Path(1, 2, u"Выйти");
+  q.AddLocation(2, u"Выход");
+  q.AddPath(1, 2, u"Выйти");
   return q;
 }
 
@@ -31,18 +31,18 @@ std::vector<uint8_t> FileBytes(const std::string& name) {
 } // namespace
 
 TEST(MainWindow, StartUpScreenAndLayout) {
-  TPlayHarness h;
+  PlayHarness h;
   EXPECT_EQ(h.TextUtf8(), "Сначала загрузите квест.");
   EXPECT_EQ(h.Platform.Window().Caption(), "Rozez Adored");
   EXPECT_FALSE(h.Form->Button1->Visible());
   EXPECT_TRUE(h.Answers().empty());
-  EXPECT_EQ(h.Form->SDTRichEdit->Bounds(), (TBounds{10, 71, 512, 227}));
-  EXPECT_EQ(h.Form->AnswersGroupBox->Bounds(), (TBounds{5, 311, 716, 224}));
+  EXPECT_EQ(h.Form->SDTRichEdit->Bounds(), (Rect{10, 71, 512, 227}));
+  EXPECT_EQ(h.Form->AnswersGroupBox->Bounds(), (Rect{5, 311, 716, 224}));
   EXPECT_EQ(h.Form->OpenDialog1->Filter, "Quest Map|*.qm");
 }
 
 TEST(MainWindow, LoadRemembersTheFolderInPathCfg) {
-  TPlayHarness h;
+  PlayHarness h;
   const std::string file = OneRoomQuest().Save("folder.qm");
   h.LoadFile(file);
   const std::string folder = file.substr(0, file.rfind('/') + 1);
@@ -52,12 +52,12 @@ TEST(MainWindow, LoadRemembersTheFolderInPathCfg) {
   // The next load opens the dialog in that folder.
   h.LoadFile(file);
   ASSERT_EQ(h.Platform.OpenDialogsRun.size(), 2u);
-  EXPECT_EQ(h.Platform.OpenDialogsRun[0].InitialDir, "");
-  EXPECT_EQ(h.Platform.OpenDialogsRun[1].InitialDir, folder);
+  EXPECT_EQ(h.Platform.OpenDialogsRun[0].InitialFolder, "");
+  EXPECT_EQ(h.Platform.OpenDialogsRun[1].InitialFolder, folder);
 }
 
 TEST(MainWindow, PathCfgHoldsOneTextField) {
-  const std::string name = TPlayHarness::TempPath("form.cfg");
+  const std::string name = PlayHarness::TempPath("form.cfg");
   WritePathConfig(name, u"C:\\a\\");
   EXPECT_EQ(FileBytes(name).size(), 18u);
   WritePathConfig(name, u"  /q/  ");
@@ -66,7 +66,7 @@ TEST(MainWindow, PathCfgHoldsOneTextField) {
 }
 
 TEST(MainWindow, BrokenPathCfgCostsOnlyTheFolder) {
-  TPlayHarness h;
+  PlayHarness h;
   {
     std::ofstream broken(h.Form->CfgFileName, std::ios::binary);
     broken << "\x05\x00";
@@ -81,7 +81,7 @@ TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
   if (TestSystem::OnWindows) {
     GTEST_SKIP() << "Windows has no FIFOs among its files";
   }
-  TPlayHarness h;
+  PlayHarness h;
   std::filesystem::remove(h.Form->CfgFileName);
   ASSERT_TRUE(TestSystem::MakeFifo(h.Form->CfgFileName));
   h.Load(OneRoomQuest()); // blocked forever while path.cfg was opened blindly
@@ -93,7 +93,7 @@ TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
 }
 
 TEST(MainWindow, UnwritablePathCfgIsReportedOnceAndTheQuestStillLoads) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Form->CfgFileName = "/nonexistent-folder/path.cfg";
   h.Load(OneRoomQuest());
   ASSERT_EQ(h.MessageTexts().size(), 1u);
@@ -108,14 +108,14 @@ TEST(MainWindow, UnwritablePathCfgIsReportedOnceAndTheQuestStillLoads) {
 }
 
 TEST(MainWindow, BrokenQuestFileLeavesTheLoadedQuestAndTheGame) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(OneRoomQuest());
   h.Start();
   const std::string caption = h.Platform.Window().Caption();
   std::vector<uint8_t> bytes = OneRoomQuest(u"Другая").Bytes();
   bytes.resize(bytes.size() / 2);
-  const std::string broken = TPlayHarness::TempPath("broken.qm");
-  TQuestWriterStream stream;
+  const std::string broken = PlayHarness::TempPath("broken.qm");
+  QuestWriterStream stream;
   stream.WriteBytes(bytes.data(), bytes.size());
   stream.SaveToFile(broken);
   h.Platform.Messages.clear();
@@ -133,14 +133,14 @@ TEST(MainWindow, BrokenQuestFileLeavesTheLoadedQuestAndTheGame) {
 
 TEST(MainWindow, AQuestThatCannotBeOpenedSaysWhyInPlainWordsThenTheDetail) {
   namespace fs = std::filesystem;
-  const std::string folder = TPlayHarness::TempPath("not-a-quest");
+  const std::string folder = PlayHarness::TempPath("not-a-quest");
   fs::create_directories(folder);
   const std::string locked = OneRoomQuest().Save("locked.qm");
   fs::permissions(locked, fs::perms::none);
   std::vector<uint8_t> bytes = OneRoomQuest().Bytes();
   bytes.resize(bytes.size() / 2);
-  const std::string broken = TPlayHarness::TempPath("half.qm");
-  TQuestWriterStream stream;
+  const std::string broken = PlayHarness::TempPath("half.qm");
+  QuestWriterStream stream;
   stream.WriteBytes(bytes.data(), bytes.size());
   stream.SaveToFile(broken);
   struct Case {
@@ -148,14 +148,13 @@ TEST(MainWindow, AQuestThatCannotBeOpenedSaysWhyInPlainWordsThenTheDetail) {
     const char* Plain;
     const char* Detail;
   };
-  std::vector<Case> cases = {
-      {TPlayHarness::TempPath("missing.qm"), "файла нет", "Cannot open file"},
-      {folder, "это папка, а не файл", "is not a regular file"},
-      {broken, "файл повреждён", "byte offset"}};
+  std::vector<Case> cases = {{PlayHarness::TempPath("missing.qm"), "файла нет", "Cannot open file"},
+                             {folder, "это папка, а не файл", "is not a regular file"},
+                             {broken, "файл повреждён", "byte offset"}};
   if (TestSystem::PermissionsDenyReading()) {
     cases.push_back({locked, "нет прав на чтение файла", "Cannot open file"});
   }
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(OneRoomQuest());
   h.Start();
   const std::string caption = h.Platform.Window().Caption();
@@ -184,11 +183,11 @@ TEST(MainWindow, QuestWithoutOneStartLocationCannotBeStarted) {
   };
   for (const Case& c :
        {Case{0, "Не могу найти стартовую локацию"}, Case{2, "Слишком много начальных локаций"}}) {
-    TQuestBuilder q;
+    QuestBuilder q;
     for (int k = 1; k <= 2; ++k) {
-      q.Location(k, u"Место").IsStart = k <= c.Starts ? 1 : 0;
+      q.AddLocation(k, u"Место").IsStart = k <= c.Starts ? 1 : 0;
     }
-    TPlayHarness h;
+    PlayHarness h;
     h.Load(q);
     EXPECT_THAT(h.MessageTexts(), ElementsAre(c.Message));
     EXPECT_FALSE(h.Form->Button1->Visible());
@@ -197,7 +196,7 @@ TEST(MainWindow, QuestWithoutOneStartLocationCannotBeStarted) {
 }
 
 TEST(MainWindow, LoadingDuringAGameKeepsItsScreenWithoutAnswers) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(OneRoomQuest());
   h.Start();
   h.Load(OneRoomQuest(u"Второй"), "second.qm");
@@ -208,7 +207,7 @@ TEST(MainWindow, LoadingDuringAGameKeepsItsScreenWithoutAnswers) {
 }
 
 TEST(MainWindow, StartAsksForTheName) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(OneRoomQuest());
   h.Start("Пётр");
   ASSERT_EQ(h.Platform.InputQueries.size(), 1u);
@@ -222,20 +221,20 @@ namespace {
 
 // A game one answer in, whose next answer waits for "Далее" between the
 // path's text and the room's.
-TQuestBuilder CorridorQuest() {
-  TQuestBuilder q;
+QuestBuilder CorridorQuest() {
+  QuestBuilder q;
   q.Start(1, u"Прихожая");
-  q.Location(2, u"Коридор");
-  q.Location(3, u"Зал");
-  q.Path(1, 2, u"В коридор");
-  q.Path(2, 3, u"В зал").ResultText.Text = u"Вы идёте";
+  q.AddLocation(2, u"Коридор");
+  q.AddLocation(3, u"Зал");
+  q.AddPath(1, 2, u"В коридор");
+  q.AddPath(2, 3, u"В зал").ResultText.Text = u"Вы идёте";
   return q;
 }
 
 } // namespace
 
 TEST(RestartConfirmation, AGameInProgressIsKeptUnlessTheRestartIsConfirmed) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Form->ConfirmRestart = true;
   h.Load(CorridorQuest());
   h.Start("Лена"); // nothing in progress yet: no question
@@ -262,7 +261,7 @@ TEST(RestartConfirmation, AGameInProgressIsKeptUnlessTheRestartIsConfirmed) {
 }
 
 TEST(RestartConfirmation, NoDuringAContinueWaitLeavesTheWaitAsItWas) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Form->ConfirmRestart = true;
   h.Load(CorridorQuest());
   h.Start();
@@ -275,11 +274,11 @@ TEST(RestartConfirmation, NoDuringAContinueWaitLeavesTheWaitAsItWas) {
 }
 
 TEST(RestartConfirmation, NoQuestionWithoutAGameToLoseOrInScriptedPlay) {
-  TQuestBuilder q = CorridorQuest();
+  QuestBuilder q = CorridorQuest();
   q.Game().Locations[1]->IsSuccess = 0;
   {
     // Off, as in scripted play: a restart mid-game asks nothing.
-    TPlayHarness h;
+    PlayHarness h;
     h.Load(q);
     h.Start();
     h.Click(1);
@@ -289,11 +288,11 @@ TEST(RestartConfirmation, NoQuestionWithoutAGameToLoseOrInScriptedPlay) {
   }
   {
     // A finished game is not in progress.
-    TQuestBuilder ending;
+    QuestBuilder ending;
     ending.Start(1, u"Начало");
     ending.Success(2, u"Конец");
-    ending.Path(1, 2, u"Закончить");
-    TPlayHarness h;
+    ending.AddPath(1, 2, u"Закончить");
+    PlayHarness h;
     h.Form->ConfirmRestart = true;
     h.Load(ending);
     h.Start();

@@ -10,15 +10,15 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class RecentQuests : public ::testing::Test {
+class RecentQuestsTest : public ::testing::Test {
 protected:
   std::set<std::string> OnDisk{"a.qm", "b.qm", "c.qm"};
-  TRecentQuests Recent{[this](const std::string& name) { return OnDisk.count(name) > 0; }};
+  RecentQuests Recent{[this](const std::string& name) { return OnDisk.count(name) > 0; }};
 };
 
 } // namespace
 
-TEST_F(RecentQuests, MostRecentFirstAndReopeningMovesToTheFront) {
+TEST_F(RecentQuestsTest, MostRecentFirstAndReopeningMovesToTheFront) {
   Recent.Add("a.qm");
   Recent.Add("b.qm");
   Recent.Add("c.qm");
@@ -26,7 +26,7 @@ TEST_F(RecentQuests, MostRecentFirstAndReopeningMovesToTheFront) {
   EXPECT_THAT(Recent.Files(), ElementsAre("a.qm", "c.qm", "b.qm"));
 }
 
-TEST_F(RecentQuests, KeepsTheEightLatest) {
+TEST_F(RecentQuestsTest, KeepsTheEightLatest) {
   for (int k = 1; k <= 10; ++k) {
     OnDisk.insert(std::to_string(k) + ".qm");
     Recent.Add(std::to_string(k) + ".qm");
@@ -35,14 +35,14 @@ TEST_F(RecentQuests, KeepsTheEightLatest) {
               ElementsAre("10.qm", "9.qm", "8.qm", "7.qm", "6.qm", "5.qm", "4.qm", "3.qm"));
 }
 
-TEST_F(RecentQuests, MissingFilesAreDroppedAndStayDropped) {
+TEST_F(RecentQuestsTest, MissingFilesAreDroppedAndStayDropped) {
   Recent.Assign({"a.qm", "gone.qm", "b.qm"});
   EXPECT_THAT(Recent.Files(), ElementsAre("a.qm", "b.qm"));
   OnDisk.insert("gone.qm"); // back again: it was forgotten meanwhile
   EXPECT_THAT(Recent.Files(), ElementsAre("a.qm", "b.qm"));
 }
 
-TEST_F(RecentQuests, StoredListIsCleanedOfEmptiesRepeatsAndExcess) {
+TEST_F(RecentQuestsTest, StoredListIsCleanedOfEmptiesRepeatsAndExcess) {
   std::vector<std::string> stored{"", "a.qm", "a.qm"};
   for (int k = 0; k < 10; ++k) {
     stored.push_back("b.qm");
@@ -53,7 +53,7 @@ TEST_F(RecentQuests, StoredListIsCleanedOfEmptiesRepeatsAndExcess) {
 }
 
 TEST(RecentQuestsOnDisk, AFolderIsNoQuest) {
-  TRecentQuests recent;
+  RecentQuests recent;
   recent.Add("/");
   recent.Add("/nonexistent-folder/x.qm");
   EXPECT_TRUE(recent.Files().empty());

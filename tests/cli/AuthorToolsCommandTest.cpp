@@ -17,13 +17,13 @@ int RunQuestTool(const std::vector<std::string>& Arguments, std::string& Output)
 }
 
 // One answer behind which the engine draws success 2 or failure 3.
-TQuestBuilder CoinQuest() {
-  TQuestBuilder quest;
+QuestBuilder CoinQuest() {
+  QuestBuilder quest;
   quest.Start(1, u"Монета.");
   quest.Success(2, u"Орёл.");
   quest.Fail(3, u"Решка.");
-  quest.Path(1, 2, u"Подбросить");
-  quest.Path(1, 3, u"Подбросить");
+  quest.AddPath(1, 2, u"Подбросить");
+  quest.AddPath(1, 3, u"Подбросить");
   return quest;
 }
 
@@ -32,9 +32,9 @@ TEST(CheckCommand, ExitStatusSaysWhetherAnythingWasFound) {
   EXPECT_EQ(RunQuestTool({"check", CoinQuest().Save("coin.qm")}, output), 0);
   EXPECT_EQ(output, "nothing found\n");
 
-  TQuestBuilder faulty = CoinQuest();
-  faulty.Location(4, u"Тупик.");
-  faulty.Path(1, 4, u"В тупик");
+  QuestBuilder faulty = CoinQuest();
+  faulty.AddLocation(4, u"Тупик.");
+  faulty.AddPath(1, 4, u"В тупик");
   EXPECT_EQ(RunQuestTool({"check", faulty.Save("faulty.qm")}, output), 1);
   EXPECT_EQ(output, "location 4: no path leads out and it is neither a success nor a failure "
                     "location: a game that gets here is stuck\n");
@@ -76,9 +76,9 @@ TEST(SimulateCommand, JsonReportDoesNotDependOnTheThreads) {
 }
 
 TEST(SimulateCommand, TextReportListsEndingsAndPlacesNeverReached) {
-  TQuestBuilder quest = CoinQuest();
-  quest.Location(4, u"Остров.");
-  quest.Path(4, 2, u"С острова");
+  QuestBuilder quest = CoinQuest();
+  quest.AddLocation(4, u"Остров.");
+  quest.AddPath(4, 2, u"С острова");
   std::string output;
   ASSERT_EQ(RunQuestTool({"simulate", quest.Save("island.qm"), "--runs", "100"}, output), 0);
   EXPECT_NE(output.find("Games: 100 (seed 0"), std::string::npos) << output;
@@ -90,9 +90,9 @@ TEST(SimulateCommand, TextReportListsEndingsAndPlacesNeverReached) {
 // A quest built from JSON may leave its paths unnumbered; both reports then
 // name them by their slots.
 TEST(AuthorTools, PathsWithoutANumberAreNamedByTheirSlot) {
-  TQuestBuilder quest = CoinQuest();
-  quest.Location(4, u"Остров.");
-  quest.Path(4, 2, u"С острова");
+  QuestBuilder quest = CoinQuest();
+  quest.AddLocation(4, u"Остров.");
+  quest.AddPath(4, 2, u"С острова");
   for (int32_t slot = 1; slot <= 3; ++slot) {
     quest.Game().Paths[slot]->Number = 0;
   }
@@ -102,7 +102,7 @@ TEST(AuthorTools, PathsWithoutANumberAreNamedByTheirSlot) {
   EXPECT_NE(output.find("  path in slot 1: taken "), std::string::npos) << output;
   EXPECT_NE(output.find("Paths never taken (1): slot 3\n"), std::string::npos) << output;
 
-  quest.Path(1, 9, u"Никуда").Number = 0;
+  quest.AddPath(1, 9, u"Никуда").Number = 0;
   ASSERT_EQ(RunQuestTool({"check", quest.Save("unnumbered.qm")}, output), 1);
   EXPECT_NE(output.find("\npath in slot 4: leads to location 9"), std::string::npos) << output;
 }
@@ -119,7 +119,7 @@ TEST(SimulateCommand, RefusesBadArguments) {
        }) {
     EXPECT_EQ(RunQuestTool(args, output), 2) << args.back();
   }
-  TQuestBuilder noStart = CoinQuest();
+  QuestBuilder noStart = CoinQuest();
   noStart.Game().Locations[1]->IsStart = 0;
   EXPECT_EQ(RunQuestTool({"simulate", noStart.Save("nostart.qm"), "--runs", "5"}, output), 1);
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/QuestToolRun.h"
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 #include "formula/SharedRandom.h"
 
 namespace {
@@ -47,8 +47,8 @@ TEST_F(EvalCommand, PrepareWithValuesPrintsOneJsonLine) {
 TEST_F(EvalCommand, RepeatedDrawsFollowTheSeed) {
   ASSERT_EQ(Run({"--encode", "--seed", "12345", "--repeat", "6", "--", "-[1..6] * 2"}), 0);
   const nlohmann::json result = nlohmann::json::parse(Output);
-  TCalcParse engine;
-  engine.PreparedText = TCalcParse::EncodeFormula("-[1..6] * 2");
+  Formula engine;
+  engine.PreparedText = Formula::EncodeFormula("-[1..6] * 2");
   CurrentRandom().Seed(12345);
   nlohmann::json expected = nlohmann::json::array();
   for (int k = 0; k < 6; ++k) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct TRun {
+struct RunResult {
   int Status = -1;
   std::string Output;
 };
@@ -32,8 +32,8 @@ std::string ReadAndRemove(const std::filesystem::path& File) {
 // player writes "path.cfg" there), with Input on its standard input and its
 // standard error joining the output. Autosaves go to DataFolder, by default
 // one inside the run's folder, so no run sees another's game.
-TRun Play(const std::vector<std::string>& Arguments, const std::string& Input,
-          std::filesystem::path DataFolder = {}) {
+RunResult Play(const std::vector<std::string>& Arguments, const std::string& Input,
+               std::filesystem::path DataFolder = {}) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("rozez-play-" + std::to_string(TestSystem::ProcessId()));
   std::filesystem::create_directories(folder);
@@ -48,7 +48,7 @@ TRun Play(const std::vector<std::string>& Arguments, const std::string& Input,
   start.ErrorsToOutput = true;
   start.Environment = {{TestSystem::DataFolderVariable,
                         (DataFolder.empty() ? folder / "data" : DataFolder).string()}};
-  TRun run;
+  RunResult run;
   run.Status = TestSystem::Run(start);
   run.Output = ReadAndRemove(folder / "output.txt");
   std::filesystem::remove_all(folder);
@@ -76,7 +76,7 @@ std::string Moves(std::initializer_list<int> choices) {
 TEST(PlayCommand, WinsTheDemoQuestThroughAPipe) {
   // Shop: oil; the widow's woodshed for the key; the long way round; the
   // door, the stairs, the lamp.
-  const TRun run = Play(Demo, Moves({2, 1, 3, 1, 2, 1, 1, 1, 3, 1, 2, 1, 1, 1, 1}));
+  const RunResult run = Play(Demo, Moves({2, 1, 3, 1, 2, 1, 1, 1, 3, 1, 2, 1, 1, 1, 1}));
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("Лена, только вы можете зажечь огонь"), std::string::npos);
   EXPECT_NE(run.Output.find("До подхода шхуны: 8 ч."), std::string::npos);
@@ -108,7 +108,7 @@ TEST(PlayCommand, BlueValuesAreColouredOnATerminal) {
   start.OutputFile = (folder / "output.txt").string();
   start.Environment = {{"TERM", "xterm"},
                        {TestSystem::DataFolderVariable, (folder / "data").string()}};
-  TRun run;
+  RunResult run;
   run.Status = TestSystem::Run(start);
   run.Output = ReadAndRemove(start.OutputFile);
   std::filesystem::remove_all(folder);
@@ -119,7 +119,7 @@ TEST(PlayCommand, BlueValuesAreColouredOnATerminal) {
 TEST(PlayCommand, GameOverOffersAnotherGame) {
   // Shop, back, straight down the rocks (seed 1 draws the fall), the closing
   // answer, and at once another game.
-  const TRun run = Play(Demo, Moves({2, 3, 3, 1, 1}) + "1\nн\n");
+  const RunResult run = Play(Demo, Moves({2, 3, 3, 1, 1}) + "1\nн\n");
   EXPECT_EQ(run.Status, 0);
   const size_t over = run.Output.find("Квест провален.");
   ASSERT_NE(over, std::string::npos);
@@ -128,7 +128,7 @@ TEST(PlayCommand, GameOverOffersAnotherGame) {
 
 TEST(PlayCommand, ARestartDuringAGameIsAskedFirst) {
   // Into the shop, then "н": refused with "н", then confirmed with "д".
-  const TRun run = Play(Demo, Moves({2}) + "н\nн\nн\nд\n");
+  const RunResult run = Play(Demo, Moves({2}) + "н\nн\nн\nд\n");
   EXPECT_EQ(run.Status, 0);
   const size_t first = run.Output.find("Начать заново? Текущая игра будет потеряна.");
   ASSERT_NE(first, std::string::npos);
@@ -141,20 +141,20 @@ TEST(PlayCommand, ARestartDuringAGameIsAskedFirst) {
 }
 
 TEST(PlayCommand, EndOfInputDuringAWaitEndsCleanly) {
-  const TRun run = Play(Demo, "2\n1\n");
+  const RunResult run = Play(Demo, "2\n1\n");
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("Старьёвщик наливает вам полный бидон."), std::string::npos);
   EXPECT_EQ(run.Output.find("Вы успешно прошли квест."), std::string::npos);
 }
 
 TEST(PlayCommand, AnswersThatAreNotOfferedAreRefused) {
-  const TRun run = Play(Demo, "9\nабв\n");
+  const RunResult run = Play(Demo, "9\nабв\n");
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Output.find("Такого ответа нет."), std::string::npos);
 }
 
 TEST(PlayCommand, QuestThatDoesNotLoadIsReportedWithStatusOne) {
-  const TRun run = Play({"/nonexistent/quest.qm"}, "");
+  const RunResult run = Play({"/nonexistent/quest.qm"}, "");
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Output.find("/nonexistent/quest.qm"), std::string::npos);
 }
@@ -177,12 +177,12 @@ TEST(PlayCommand, AnUnfinishedGameIsOfferedAgainNextTime) {
   const std::string tavern = "В таверне «Кривой якорь»";
   const std::string description = "Шторм идёт на Серый мыс";
 
-  const TRun resumed = Play(Demo, "д\n", data);
+  const RunResult resumed = Play(Demo, "д\n", data);
   EXPECT_NE(resumed.Output.find("Эта игра не закончена. Продолжить её?"), std::string::npos);
   EXPECT_NE(resumed.Output.find(tavern), std::string::npos);
   EXPECT_EQ(resumed.Output.find(description), std::string::npos);
 
-  const TRun fresh = Play(Demo, "н\n", data);
+  const RunResult fresh = Play(Demo, "н\n", data);
   EXPECT_NE(fresh.Output.find(description), std::string::npos);
   EXPECT_EQ(fresh.Output.find(tavern), std::string::npos);
   std::filesystem::remove_all(data);

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
+struct RunResult {
   int Status = -1;
   std::vector<std::string> Lines;
 };
@@ -34,10 +34,10 @@ fs::path RunFolder() {
   return folder;
 }
 
-TRun Transcript(const std::vector<std::string>& args) {
+RunResult Transcript(const std::vector<std::string>& args) {
   std::vector<std::string> arguments = args;
   arguments.insert(arguments.begin(), "transcript");
-  TRun run;
+  RunResult run;
   std::string output;
   run.Status = RunQuestTool(RunFolder().string(), arguments, output);
   std::istringstream in(output);
@@ -49,7 +49,7 @@ TRun Transcript(const std::vector<std::string>& args) {
 
 // Each line as its event and what tells it apart: "screen:" and "msg:" with
 // the text, "ignored:" with the token.
-std::vector<std::string> Events(const TRun& Run) {
+std::vector<std::string> Events(const RunResult& Run) {
   std::vector<std::string> events;
   for (const std::string& line : Run.Lines) {
     const auto object = nlohmann::json::parse(line);
@@ -88,7 +88,7 @@ TEST_P(TranscriptExample, ReplaysTheExpectedTranscript) {
   for (const auto& token : script["tokens"]) {
     tokens += (tokens.empty() ? "" : ",") + token.get<std::string>();
   }
-  const TRun run =
+  const RunResult run =
       Transcript({stem + ".qm", "--seed", std::to_string(script["seed"].get<int64_t>()), "--name",
                   script["name"].get<std::string>(), "--answers", tokens});
   const std::vector<std::string> expected = ReadLines(data / (stem + ".jsonl"));
@@ -107,14 +107,14 @@ TEST(TranscriptCommand, BadCommandLinesExitWithTwo) {
                                                {"a.qm", "--seed"},
                                                {"a.qm", "--colour", "1"},
                                                {"a.qm", "b.qm"}}) {
-    const TRun run = Transcript(args);
+    const RunResult run = Transcript(args);
     EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(args);
     EXPECT_TRUE(run.Lines.empty());
   }
 }
 
 TEST(TranscriptCommand, MissingQuestIsAMessageAndTheRunGoesOn) {
-  const TRun run = Transcript({"no-such-quest.qm", "--answers", "1,start"});
+  const RunResult run = Transcript({"no-such-quest.qm", "--answers", "1,start"});
   EXPECT_EQ(run.Status, 0);
   ASSERT_EQ(run.Lines.size(), 5u);
   const auto first = nlohmann::json::parse(run.Lines[0]);
@@ -130,13 +130,13 @@ TEST(TranscriptCommand, MissingQuestIsAMessageAndTheRunGoesOn) {
 }
 
 TEST(TranscriptCommand, WaitsTokensAndTheEnd) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Game().QuestDescription.Text = u"Описание";
   q.Start(1, u"Старт");
   q.Success(2, u"Финиш");
-  q.Path(1, 2, u"Вперёд", u"Шаг");
+  q.AddPath(1, 2, u"Вперёд", u"Шаг");
   SaveQuestToFile(q.Game(), (RunFolder() / "small.qm").string());
-  const TRun run = Transcript({"small.qm", "--seed", "3", "--answers", "9,x,1,1,1,1"});
+  const RunResult run = Transcript({"small.qm", "--seed", "3", "--answers", "9,x,1,1,1,1"});
   const std::vector<std::string> events = Events(run);
   // The click on "Вперёд" shows its result text and waits; the click that
   // ends the wait gives no screen of its own.
@@ -155,7 +155,7 @@ TEST(TranscriptCommand, StartUpFailureIsOneApplicationErrorWithStatusOne) {
     std::ofstream file(texts);
     file << "RDate=x\n";
   }
-  const TRun run = Transcript({"any.qm"});
+  const RunResult run = Transcript({"any.qm"});
   fs::remove(texts);
   EXPECT_EQ(run.Status, 1);
   ASSERT_EQ(run.Lines.size(), 1u);
@@ -166,17 +166,17 @@ TEST(TranscriptCommand, StartUpFailureIsOneApplicationErrorWithStatusOne) {
 }
 
 TEST(TranscriptCommand, BackReturnsToTheScreenBeforeTheLastAnswer) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Game().QuestDescription.Text = u"Описание";
   q.Start(1, u"Старт");
-  q.Location(2, u"Середина");
+  q.AddLocation(2, u"Середина");
   q.Success(3, u"Финиш");
-  q.Path(1, 2, u"Вперёд", u"Шаг");
-  q.Path(2, 3, u"Дальше");
+  q.AddPath(1, 2, u"Вперёд", u"Шаг");
+  q.AddPath(2, 3, u"Дальше");
   SaveQuestToFile(q.Game(), (RunFolder() / "back.qm").string());
   // back with nothing to undo; an answer with its wait, back; an answer,
   // back during its wait; the game to its end, back.
-  const TRun run =
+  const RunResult run =
       Transcript({"back.qm", "--seed", "5", "--answers", "back,1,1,back,1,back,1,1,1,1,back"});
   const std::vector<std::string> events = Events(run);
   const std::string done = "screen:Вы успешно прошли квест. Если очень понравилось, можете "

@@ -85,7 +85,7 @@ TEST(CompiledFormulaAllocation, EvaluationAllocatesNothingOnceWarm) {
     ASSERT_TRUE(formula.IsCompiled()) << formula.PreparedText();
   }
   int32_t values[48] = {3, 4, -7, 10, 0, 1, 250, 99};
-  TRandomGenerator random;
+  RandomGenerator random;
   random.Seed(3);
   for (const CompiledFormula& formula : formulas) {
     formula.Evaluate(values, random);

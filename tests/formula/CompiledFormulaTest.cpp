@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "formula/CalcParseClass.h"
 #include "formula/CompiledFormula.h"
+#include "formula/Formula.h"
 #include "formula/SharedRandom.h"
 
 namespace {
@@ -51,21 +51,21 @@ public:
     if (N > 0) {
       Prepared.PrepareFormula(Text, N);
     } else {
-      Prepared.PreparedText = TCalcParse::EncodeFormula(Text);
+      Prepared.PreparedText = Formula::EncodeFormula(Text);
     }
   }
 
   // A fresh engine per evaluation, as the prepared one left it.
   Outcome Reference(const Values& values, uint32_t seed) const {
-    TRandomGenerator random;
+    RandomGenerator random;
     random.Seed(seed);
-    TCalcParse engine = Prepared;
+    Formula engine = Prepared;
     engine.EvaluateFormula(values, random);
     return {engine.ResultValue, engine.EvalFailed, engine.HasError, random.GetState()};
   }
 
   Outcome Evaluate(const Values& values, uint32_t seed) const {
-    TRandomGenerator random;
+    RandomGenerator random;
     random.Seed(seed);
     const FormulaResult result = Compiled.Evaluate(values.data(), random);
     return {result.Value, result.EvalFailed, result.HasError, random.GetState()};
@@ -76,7 +76,7 @@ public:
   CompiledFormula Compiled;
 
 private:
-  TCalcParse Prepared;
+  Formula Prepared;
 };
 
 // Formula texts as authors write them, and as careless or hostile ones do.
@@ -84,7 +84,7 @@ class FormulaWriter {
 public:
   explicit FormulaWriter(uint32_t seed) : Random(seed) {}
 
-  std::string Formula() {
+  std::string RandomFormula() {
     std::string text = Expression(0);
     // Now and then a character goes missing or a stray one creeps in.
     const int mutations = Pick(6) == 0 ? 1 + Pick(2) : 0;
@@ -263,7 +263,7 @@ TEST(CompiledFormula, AgreesWithTheTextRewritingEvaluatorOnGeneratedFormulas) {
   int evaluations = 0;
   int succeeded = 0;
   for (int round = 0; round < 2000; ++round) {
-    const std::string text = writer.Formula();
+    const std::string text = writer.RandomFormula();
     for (const int n : {0, 1 + static_cast<int>(random() % 48)}) {
       const FormulaPair formula(text, n);
       for (int trial = 0; trial < 3; ++trial) {

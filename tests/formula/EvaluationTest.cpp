@@ -3,7 +3,7 @@
 #include <array>
 #include <set>
 
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 #include "formula/SharedRandom.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 // The sequence a text choice or a curly-brace insert uses.
 Outcome Prepared(const std::string& formula,
                  const std::array<int32_t, 48>& values = SampleValues()) {
-  TCalcParse engine;
+  Formula engine;
   engine.PrepareFormula(formula, 1);
   if (!engine.HasError && !engine.IsTrivial) {
     engine.EvaluateFormula(values);
@@ -44,8 +44,8 @@ Outcome Prepared(const std::string& formula,
 // The sequence a path condition or a parameter change uses.
 Outcome Encoded(const std::string& formula,
                 const std::array<int32_t, 48>& values = SampleValues()) {
-  TCalcParse engine;
-  engine.PreparedText = TCalcParse::EncodeFormula(formula);
+  Formula engine;
+  engine.PreparedText = Formula::EncodeFormula(formula);
   engine.EvaluateFormula(values);
   return {engine.ResultValue, engine.EvalFailed, engine.HasError};
 }
@@ -231,7 +231,7 @@ TEST(EvaluateFormula, DrawsOfTheRightOperandComeFirst) {
   // Inside an operator the left operand is drawn first; whole operands are
   // evaluated right before left.
   for (uint64_t seed = 0; seed < 20; ++seed) {
-    TRandomGenerator replay;
+    RandomGenerator replay;
     replay.Seed(seed);
     replay.Random(21);
     const int64_t right = 100 + replay.Random(21);
@@ -253,7 +253,7 @@ TEST(EvaluateFormula, DrawsOfTheRightOperandComeFirst) {
 
 TEST(EvaluateFormula, ADrawIsTakenForAWholeRangeResult) {
   CurrentRandom().Seed(8);
-  TRandomGenerator replay;
+  RandomGenerator replay;
   replay.Seed(8);
   replay.Random(6);
   const int64_t expected = 1 + replay.Random(6);
@@ -271,7 +271,7 @@ TEST(EvaluateFormula, NothingIsDrawnAfterAFailure) {
 
 TEST(EvaluateFormula, AGivenGeneratorIsDrawnFromAndTheThreadsOneLeftAlone) {
   // The product draws its range first, the sum then draws its right operand.
-  TRandomGenerator replay;
+  RandomGenerator replay;
   replay.Seed(5);
   replay.Random(6);
   const int64_t left = 1 + replay.Random(6);
@@ -279,20 +279,20 @@ TEST(EvaluateFormula, AGivenGeneratorIsDrawnFromAndTheThreadsOneLeftAlone) {
   const int64_t right = 11 + replay.Random(10);
 
   CurrentRandom().Seed(99);
-  TRandomGenerator given;
+  RandomGenerator given;
   given.Seed(5);
-  TCalcParse engine;
+  Formula engine;
   engine.PrepareFormula("[1..6]*100+[11..20]", 1);
   engine.EvaluateFormula(SampleValues(), given);
   EXPECT_EQ(engine.ResultValue, left * 100 + right);
   EXPECT_EQ(given.GetState(), replay.GetState());
-  TRandomGenerator untouched;
+  RandomGenerator untouched;
   untouched.Seed(99);
   EXPECT_EQ(CurrentRandom().GetState(), untouched.GetState());
 }
 
 TEST(EvaluateFormula, RepeatedCallsAndStickyFailure) {
-  TCalcParse engine;
+  Formula engine;
   engine.PrepareFormula("[p1]*2", 1);
   std::array<int32_t, 48> values{};
   values[0] = 5;
@@ -325,7 +325,7 @@ TEST(EvaluateFormula, ExtremeParameterValues) {
 TEST(EvaluateFormula, RawPointerValues) {
   int32_t values[48] = {};
   values[47] = 12;
-  TCalcParse engine;
+  Formula engine;
   engine.PrepareFormula("[p48] div 5", 1);
   engine.EvaluateFormula(values);
   EXPECT_EQ(engine.ResultValue, 2);
@@ -363,9 +363,9 @@ TEST(EvaluateFormula, CodedFormsOfTheExamples) {
       {"[10..10]-[3..3]", "([10]-[3])"},
   };
   for (const Case& c : cases) {
-    TCalcParse engine;
+    Formula engine;
     engine.PrepareFormula(c.formula, 1);
     EXPECT_EQ(engine.PreparedText, c.prepared) << "formula '" << c.formula << "'";
   }
-  EXPECT_EQ(TCalcParse::EncodeFormula("x"), "(x)");
+  EXPECT_EQ(Formula::EncodeFormula("x"), "(x)");
 }

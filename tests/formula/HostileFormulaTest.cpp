@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 #include "formula/RuleTable.h"
 #include "formula/SharedRandom.h"
 
@@ -24,8 +24,8 @@ std::string Nested(const std::string& inside, size_t depth) {
   return std::string(depth, '(') + inside + std::string(depth, ')');
 }
 
-TCalcParse PreparedAndEvaluated(const std::string& formula) {
-  TCalcParse engine;
+Formula PreparedAndEvaluated(const std::string& formula) {
+  Formula engine;
   engine.PrepareFormula(formula, 1);
   if (!engine.HasError && !engine.IsTrivial) {
     engine.EvaluateFormula(std::array<int32_t, 48>{});
@@ -33,21 +33,21 @@ TCalcParse PreparedAndEvaluated(const std::string& formula) {
   return engine;
 }
 
-TCalcParse EncodedAndEvaluated(const std::string& formula) {
-  TCalcParse engine;
-  engine.PreparedText = TCalcParse::EncodeFormula(formula);
+Formula EncodedAndEvaluated(const std::string& formula) {
+  Formula engine;
+  engine.PreparedText = Formula::EncodeFormula(formula);
   engine.EvaluateFormula(std::array<int32_t, 48>{});
   return engine;
 }
 
-void ExpectValue(const TCalcParse& engine, int32_t value) {
+void ExpectValue(const Formula& engine, int32_t value) {
   EXPECT_FALSE(engine.HasError);
   EXPECT_FALSE(engine.EvalFailed);
   EXPECT_EQ(engine.ResultValue, value);
 }
 
 // A failed engine always looks the same to its callers.
-void ExpectConsistent(const TCalcParse& engine) {
+void ExpectConsistent(const Formula& engine) {
   EXPECT_EQ(engine.EvalFailed && !engine.HasError, false);
   if (engine.EvalFailed) {
     EXPECT_EQ(engine.ResultValue, 0);
@@ -58,7 +58,7 @@ void ExpectConsistent(const TCalcParse& engine) {
 } // namespace
 
 TEST(HostileFormula, TenThousandNestedParenthesesEvaluate) {
-  const TCalcParse prepared = PreparedAndEvaluated(Nested("1+2", 10000) + "*2");
+  const Formula prepared = PreparedAndEvaluated(Nested("1+2", 10000) + "*2");
   EXPECT_EQ(prepared.PreparedText, "(" + Nested("1+2", 10000) + "*2)");
   ExpectValue(prepared, 6);
   ExpectValue(EncodedAndEvaluated(Nested("[1..1]+2", 10000)), 3);
@@ -82,7 +82,7 @@ TEST(HostileFormula, LongOperatorChainsEvaluateExactly) {
 
 TEST(HostileFormula, SixtyFourKilobytesOfNestedEmptyParenthesesPrepareExactly) {
   // Each pass of the rewriting removes only the innermost pairs.
-  TCalcParse engine;
+  Formula engine;
   engine.PrepareFormula(Nested("", 32768), 1);
   EXPECT_TRUE(engine.IsTrivial);
   EXPECT_FALSE(engine.HasError);
@@ -94,7 +94,7 @@ TEST(HostileFormula, SixtyFourKilobytesOfNestedEmptyParenthesesPrepareExactly) {
 }
 
 TEST(HostileFormula, PreparationRefusesTextsBeyondSixtyFourKilobytes) {
-  TCalcParse engine;
+  Formula engine;
   engine.PrepareFormula(std::string(65536, '1'), 1);
   EXPECT_FALSE(engine.HasError) << "64 KB is processed";
   EXPECT_EQ(engine.PreparedText, "(999999999)");
@@ -128,7 +128,7 @@ TEST(HostileFormula, OversizedEvaluationsFailCleanly) {
   for (int i = 0; i < 200000; ++i) {
     text += "+[p1]";
   }
-  TCalcParse engine;
+  Formula engine;
   engine.PreparedText = text + ")";
   std::array<int32_t, 48> values{};
   values[0] = -1000000000;
@@ -143,7 +143,7 @@ TEST(RuleTable, IndexedPassesMatchPlainReplacement) {
   std::mt19937 generator(7);
   const std::string alphabet = "()+-;h,1";
   for (int round = 0; round < 200; ++round) {
-    TRuleTable table;
+    RuleTable table;
     const int rules = 1 + static_cast<int>(generator() % 6);
     for (int r = 0; r < rules; ++r) {
       std::string pattern(1 + generator() % 2, ' ');
@@ -167,7 +167,7 @@ TEST(RuleTable, IndexedPassesMatchPlainReplacement) {
     std::string expected = text;
     while (true) {
       const std::string before = expected;
-      for (const TRewriteRule& rule : table) {
+      for (const RewriteRule& rule : table) {
         expected = ReplaceAll(expected, rule.Pattern, rule.Replacement);
       }
       if (expected == before) {

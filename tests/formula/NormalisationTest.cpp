@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 
 namespace {
 struct Flags {
@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& out, const Flags& f) {
              << " range " << f.BadRange << "}";
 }
 
-Flags FlagsOf(const TCalcParse& engine) {
+Flags FlagsOf(const Formula& engine) {
   return {engine.IsTrivial, engine.HasError,     engine.UnbalancedBrackets,
           engine.BadNumber, engine.BadParameter, engine.BadRange};
 }
@@ -99,7 +99,7 @@ TEST(PrepareFormula, CodedFormAndFlags) {
       {"2)+(3", "(2)+(3)", Clean},
   };
   for (const Case& c : cases) {
-    TCalcParse engine;
+    Formula engine;
     engine.PrepareFormula(c.source, 1);
     EXPECT_EQ(engine.PreparedText, c.prepared) << "source '" << c.source << "'";
     EXPECT_EQ(FlagsOf(engine), c.flags) << "source '" << c.source << "'";
@@ -110,7 +110,7 @@ TEST(PrepareFormula, CodedFormAndFlags) {
 }
 
 TEST(PrepareFormula, TrivialTextNamesTheGivenParameter) {
-  TCalcParse engine;
+  Formula engine;
   engine.PrepareFormula("", 7);
   EXPECT_EQ(engine.PreparedText, "[p7]");
   EXPECT_TRUE(engine.IsTrivial);
@@ -140,14 +140,14 @@ TEST(PrepareFormula, TextAlteredComparesTheDisplayForm) {
       {"((2)", true},
   };
   for (const Case& c : cases) {
-    TCalcParse engine;
+    Formula engine;
     engine.PrepareFormula(c.source, 1);
     EXPECT_EQ(engine.TextAltered, c.altered) << "source '" << c.source << "'";
   }
 }
 
 TEST(PrepareFormula, StartsFromAClearEngine) {
-  TCalcParse engine;
+  Formula engine;
   engine.PrepareFormula("[p0]+((1", 1);
   ASSERT_TRUE(engine.HasError);
   engine.PrepareFormula("1+1", 1);
@@ -179,7 +179,7 @@ TEST(EncodeFormula, LightRewritingOnly) {
       {"...", "(h,)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TCalcParse::EncodeFormula(c.source), c.coded) << "source '" << c.source << "'";
+    EXPECT_EQ(Formula::EncodeFormula(c.source), c.coded) << "source '" << c.source << "'";
   }
 }
 
@@ -201,12 +201,12 @@ TEST(ReplaceAll, LeftToRightWithoutRescanning) {
 }
 
 TEST(IsBalanced, CountsOnlyWithinPositions) {
-  EXPECT_TRUE(TCalcParse::IsBalanced("(())", 1, 4));
-  EXPECT_FALSE(TCalcParse::IsBalanced(")(", 1, 2));
-  EXPECT_FALSE(TCalcParse::IsBalanced("((1)", 1, 4));
-  EXPECT_TRUE(TCalcParse::IsBalanced("((1)", 2, 4));
-  EXPECT_FALSE(TCalcParse::IsBalanced("(1)+(2)", 2, 6));
-  EXPECT_TRUE(TCalcParse::IsBalanced("()", 2, 1));
+  EXPECT_TRUE(Formula::IsBalanced("(())", 1, 4));
+  EXPECT_FALSE(Formula::IsBalanced(")(", 1, 2));
+  EXPECT_FALSE(Formula::IsBalanced("((1)", 1, 4));
+  EXPECT_TRUE(Formula::IsBalanced("((1)", 2, 4));
+  EXPECT_FALSE(Formula::IsBalanced("(1)+(2)", 2, 6));
+  EXPECT_TRUE(Formula::IsBalanced("()", 2, 1));
 }
 
 TEST(OperatorRank, LoosenessOrder) {
@@ -215,6 +215,6 @@ TEST(OperatorRank, LoosenessOrder) {
                                         {'>', 7}, {'b', 7},  {'c', 7},  {'e', 7},  {'&', 8},
                                         {'|', 9}, {'h', -1}, {'(', -1}, {'p', -1}, {'1', -1}};
   for (const auto& [c, rank] : ranks) {
-    EXPECT_EQ(TCalcParse::OperatorRank(c), rank) << c;
+    EXPECT_EQ(Formula::OperatorRank(c), rank) << c;
   }
 }

@@ -6,17 +6,17 @@
 #include <utility>
 #include <vector>
 
-#include "formula/CPDiapClass.h"
 #include "formula/MathError.h"
+#include "formula/Range.h"
 #include "formula/SharedRandom.h"
 #include "quest/QuestStream.h"
-#include "quest/ValueListClass.h"
+#include "quest/ValueList.h"
 #include "support/Exception.h"
 
 namespace {
 using Intervals = std::vector<std::pair<int64_t, int64_t>>;
 
-Intervals IntervalsOf(const TCPDiapazone& range) {
+Intervals IntervalsOf(const Range& range) {
   Intervals result;
   EXPECT_EQ(range.LowBounds.size(), static_cast<size_t>(range.Count));
   EXPECT_EQ(range.HighBounds.size(), static_cast<size_t>(range.Count));
@@ -27,7 +27,7 @@ Intervals IntervalsOf(const TCPDiapazone& range) {
 }
 
 Intervals Parsed(const std::string& text) {
-  TCPDiapazone range;
+  Range range;
   range.ParseText(text);
   return IntervalsOf(range);
 }
@@ -89,7 +89,7 @@ TEST(RangePrint, ToTextAndBack) {
       {{{-2147483648LL, 2147483647}}, "[-2147483648h2147483647]"},
   };
   for (const Case& c : cases) {
-    TCPDiapazone range;
+    Range range;
     for (const auto& [low, high] : c.intervals) {
       range.AddInterval(low, high);
     }
@@ -99,7 +99,7 @@ TEST(RangePrint, ToTextAndBack) {
 }
 
 TEST(RangeBuild, AddAssignAppend) {
-  TCPDiapazone range;
+  Range range;
   range.AddInterval(5, 1);
   EXPECT_EQ(IntervalsOf(range), (Intervals{{1, 5}}));
 
@@ -110,24 +110,24 @@ TEST(RangeBuild, AddAssignAppend) {
   range.AddValue(1e19L);
   EXPECT_EQ(IntervalsOf(range), (Intervals{{1, 5}, {2, 2}, {-2, -2}}));
 
-  TCPDiapazone copy;
+  Range copy;
   copy.Assign(range);
   copy.AddInterval(9, 9);
   EXPECT_EQ(range.Count, 3);
 
-  TCPDiapazone empty;
+  Range empty;
   copy.AppendRange(empty);
   EXPECT_EQ(copy.Count, 4);
   copy.AppendRange(copy);
   EXPECT_EQ(IntervalsOf(copy),
             (Intervals{{1, 5}, {2, 2}, {-2, -2}, {9, 9}, {1, 5}, {2, 2}, {-2, -2}, {9, 9}}));
 
-  TValuesList list;
+  ValueList list;
   list.Add(3);
   list.Add(-1);
   copy.AssignValues(list);
   EXPECT_EQ(IntervalsOf(copy), (Intervals{{3, 3}, {-1, -1}}));
-  copy.AssignValues(TValuesList());
+  copy.AssignValues(ValueList());
   EXPECT_EQ(copy.Count, 0);
 }
 
@@ -142,45 +142,45 @@ TEST(RangeContains, RoundsHalvesToEven) {
       {"[1h5]", 5.4L, true}, {"[1h5]", 5.6L, false}, {"[", 1, false},     {"[7;1h2]", 2, true},
   };
   for (const Case& c : cases) {
-    TCPDiapazone range;
+    Range range;
     range.ParseText(c.text);
     EXPECT_EQ(range.Contains(c.x), c.expected) << c.text << " " << static_cast<double>(c.x);
   }
-  TCPDiapazone range;
+  Range range;
   range.ParseText("[1]");
   EXPECT_THROW(range.Contains(std::numeric_limits<long double>::infinity()), EMathError);
   EXPECT_THROW(range.Contains(1e30L), EMathError);
 }
 
 TEST(RangeBounds, SmallestAndLargest) {
-  TCPDiapazone range;
+  Range range;
   range.ParseText("[5h9;-3;4h20]");
   EXPECT_EQ(range.LowBound(), -3);
   EXPECT_EQ(range.HighBound(), 20);
 }
 
 TEST(RangeRandom, TwoDrawsPerCallNoneWhenEmpty) {
-  TRandomGenerator& generator = CurrentRandom();
+  RandomGenerator& generator = CurrentRandom();
   generator.Seed(99);
-  TCPDiapazone seven;
+  Range seven;
   seven.ParseText("[7]");
   EXPECT_EQ(seven.RandomValue(), 7);
-  TRandomGenerator expected;
+  RandomGenerator expected;
   expected.Seed(99);
   expected.Random(1);
   expected.Random(1);
   EXPECT_EQ(generator.GetState(), expected.GetState());
 
-  TCPDiapazone empty;
+  Range empty;
   EXPECT_EQ(empty.RandomValue(), 0);
   EXPECT_EQ(generator.GetState(), expected.GetState());
 }
 
 TEST(RangeRandom, FirstDrawPicksIntervalSecondPicksValue) {
   CurrentRandom().Seed(4242);
-  TRandomGenerator replay;
+  RandomGenerator replay;
   replay.Seed(4242);
-  TCPDiapazone range;
+  Range range;
   range.ParseText("[1h3;10h19]");
   for (int i = 0; i < 50; ++i) {
     const int64_t position = replay.Random(13);
@@ -191,7 +191,7 @@ TEST(RangeRandom, FirstDrawPicksIntervalSecondPicksValue) {
 
 TEST(RangeRandom, CoversEveryValueAndNoOther) {
   CurrentRandom().Seed(1);
-  TCPDiapazone range;
+  Range range;
   range.ParseText("[-2h1;5;5]");
   std::set<long double> seen;
   for (int i = 0; i < 400; ++i) {
@@ -202,14 +202,14 @@ TEST(RangeRandom, CoversEveryValueAndNoOther) {
 
 TEST(RangeRandom, RangesBeyond32BitCountsStayInside) {
   CurrentRandom().Seed(5);
-  TCPDiapazone range;
+  Range range;
   range.AddInterval(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
   range.AddInterval(-5000000000LL, 5000000000LL);
   for (int i = 0; i < 100; ++i) {
     const long double v = range.RandomValue();
     EXPECT_TRUE(std::isfinite(v));
   }
-  TCPDiapazone wide;
+  Range wide;
   wide.AddInterval(-5000000000LL, 5000000000LL);
   for (int i = 0; i < 100; ++i) {
     const long double v = wide.RandomValue();
@@ -225,32 +225,32 @@ TEST(RangeFile, ReadsStoredTextUntrimmed) {
     bytes.push_back(static_cast<uint8_t>(c));
     bytes.push_back(0);
   }
-  TQuestReader reader("range.qm", bytes);
-  TCPDiapazone range;
+  QuestReader reader("range.qm", bytes);
+  Range range;
   range.ReadFromFile(reader);
   EXPECT_EQ(IntervalsOf(range), (Intervals{{1, 5}, {7, 7}}));
 
   // A stored ";" reads after a line break, so it is no longer the empty range.
-  TQuestReader semicolon("range.qm", {1, 0, 0, 0, 1, 0, 0, 0, ';', 0});
+  QuestReader semicolon("range.qm", {1, 0, 0, 0, 1, 0, 0, 0, ';', 0});
   range.ReadFromFile(semicolon);
   EXPECT_EQ(IntervalsOf(range), (Intervals{Wide}));
 }
 
 TEST(RangeFile, WriteReadsBack) {
-  TCPDiapazone range;
+  Range range;
   range.ParseText("[1h5;7;-3h-1]");
-  TQuestWriterStream out;
+  QuestWriterStream out;
   range.WriteToFile(out);
-  TQuestReader in("range.qm", out.Data());
-  TCPDiapazone back;
+  QuestReader in("range.qm", out.Data());
+  Range back;
   back.ReadFromFile(in);
   EXPECT_EQ(IntervalsOf(back), IntervalsOf(range));
   EXPECT_EQ(in.Remaining(), 0u);
 }
 
 TEST(RangeFile, ShortFileRaisesAndLeavesTheRangeEmpty) {
-  TQuestReader reader("range.qm", {1, 0, 0, 0, 9, 0, 0, 0, '[', 0});
-  TCPDiapazone range;
+  QuestReader reader("range.qm", {1, 0, 0, 0, 9, 0, 0, 0, '[', 0});
+  Range range;
   range.ParseText("[1h5]");
   EXPECT_THROW(range.ReadFromFile(reader), EInOutError);
   EXPECT_EQ(range.Count, 0);

@@ -8,20 +8,20 @@
 #include <random>
 #include <string>
 
-#include "formula/CPVarClass.h"
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
+#include "formula/FormulaValue.h"
 #include "formula/MathError.h"
 #include "formula/RuleTable.h"
 #include "formula/SharedRandom.h"
 
 namespace {
 // The evaluation exactly as the rules describe it: recursive, re-scanning.
-class TReferenceEvaluator {
+class ReferenceEvaluator {
 public:
   bool Failed = false;
 
-  TCPVariant Evaluate(const std::string& text) {
-    TCPVariant result;
+  FormulaValue Evaluate(const std::string& text) {
+    FormulaValue result;
     if (Failed) {
       return result;
     }
@@ -31,11 +31,11 @@ public:
       }
     } catch (const EConvertError&) {
       Failed = true;
-      return TCPVariant();
+      return FormulaValue();
     }
     const int length = static_cast<int>(text.size());
     if (length >= 2 && text.front() == '(' && text.back() == ')' &&
-        TCalcParse::IsBalanced(text, 2, length - 1)) {
+        Formula::IsBalanced(text, 2, length - 1)) {
       return Evaluate(text.substr(1, text.size() - 2));
     }
     int paren = 0, bracket = 0, best = 0, position = 0;
@@ -43,7 +43,7 @@ public:
       const char c = text[i - 1];
       paren += (c == '(') - (c == ')');
       bracket += (c == '[') - (c == ']');
-      const int rank = TCalcParse::OperatorRank(c);
+      const int rank = Formula::OperatorRank(c);
       if (paren == 0 && bracket == 0 && rank >= best && rank > 0) {
         best = rank;
         position = i;
@@ -51,39 +51,39 @@ public:
     }
     if (position == 0) {
       Failed = true;
-      return TCPVariant();
+      return FormulaValue();
     }
-    TCPVariant right = Evaluate(text.substr(position));
+    FormulaValue right = Evaluate(text.substr(position));
     if (Failed) {
-      return TCPVariant();
+      return FormulaValue();
     }
-    TCPVariant left = Evaluate(text.substr(0, position - 1));
+    FormulaValue left = Evaluate(text.substr(0, position - 1));
     if (Failed) {
-      return TCPVariant();
+      return FormulaValue();
     }
     try {
       return Apply(text[position - 1], left, right);
     } catch (const EMathError&) {
       Failed = true;
-      return TCPVariant();
+      return FormulaValue();
     }
   }
 
 private:
-  static TCPVariant Number(long double x) {
-    TCPVariant value;
+  static FormulaValue Number(long double x) {
+    FormulaValue value;
     value.Number = x;
     return value;
   }
   static long double Limit(long double left) { return left >= 0 ? 2000000000.0L : -2000000000.0L; }
 
-  static TCPVariant Apply(char op, TCPVariant& left, TCPVariant& right) {
+  static FormulaValue Apply(char op, FormulaValue& left, FormulaValue& right) {
     if (op == '$') {
-      TCPVariant result;
+      FormulaValue result;
       result.IsNumber = false;
-      result.Range.AddInterval(left.IsNumber ? RoundToInt64(left.Number) : left.Range.LowBound(),
-                               right.IsNumber ? RoundToInt64(right.Number)
-                                              : right.Range.HighBound());
+      result.RangeValue.AddInterval(
+          left.IsNumber ? RoundToInt64(left.Number) : left.RangeValue.LowBound(),
+          right.IsNumber ? RoundToInt64(right.Number) : right.RangeValue.HighBound());
       return result;
     }
     if (op == '#') {
@@ -91,27 +91,27 @@ private:
         return Number(left.Number == right.Number);
       }
       if (!left.IsNumber && right.IsNumber) {
-        return Number(left.Range.Contains(right.Number));
+        return Number(left.RangeValue.Contains(right.Number));
       }
       if (left.IsNumber) {
-        return Number(right.Range.Contains(left.Number));
+        return Number(right.RangeValue.Contains(left.Number));
       }
       const long double drawn = left.AsNumber();
-      return Number(right.Range.Contains(drawn));
+      return Number(right.RangeValue.Contains(drawn));
     }
     if (op == '&' || op == '|') {
       if (left.IsNumber && right.IsNumber) {
         const bool a = left.Number != 0, b = right.Number != 0;
         return Number(op == '&' ? (a && b) : (a || b));
       }
-      TCPVariant result;
+      FormulaValue result;
       result.IsNumber = false;
       if (!left.IsNumber && !right.IsNumber) {
-        result.Range.Assign(left.Range);
-        result.Range.AppendRange(right.Range);
+        result.RangeValue.Assign(left.RangeValue);
+        result.RangeValue.AppendRange(right.RangeValue);
       } else {
-        result.Range.Assign(left.IsNumber ? right.Range : left.Range);
-        result.Range.AddValue(left.IsNumber ? left.Number : right.Number);
+        result.RangeValue.Assign(left.IsNumber ? right.RangeValue : left.RangeValue);
+        result.RangeValue.AddValue(left.IsNumber ? left.Number : right.Number);
       }
       return result;
     }
@@ -174,15 +174,15 @@ TEST(ReferenceEvaluation, EngineAgreesWithTheLiteralRules) {
     const uint64_t seed = generator();
 
     CurrentRandom().Seed(seed);
-    TReferenceEvaluator reference;
-    TCPVariant value = reference.Evaluate(text);
+    ReferenceEvaluator reference;
+    FormulaValue value = reference.Evaluate(text);
     long double x = reference.Failed ? 0 : value.AsNumber();
     x = !(x >= -2000000000.0L) ? -2000000000.0L : (x > 2000000000.0L ? 2000000000.0L : x);
     const int32_t expected = reference.Failed ? 0 : static_cast<int32_t>(RoundToInt64(x + 1e-11L));
     const uint32_t expectedState = CurrentRandom().GetState();
 
     CurrentRandom().Seed(seed);
-    TCalcParse engine;
+    Formula engine;
     engine.PreparedText = text.substr(1, text.size() - 2);
     engine.EvaluateFormula(std::array<int32_t, 48>{});
     ASSERT_EQ(engine.EvalFailed, reference.Failed) << text;
@@ -199,10 +199,10 @@ TEST(ReferenceEvaluation, CountedRewritesAgreeWithPlainOnes) {
   for (int round = 0; round < 120; ++round) {
     const std::string text = RandomText(generator, alphabets[round % 4], 256 + generator() % 3000);
     SetPatternIndexMinimumLength(256);
-    TCalcParse counted;
+    Formula counted;
     counted.PrepareFormula(text, 1);
     SetPatternIndexMinimumLength(static_cast<size_t>(-1));
-    TCalcParse plain;
+    Formula plain;
     plain.PrepareFormula(text, 1);
     SetPatternIndexMinimumLength(256);
     ASSERT_EQ(counted.PreparedText, plain.PreparedText) << text;

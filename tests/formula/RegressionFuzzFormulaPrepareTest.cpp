@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "formula/CalcParseClass.h"
+#include "formula/Formula.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(RegressionFuzzFormulaPrepare, PieceGrowingPastTheCountedLengthIsRewrittenWh
   };
   const std::array<int32_t, 48> values{};
   for (const Case& c : cases) {
-    TCalcParse engine;
+    Formula engine;
     engine.PrepareFormula(c.Text, 1);
     ASSERT_FALSE(engine.HasError) << c.Text;
     engine.EvaluateFormula(values);

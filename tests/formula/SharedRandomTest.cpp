@@ -11,7 +11,7 @@ TEST(SharedRandom, KnownSequences) {
   };
   const Case cases[] = {{0, {0, 0, 8, 2}}, {12345, {3, 2, 0, 5}}};
   for (const Case& c : cases) {
-    TRandomGenerator generator;
+    RandomGenerator generator;
     generator.Seed(c.seed);
     for (int64_t value : c.expected) {
       EXPECT_EQ(generator.Random(10), value) << "seed " << c.seed;
@@ -20,7 +20,7 @@ TEST(SharedRandom, KnownSequences) {
 }
 
 TEST(SharedRandom, EveryCallAdvancesOnceEvenForEmptyRanges) {
-  TRandomGenerator a, b;
+  RandomGenerator a, b;
   a.Seed(7);
   b.Seed(7);
   EXPECT_EQ(a.Random(0), 0);
@@ -33,7 +33,7 @@ TEST(SharedRandom, EveryCallAdvancesOnceEvenForEmptyRanges) {
 TEST(SharedRandom, ThreadsHaveTheirOwnGenerator) {
   CurrentRandom().Seed(1);
   std::thread([] { CurrentRandom().Seed(99); }).join();
-  TRandomGenerator expected;
+  RandomGenerator expected;
   expected.Seed(1);
   EXPECT_EQ(CurrentRandom().Random(1000), expected.Random(1000));
 }

@@ -66,25 +66,25 @@ namespace {
 // live outside a string's own small buffer, with references and brace
 // formulas in the location texts, the results and the answers; a condition
 // that draws on every path, change formulas, and a panel of three lines.
-TQuestBuilder RingQuest() {
-  TQuestBuilder q;
+QuestBuilder RingQuest() {
+  QuestBuilder q;
   // Values of one digit: a text that grows a digit longer than ever before
   // grows its buffer, once.
-  q.Parameter(1, 0, 9, 5, u"Сила отряда сейчас: <>");
-  q.Parameter(2, 0, 9, 3, u"Запас воды в флягах: <>");
-  q.Parameter(3, 0, 9, 1, u"Пройдено переходов: <>");
+  q.ActivateParameter(1, 0, 9, 5, u"Сила отряда сейчас: <>");
+  q.ActivateParameter(2, 0, 9, 3, u"Запас воды в флягах: <>");
+  q.ActivateParameter(3, 0, 9, 1, u"Пройдено переходов: <>");
   for (int32_t n = 1; n <= 3; ++n) {
     const std::u16string number = AnsiToWide(std::to_string(n));
-    TLocation& place = n == 1 ? q.Start(n) : q.Location(n);
+    Location& place = n == 1 ? q.Start(n) : q.AddLocation(n);
     place.Texts[1].Text = u"Стоянка " + number + u": сила [p1], вода {[p2]*2+1}, путь [p3].";
     place.Texts[2].Text = u"Снова стоянка " + number + u", и вода {[p2]+[1..3]} на исходе.";
     place.Deltas[3].Amount = 1;
   }
   for (int32_t n = 1; n <= 3; ++n) {
     for (int32_t k = 0; k < 2; ++k) {
-      TPath& path = q.Path(n, n % 3 + 1,
-                           k == 0 ? u"Идти вперёд по тропе ({[p1]+1})" : u"Свернуть к реке у скал",
-                           u"Дорога заняла {[p3]} часов, сила [p1].");
+      Path& path = q.AddPath(
+          n, n % 3 + 1, k == 0 ? u"Идти вперёд по тропе ({[p1]+1})" : u"Свернуть к реке у скал",
+          u"Дорога заняла {[p3]} часов, сила [p1].");
       path.PassLimit = 0; // unlimited
       path.Condition.Text = u"[p1] > -1 and [1..4] > 0";
       path.Deltas[1].IsFormula = 1;
@@ -100,24 +100,24 @@ TQuestBuilder RingQuest() {
 struct Screen {
   std::string Text;
   std::vector<std::string> Answers;
-  std::string Panel;
+  std::string PanelText;
   uint32_t RandomState = 0;
   bool operator==(const Screen&) const = default;
 };
 
-Screen ScreenOf(const TPlayHarness& h) {
-  return {h.TextUtf8(), h.Answers(), h.Panel(), h.Form->Random.GetState()};
+Screen ScreenOf(const PlayHarness& h) {
+  return {h.TextUtf8(), h.Answers(), h.PanelText(), h.Form->Random.GetState()};
 }
 
 // The answer clicked at step Step, among those shown.
-int AnswerAt(const TPlayHarness& h, int Step) {
+int AnswerAt(const PlayHarness& h, int Step) {
   return static_cast<int>(Step % static_cast<int>(h.Answers().size())) + 1;
 }
 
 } // namespace
 
 TEST(ClickAllocation, AClickInTheSteadyStateAllocatesNothing) {
-  TPlayHarness h(7);
+  PlayHarness h(7);
   h.Load(RingQuest());
   h.Form->KeepPlayerRecords = false;
   h.Form->OnContinueWait = nullptr; // the harness's own record of the waits
@@ -139,7 +139,7 @@ TEST(ClickAllocation, AClickInTheSteadyStateAllocatesNothing) {
 // plays the same game, screen for screen and draw for draw.
 TEST(ClickAllocation, GamesWithoutPlayerRecordsPlayTheSame) {
   auto play = [](bool records) {
-    TPlayHarness h(11);
+    PlayHarness h(11);
     h.Load(RingQuest());
     h.Form->KeepPlayerRecords = records;
     h.Start();

@@ -15,14 +15,14 @@ using ::testing::ElementsAre;
 namespace {
 
 TEST(CompiledQuest, LookUpsAnswerAsTheQuestDoes) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(5);
-  q.Location(6);
-  q.Location(5); // the highest slot with a number wins
-  q.Path(6, 5, u"a");
-  q.Path(5, 6, u"  b  ");
-  q.Path(9, 5, u"from nowhere");
-  q.Path(5, 5, u"");
+  q.AddLocation(6);
+  q.AddLocation(5); // the highest slot with a number wins
+  q.AddPath(6, 5, u"a");
+  q.AddPath(5, 6, u"  b  ");
+  q.AddPath(9, 5, u"from nowhere");
+  q.AddPath(5, 5, u"");
   const CompiledQuest compiled(q.Game());
   EXPECT_EQ(compiled.LocationIndex(5), 3);
   EXPECT_EQ(compiled.LocationIndex(6), 2);
@@ -38,19 +38,19 @@ TEST(CompiledQuest, LookUpsAnswerAsTheQuestDoes) {
 TEST(CompiledQuest, GatesOpenWhereEachParametersGateRulesOpen) {
   std::mt19937 draws(20261221);
   auto below = [&](uint32_t n) { return static_cast<int32_t>(draws() % n); };
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1);
   for (int32_t i = 1; i <= 4; ++i) {
-    q.Parameter(i, -50, 50, 0);
+    q.ActivateParameter(i, -50, 50, 0);
   }
   const int32_t min = std::numeric_limits<int32_t>::min();
   const int32_t max = std::numeric_limits<int32_t>::max();
   for (int32_t j = 1; j <= 300; ++j) {
-    TPath& path = q.Path(1, 1, u"x");
+    Path& path = q.AddPath(1, 1, u"x");
     // Mostly gates that admit everything, so that many paths stay open and
     // each kind of gate decides some of them alone.
-    for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
-      TParameterDelta& gate = path.Deltas[i];
+    for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+      ParameterDelta& gate = path.Deltas[i];
       gate.GateMin = min;
       gate.GateMax = max;
       switch (below(12)) {
@@ -63,7 +63,7 @@ TEST(CompiledQuest, GatesOpenWhereEachParametersGateRulesOpen) {
         break;
       case 2:
       case 3: {
-        TValuesList& list = below(2) == 0 ? gate.ValueGate : gate.ModGate;
+        ValueList& list = below(2) == 0 ? gate.ValueGate : gate.ModGate;
         list.Include = static_cast<uint8_t>(below(2));
         for (int32_t k = below(3); k > 0; --k) {
           list.Add(below(13) - 6); // zero and negative divisors too
@@ -78,22 +78,22 @@ TEST(CompiledQuest, GatesOpenWhereEachParametersGateRulesOpen) {
       }
     }
   }
-  const TGame& game = q.Game();
+  const Quest& game = q.Game();
   const CompiledQuest compiled(game);
-  TRandomGenerator random;
+  RandomGenerator random;
   int32_t opened = 0;
   for (int32_t j = 1; j <= game.PathCount; ++j) {
     for (int32_t trial = 0; trial < 40; ++trial) {
-      std::array<int32_t, TGame::ParameterCount> values{};
+      std::array<int32_t, Quest::ParameterCount> values{};
       for (int32_t& v : values) {
         v = below(8) == 0 ? (below(2) == 0 ? min : max) : below(1100) - 550;
       }
       bool expected = true;
-      for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+      for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
         if (game.Parameters[i].Active == 0) {
           continue; // the gates of an inactive parameter are never read
         }
-        const TParameterDelta& gate = game.Paths[j]->Deltas[i];
+        const ParameterDelta& gate = game.Paths[j]->Deltas[i];
         const int32_t v = values[i - 1];
         expected = expected && v <= gate.GateMax && v >= gate.GateMin &&
                    TForm6::BitMaskGateOpen(static_cast<uint32_t>(v),
@@ -111,19 +111,19 @@ TEST(CompiledQuest, GatesOpenWhereEachParametersGateRulesOpen) {
 // Conditions and change formulas with the same text share one compiled
 // formula; each path and location still gets the formula of its own text.
 TEST(CompiledQuest, EachConditionAndChangeEvaluatesItsOwnText) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1);
-  q.Parameter(1, -100, 100, 0);
+  q.ActivateParameter(1, -100, 100, 0);
   const std::u16string texts[] = {u"[p1] > 0", u"[p1]+1", u" [p1] > 0 ", u"[p1]*3", u"[p1]+1"};
   for (const std::u16string& text : texts) {
-    TPath& path = q.Path(1, 1, u"x");
+    Path& path = q.AddPath(1, 1, u"x");
     path.Condition.Text = text;
     path.Deltas[1].GateMin = std::numeric_limits<int32_t>::min(); // the condition alone decides
     path.Deltas[1].GateMax = std::numeric_limits<int32_t>::max();
     path.Deltas[1].IsFormula = 1;
     path.Deltas[1].Formula.Text = text;
   }
-  TLocation& location = q.Location(2);
+  Location& location = q.AddLocation(2);
   location.Deltas[1].IsFormula = 1;
   location.Deltas[1].Formula.Text = u"[p1]*3";
   const CompiledQuest compiled(q.Game());
@@ -132,9 +132,9 @@ TEST(CompiledQuest, EachConditionAndChangeEvaluatesItsOwnText) {
   EXPECT_EQ(compiled.LocationChange(2, 1), compiled.PathChange(4, 1));
   EXPECT_NE(compiled.PathChange(1, 1), compiled.PathChange(2, 1));
   EXPECT_EQ(compiled.PathChange(1, 2), nullptr);
-  TRandomGenerator random;
+  RandomGenerator random;
   for (const int32_t value : {-4, -1, 0, 7}) {
-    std::array<int32_t, TGame::ParameterCount> values{};
+    std::array<int32_t, Quest::ParameterCount> values{};
     values[0] = value;
     for (int32_t j = 1; j <= 5; ++j) {
       const CompiledFormula alone = CompiledFormula::Encode(WideToAnsi(TrimText(texts[j - 1])));

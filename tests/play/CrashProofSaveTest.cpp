@@ -39,13 +39,13 @@ public:
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::abort();
     }
-    Path = pattern;
+    Root = pattern;
   }
   ~ScratchFolder() {
     std::error_code ignored;
-    fs::remove_all(Path, ignored);
+    fs::remove_all(Root, ignored);
   }
-  fs::path Path;
+  fs::path Root;
 };
 
 // Starts save_driver writing Count saves as Writer; in process group Group
@@ -111,7 +111,7 @@ std::chrono::microseconds RandomDelay(std::mt19937& Random, int MaxMicroseconds)
 
 TEST(CrashProofSave, ASaverKilledAtRandomMomentsLeavesTheOldGameOrTheNewOne) {
   ScratchFolder folder;
-  const std::string file = (folder.Path / "game.save").string();
+  const std::string file = (folder.Root / "game.save").string();
   WriteFileAtomically(file, EncodeSavedGame(DriverGame(0, 0), DriverQuestFingerprint));
   std::mt19937 random(20261221);
   for (int run = 0; run < 200; ++run) {
@@ -127,7 +127,7 @@ TEST(CrashProofSave, ASaverKilledAtRandomMomentsLeavesTheOldGameOrTheNewOne) {
 
 TEST(CrashProofSave, EightSaversOnOneFileAllSucceedAndAReaderAlwaysGetsAWholeGame) {
   ScratchFolder folder;
-  const std::string file = (folder.Path / "game.save").string();
+  const std::string file = (folder.Root / "game.save").string();
   WriteFileAtomically(file, EncodeSavedGame(DriverGame(0, 0), DriverQuestFingerprint));
   std::vector<pid_t> savers;
   for (int writer = 1; writer <= 8; ++writer) {
@@ -159,12 +159,12 @@ TEST(CrashProofSave, EightSaversOnOneFileAllSucceedAndAReaderAlwaysGetsAWholeGam
   EXPECT_TRUE(torn.empty()) << torn.size() << " of " << copies << " copies, first: " << torn[0];
   EXPECT_TRUE(Restorable(RestoredGame(file)));
   // Nobody was killed, so every temporary file was renamed or removed.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Root), fs::directory_iterator()), 1);
 }
 
 TEST(CrashProofSave, KillingEverySaverAtOnceLeavesARestorableGame) {
   ScratchFolder folder;
-  const std::string file = (folder.Path / "game.save").string();
+  const std::string file = (folder.Root / "game.save").string();
   WriteFileAtomically(file, EncodeSavedGame(DriverGame(0, 0), DriverQuestFingerprint));
   std::mt19937 random(150);
   for (int run = 0; run < 150; ++run) {

@@ -5,18 +5,18 @@
 #include <string>
 
 #include "play/PlayHarness.h"
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 
-inline std::string GameRecord(const TPlayHarness& h) {
+inline std::string GameRecord(const PlayHarness& h) {
   const TForm6& f = *h.Form;
   std::ostringstream out;
   out << "text: " << h.TextUtf8() << "\nblue:";
   for (const auto& [start, length] : h.Blue()) {
     out << " [" << start << "," << length << "]";
   }
-  out << "\npanel: " << h.Panel() << "\nanswers:";
+  out << "\npanel: " << h.PanelText() << "\nanswers:";
   for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
-    const TLabel* label = f.AnswerLabels[k];
+    const Label* label = f.AnswerLabels[k];
     if (label->Visible()) {
       out << " {" << label->Caption() << (label->Enabled() ? "" : " (off)") << " -> "
           << f.AnswerPath[k] << " top " << label->Bounds().Top << "}";
@@ -34,7 +34,7 @@ inline std::string GameRecord(const TPlayHarness& h) {
   for (int i = 1; i <= TForm6::ParameterCount; ++i) {
     out << " " << f.ParValues[i] << (f.ParVisible[i] ? "" : "h");
   }
-  const TGame& game = *f.Game;
+  const Quest& game = *f.Game;
   out << "\nlocations:";
   for (int i = 1; i <= game.LocationCount; ++i) {
     const size_t slot = static_cast<size_t>(i - 1);

@@ -11,22 +11,22 @@ using ::testing::ElementsAre;
 namespace {
 
 // Start 1 -> 2 (ordinary) with answers; 2 -> 3 success, 2 -> 4 failure.
-TQuestBuilder SmallQuest() {
-  TQuestBuilder q;
+QuestBuilder SmallQuest() {
+  QuestBuilder q;
   q.Start(1, u"Начало");
-  q.Location(2, u"Развилка");
+  q.AddLocation(2, u"Развилка");
   q.Success(3, u"Победа");
   q.Fail(4, u"Поражение");
-  q.Path(1, 2, u"Идти");
-  q.Path(2, 3, u"Налево");
-  q.Path(2, 4, u"Направо");
+  q.AddPath(1, 2, u"Идти");
+  q.AddPath(2, 3, u"Налево");
+  q.AddPath(2, 4, u"Направо");
   return q;
 }
 
 } // namespace
 
 TEST(GameTurns, LoadThenStartShowsTheStartLocationAndItsAnswers) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(SmallQuest());
   EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
   EXPECT_TRUE(h.Form->Button1->Visible());
@@ -51,9 +51,9 @@ TEST(GameTurns, SuccessLocationOffersTheEndAndTheDayCount) {
        {Case{9, done + "\r\nКвест длился дней: 9"},
         Case{10, done + "\r\nКвест длился дней: 10\r\nРекомендуется понизить длительность до 10 "
                         "дней или меньше."}}) {
-    TQuestBuilder q = SmallQuest();
+    QuestBuilder q = SmallQuest();
     q.Game().Paths[2]->DayCost = c.Days;
-    TPlayHarness h;
+    PlayHarness h;
     h.Load(q);
     h.Start();
     h.Click(1);
@@ -64,12 +64,12 @@ TEST(GameTurns, SuccessLocationOffersTheEndAndTheDayCount) {
     h.Click(1);
     EXPECT_EQ(h.TextUtf8(), c.Expected);
     EXPECT_TRUE(h.Answers().empty());
-    EXPECT_EQ(h.Panel(), "");
+    EXPECT_EQ(h.PanelText(), "");
   }
 }
 
 TEST(GameTurns, FailureLocationEndsWithTheFailureText) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(SmallQuest());
   h.Start();
   h.Click(1);
@@ -82,10 +82,10 @@ TEST(GameTurns, FailureLocationEndsWithTheFailureText) {
 }
 
 TEST(GameTurns, StartLocationThatIsASuccessShowsItsTextThenTheEnd) {
-  TQuestBuilder q;
-  TLocation& start = q.Start(1, u"Сразу победа");
+  QuestBuilder q;
+  Location& start = q.Start(1, u"Сразу победа");
   start.IsSuccess = 1;
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   EXPECT_EQ(h.TextUtf8(), "Сразу победа");
@@ -93,9 +93,9 @@ TEST(GameTurns, StartLocationThatIsASuccessShowsItsTextThenTheEnd) {
 }
 
 TEST(GameTurns, ResultTextThenLocationTextWaitsForContinue) {
-  TQuestBuilder q = SmallQuest();
+  QuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -106,10 +106,10 @@ TEST(GameTurns, ResultTextThenLocationTextWaitsForContinue) {
 }
 
 TEST(GameTurns, LocationWithoutTextEmptiesTheBoxAfterTheWait) {
-  TQuestBuilder q = SmallQuest();
+  QuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Шаг";
   q.Game().Locations[2]->Texts[1].Text = u"";
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -118,16 +118,16 @@ TEST(GameTurns, LocationWithoutTextEmptiesTheBoxAfterTheWait) {
 }
 
 TEST(GameTurns, AutomaticChainShowsEachTextAndOnlyTheLastAnswers) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Один");
-  q.Location(2, u"Два");
-  q.Location(3, u"Три");
-  q.Location(4, u"Конец");
-  q.Path(1, 2, u"").PassLimit = 0;
-  q.Path(2, 3, u"", u"Переход");
-  q.Path(3, 4, u"");
-  q.Path(4, 1, u"Снова");
-  TPlayHarness h;
+  q.AddLocation(2, u"Два");
+  q.AddLocation(3, u"Три");
+  q.AddLocation(4, u"Конец");
+  q.AddPath(1, 2, u"").PassLimit = 0;
+  q.AddPath(2, 3, u"", u"Переход");
+  q.AddPath(3, 4, u"");
+  q.AddPath(4, 1, u"Снова");
+  PlayHarness h;
   h.Load(q);
   h.Start();
   std::vector<std::string> waits;
@@ -141,12 +141,12 @@ TEST(GameTurns, AutomaticChainShowsEachTextAndOnlyTheLastAnswers) {
 }
 
 TEST(GameTurns, EndlessAutomaticLoopStopsAtTheChainLimit) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"");
-  q.Location(2, u"");
-  q.Path(1, 2, u"").PassLimit = 0;
-  q.Path(2, 1, u"").PassLimit = 0;
-  TPlayHarness h;
+  q.AddLocation(2, u"");
+  q.AddPath(1, 2, u"").PassLimit = 0;
+  q.AddPath(2, 1, u"").PassLimit = 0;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   EXPECT_TRUE(h.Answers().empty());
@@ -161,10 +161,10 @@ TEST(GameTurns, EndlessAutomaticLoopStopsAtTheChainLimit) {
 }
 
 TEST(GameTurns, PathToAMissingLocationIsOfferedAndLeavesNoAnswers) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Начало");
-  q.Path(1, 99, u"В никуда");
-  TPlayHarness h;
+  q.AddPath(1, 99, u"В никуда");
+  PlayHarness h;
   h.Load(q);
   h.Start();
   EXPECT_THAT(h.Answers(), ElementsAre("- В никуда"));
@@ -178,7 +178,7 @@ TEST(GameTurns, PathToAMissingLocationIsOfferedAndLeavesNoAnswers) {
 }
 
 TEST(GameTurns, DescriptionTakesThePlayerNameAndCancellingKeepsTheQuestName) {
-  TQuestBuilder q = SmallQuest();
+  QuestBuilder q = SmallQuest();
   q.Game().QuestDescription.Text = u"Привет, <Ranger>!<br>[p1] {1+1}";
   q.Game().Ranger.Text = u"Рейнджер";
   struct Case {
@@ -187,7 +187,7 @@ TEST(GameTurns, DescriptionTakesThePlayerNameAndCancellingKeepsTheQuestName) {
   };
   for (const Case& c : {Case{"Иван", "Привет, Иван!\r\n[p1] {1+1}"},
                         Case{std::nullopt, "Привет, Рейнджер!\r\n[p1] {1+1}"}}) {
-    TPlayHarness h;
+    PlayHarness h;
     h.Load(q);
     h.Platform.Messages.clear();
     h.Start(c.Name);
@@ -197,10 +197,10 @@ TEST(GameTurns, DescriptionTakesThePlayerNameAndCancellingKeepsTheQuestName) {
 }
 
 TEST(GameTurns, StartDuringAWaitAbandonsTheTurnAndStartsAfresh) {
-  TQuestBuilder q = SmallQuest();
+  QuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
   q.Game().Locations[2]->DayCost = 5;
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.WaitActions.push_back([&h] { h.Platform.Click(h.Form->Button1); });
@@ -219,12 +219,12 @@ TEST(GameTurns, StartDuringAWaitAbandonsTheTurnAndStartsAfresh) {
 }
 
 TEST(GameTurns, LoadDuringAWaitRunsAfterTheTurnUnwinds) {
-  TQuestBuilder q = SmallQuest();
+  QuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
-  TQuestBuilder other;
+  QuestBuilder other;
   other.Start(7, u"Другой квест");
   const std::string otherFile = other.Save("other.qm");
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.WaitActions.push_back([&] {
@@ -240,9 +240,9 @@ TEST(GameTurns, LoadDuringAWaitRunsAfterTheTurnUnwinds) {
 }
 
 TEST(GameTurns, ClosingDuringAWaitEndsTheTurnQuietly) {
-  TQuestBuilder q = SmallQuest();
+  QuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.AutoContinue = false; // the user goes away during the wait
@@ -253,15 +253,15 @@ TEST(GameTurns, ClosingDuringAWaitEndsTheTurnQuietly) {
 }
 
 TEST(GameTurns, TextsInTurnAndByFormula) {
-  TQuestBuilder q;
-  q.Parameter(1, 0, 10, 3);
-  TLocation& start = q.Start(1, u"");
+  QuestBuilder q;
+  q.ActivateParameter(1, 0, 10, 3);
+  Location& start = q.Start(1, u"");
   start.Texts[1].Text = u"Первый";
   start.Texts[3].Text = u"Третий";
-  q.Path(1, 1, u"Ещё").PassLimit = 0;
+  q.AddPath(1, 1, u"Ещё").PassLimit = 0;
   OpenAllGates(q);
   {
-    TPlayHarness h;
+    PlayHarness h;
     h.Load(q);
     h.Start();
     std::vector<std::string> seen{h.TextUtf8()};
@@ -271,26 +271,26 @@ TEST(GameTurns, TextsInTurnAndByFormula) {
     }
     EXPECT_THAT(seen, ElementsAre("Первый", "Третий", "Первый", "Третий"));
   }
-  TLocation& chosen = *q.Game().Locations[1];
+  Location& chosen = *q.Game().Locations[1];
   chosen.TextByFormula = 1;
   chosen.TextFormula.Text = u"[p1]";
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   EXPECT_EQ(h.TextUtf8(), "Третий");
 }
 
 TEST(GameTurns, TextAsFallbackShowsTheLocationTextOnlyWithoutAResultText) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Начало");
-  TLocation& hall = q.Location(2, u"Зал");
+  Location& hall = q.AddLocation(2, u"Зал");
   hall.TextAsFallback = 1;
-  q.Path(1, 2, u"Молча");
-  q.Path(1, 2, u"С речью", u"Речь");
-  q.Path(2, 1, u"Назад").PassLimit = 0;
+  q.AddPath(1, 2, u"Молча");
+  q.AddPath(1, 2, u"С речью", u"Речь");
+  q.AddPath(2, 1, u"Назад").PassLimit = 0;
   for (const auto& [answer, expected] :
        {std::pair{1, std::string("Зал")}, std::pair{2, std::string("Речь")}}) {
-    TPlayHarness h;
+    PlayHarness h;
     h.Load(q);
     h.Start();
     h.Click(answer);
@@ -299,7 +299,7 @@ TEST(GameTurns, TextAsFallbackShowsTheLocationTextOnlyWithoutAResultText) {
 }
 
 TEST(GameTurns, FirstStepMakesTheBackButtonVisible) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(SmallQuest());
   h.Start();
   EXPECT_FALSE(h.Form->SpeedButton1->Visible());
@@ -312,7 +312,7 @@ TEST(GameTurns, FirstStepMakesTheBackButtonVisible) {
 }
 
 TEST(GameTurns, HistoryStartsOverAfterRow498) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(SmallQuest());
   h.Start();
   for (int step = 1; step <= 499; ++step) {
@@ -330,15 +330,15 @@ TEST(GameTurns, HistoryStartsOverAfterRow498) {
 }
 
 TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
-  TQuestBuilder q = SmallQuest();
-  q.Parameter(1, 0, 100, 0).StartRange.AddInterval(40, 40);
-  TParameter& inactive = q.Game().Parameters[2];
+  QuestBuilder q = SmallQuest();
+  q.ActivateParameter(1, 0, 100, 0).StartRange.AddInterval(40, 40);
+  Parameter& inactive = q.Game().Parameters[2];
   inactive.StartValue = 17;
   inactive.StartRange.Clear();
-  TParameter& ranged = q.Parameter(3, 0, 100, 0);
+  Parameter& ranged = q.ActivateParameter(3, 0, 100, 0);
   ranged.StartRange.Clear();
   ranged.StartRange.AddInterval(5, 9);
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   EXPECT_TRUE(h.Form->ParValues[1] == 0 || h.Form->ParValues[1] == 40);
@@ -350,14 +350,14 @@ TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
 // Cancelling the open dialog changes nothing: the turn still waits for
 // "Далее" and then goes on as if the load button had not been pressed.
 TEST(GameTurns, CancelledLoadDuringAWaitLeavesTheWaitAsItWas) {
-  TQuestBuilder q = SmallQuest();
+  QuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
-  TPlayHarness plain;
+  PlayHarness plain;
   plain.Load(q);
   plain.Start();
   plain.Click(1);
 
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   std::string textAfterCancel;
@@ -378,10 +378,10 @@ TEST(GameTurns, CancelledLoadDuringAWaitLeavesTheWaitAsItWas) {
 }
 
 TEST(GameTurns, EveryPathFromAMissingLocationIsReportedAtStart) {
-  TQuestBuilder q = SmallQuest();
-  q.Path(50, 1, u"Ниоткуда");
-  q.Path(51, 1, u"Тоже ниоткуда");
-  TPlayHarness h;
+  QuestBuilder q = SmallQuest();
+  q.AddPath(50, 1, u"Ниоткуда");
+  q.AddPath(51, 1, u"Тоже ниоткуда");
+  PlayHarness h;
   h.Load(q);
   h.Platform.Messages.clear();
   h.Start();

@@ -13,25 +13,25 @@ using ::testing::ElementsAre;
 namespace {
 
 // Start 1 --"Шаг"--> 2 --"Дальше"--> 3, parameters 1 and 2 active.
-TQuestBuilder TwoStepQuest(int32_t Start1, int32_t Min1 = -100, int32_t Max1 = 100) {
-  TQuestBuilder q;
-  q.Parameter(1, Min1, Max1, Start1);
-  q.Parameter(2, -100, 100, 3);
+QuestBuilder TwoStepQuest(int32_t Start1, int32_t Min1 = -100, int32_t Max1 = 100) {
+  QuestBuilder q;
+  q.ActivateParameter(1, Min1, Max1, Start1);
+  q.ActivateParameter(2, -100, 100, 3);
   q.Start(1, u"Старт");
-  q.Location(2, u"Середина");
-  q.Location(3, u"Конец");
-  q.Path(1, 2, u"Шаг");
-  q.Path(2, 3, u"Дальше");
+  q.AddLocation(2, u"Середина");
+  q.AddLocation(3, u"Конец");
+  q.AddPath(1, 2, u"Шаг");
+  q.AddPath(2, 3, u"Дальше");
   OpenAllGates(q);
   return q;
 }
 
-int32_t AfterStep(TQuestBuilder& q, int32_t Parameter = 1) {
-  TPlayHarness h;
+int32_t AfterStep(QuestBuilder& q, int32_t Number = 1) {
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
-  return h.Form->ParValues[Parameter];
+  return h.Form->ParValues[Number];
 }
 
 } // namespace
@@ -40,67 +40,67 @@ TEST(ParameterChanges, KindsOfChangeAndClamping) {
   struct Case {
     const char* What;
     int32_t Start, Min, Max;
-    std::function<void(TParameterDelta&)> Change;
+    std::function<void(ParameterDelta&)> Change;
     int32_t Expected;
   };
   const Case cases[] = {
-      {"add", 10, -100, 100, [](TParameterDelta& d) { d.Amount = 5; }, 15},
-      {"below min", 10, -100, 100, [](TParameterDelta& d) { d.Amount = -500; }, -100},
+      {"add", 10, -100, 100, [](ParameterDelta& d) { d.Amount = 5; }, 15},
+      {"below min", 10, -100, 100, [](ParameterDelta& d) { d.Amount = -500; }, -100},
       {"assign above max", 10, 0, 50,
-       [](TParameterDelta& d) {
+       [](ParameterDelta& d) {
          d.IsAssign = 1;
          d.Amount = 100;
        },
        50},
       {"15 %", 10, -100, 100,
-       [](TParameterDelta& d) {
+       [](ParameterDelta& d) {
          d.IsPercent = 1;
          d.Amount = 15;
        },
        12},
       {"25 %", 10, -100, 100,
-       [](TParameterDelta& d) {
+       [](ParameterDelta& d) {
          d.IsPercent = 1;
          d.Amount = 25;
        },
        12},
       {"5 %", 10, -100, 100,
-       [](TParameterDelta& d) {
+       [](ParameterDelta& d) {
          d.IsPercent = 1;
          d.Amount = 5;
        },
        10},
       {"-10 by 15 %", -10, -100, 100,
-       [](TParameterDelta& d) {
+       [](ParameterDelta& d) {
          d.IsPercent = 1;
          d.Amount = 15;
        },
        -12},
       {"formula", 10, -100, 100,
-       [](TParameterDelta& d) {
+       [](ParameterDelta& d) {
          d.IsFormula = 1;
          d.Formula.Text = u"[p2]*2";
        },
        6},
       {"broken formula", 10, -100, 100,
-       [](TParameterDelta& d) {
+       [](ParameterDelta& d) {
          d.IsFormula = 1;
          d.Formula.Text = u"x";
        },
        10},
-      {"empty formula", 10, -100, 100, [](TParameterDelta& d) { d.IsFormula = 1; }, 10},
-      {"min above max", 10, 20, 5, [](TParameterDelta& d) { d.Amount = 1; }, 20},
+      {"empty formula", 10, -100, 100, [](ParameterDelta& d) { d.IsFormula = 1; }, 10},
+      {"min above max", 10, 20, 5, [](ParameterDelta& d) { d.Amount = 1; }, 20},
       {"sum beyond 32 bits", 2000000000, INT_MIN, INT_MAX,
-       [](TParameterDelta& d) { d.Amount = 2000000000; }, INT_MAX},
+       [](ParameterDelta& d) { d.Amount = 2000000000; }, INT_MAX},
       {"percent beyond 32 bits", -2000000000, INT_MIN, INT_MAX,
-       [](TParameterDelta& d) {
+       [](ParameterDelta& d) {
          d.IsPercent = 1;
          d.Amount = 200;
        },
        INT_MIN},
   };
   for (const Case& c : cases) {
-    TQuestBuilder q = TwoStepQuest(c.Start, c.Min, c.Max);
+    QuestBuilder q = TwoStepQuest(c.Start, c.Min, c.Max);
     q.Game().Parameters[1].StartRange.Clear();
     q.Game().Parameters[1].StartValue = c.Start;
     c.Change(q.Game().Paths[1]->Deltas[1]);
@@ -109,12 +109,12 @@ TEST(ParameterChanges, KindsOfChangeAndClamping) {
 }
 
 TEST(ParameterChanges, EveryDeltaSeesTheValuesFromBeforeTheStep) {
-  TQuestBuilder q = TwoStepQuest(10);
+  QuestBuilder q = TwoStepQuest(10);
   q.Game().Paths[1]->Deltas[1].Amount = 5;
-  TParameterDelta& copy = q.Game().Paths[1]->Deltas[2];
+  ParameterDelta& copy = q.Game().Paths[1]->Deltas[2];
   copy.IsFormula = 1;
   copy.Formula.Text = u"[p1]";
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -123,14 +123,14 @@ TEST(ParameterChanges, EveryDeltaSeesTheValuesFromBeforeTheStep) {
 }
 
 TEST(ParameterChanges, InactiveParameterNeverChangesNorEndsTheGame) {
-  TQuestBuilder q = TwoStepQuest(10);
-  TParameter& inactive = q.Game().Parameters[3];
+  QuestBuilder q = TwoStepQuest(10);
+  Parameter& inactive = q.Game().Parameters[3];
   inactive.StartValue = 4;
   inactive.CriticalKind = 1;
   inactive.CriticalAtMin = 0;
   inactive.Max = 5;
   q.Game().Paths[1]->Deltas[3].Amount = 10;
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -141,9 +141,9 @@ TEST(ParameterChanges, InactiveParameterNeverChangesNorEndsTheGame) {
 namespace {
 
 // Parameter 1 fails the game at its Min 0; it starts at 1.
-TQuestBuilder FailAtZeroQuest() {
-  TQuestBuilder q = TwoStepQuest(1, 0, 10);
-  TParameter& life = q.Game().Parameters[1];
+QuestBuilder FailAtZeroQuest() {
+  QuestBuilder q = TwoStepQuest(1, 0, 10);
+  Parameter& life = q.Game().Parameters[1];
   life.CriticalKind = 1;
   life.CriticalAtMin = 1;
   life.CriticalMessage.Text = u"Вы погибли";
@@ -153,9 +153,9 @@ TQuestBuilder FailAtZeroQuest() {
 } // namespace
 
 TEST(ParameterChanges, LocationWithAWayOutDoesNotFail) {
-  TQuestBuilder q = FailAtZeroQuest();
+  QuestBuilder q = FailAtZeroQuest();
   q.Game().Locations[2]->Deltas[1].Amount = -1;
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -165,10 +165,10 @@ TEST(ParameterChanges, LocationWithAWayOutDoesNotFail) {
 }
 
 TEST(ParameterChanges, LocationWithoutAWayOutFails) {
-  TQuestBuilder q = FailAtZeroQuest();
+  QuestBuilder q = FailAtZeroQuest();
   q.Game().Locations[2]->Deltas[1].Amount = -1;
   q.Game().Paths[2]->Deltas[1].GateMin = 1; // the only way out is closed at 0
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -180,10 +180,10 @@ TEST(ParameterChanges, LocationWithoutAWayOutFails) {
 }
 
 TEST(ParameterChanges, PathChangeFailsAtOnceWithTheDeltasOwnText) {
-  TQuestBuilder q = FailAtZeroQuest();
+  QuestBuilder q = FailAtZeroQuest();
   q.Game().Paths[1]->Deltas[1].Amount = -1;
   q.Game().Paths[1]->Deltas[1].CriticalText.Text = u"Упал со скалы, <Ranger>";
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start("Иван");
   h.Click(1);
@@ -193,14 +193,14 @@ TEST(ParameterChanges, PathChangeFailsAtOnceWithTheDeltasOwnText) {
 }
 
 TEST(ParameterChanges, FailureWinsOverSuccessInOneStep) {
-  TQuestBuilder q = FailAtZeroQuest();
-  TParameter& gold = q.Game().Parameters[2];
+  QuestBuilder q = FailAtZeroQuest();
+  Parameter& gold = q.Game().Parameters[2];
   gold.CriticalKind = 2;
   gold.CriticalAtMin = 0;
   gold.CriticalMessage.Text = u"Богатство";
   q.Game().Paths[1]->Deltas[1].Amount = -1;
   q.Game().Paths[1]->Deltas[2].Amount = 1000;
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -208,14 +208,14 @@ TEST(ParameterChanges, FailureWinsOverSuccessInOneStep) {
 }
 
 TEST(ParameterChanges, SuccessParameterAtALocationWithOpenPathsWins) {
-  TQuestBuilder q = TwoStepQuest(1, 0, 3);
-  TParameter& gold = q.Game().Parameters[1];
+  QuestBuilder q = TwoStepQuest(1, 0, 3);
+  Parameter& gold = q.Game().Parameters[1];
   gold.CriticalKind = 2;
   gold.CriticalAtMin = 0;
   gold.CriticalMessage.Text = u"Богатство: [p1]";
   q.Game().Locations[2]->Deltas[1].Amount = 5;
   q.Game().Locations[2]->DayCost = 4;
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -227,14 +227,14 @@ TEST(ParameterChanges, SuccessParameterAtALocationWithOpenPathsWins) {
 }
 
 TEST(ParameterChanges, SuccessAfterAResultTextWaitsThenOffersTheEnd) {
-  TQuestBuilder q = TwoStepQuest(1, 0, 3);
-  TParameter& gold = q.Game().Parameters[1];
+  QuestBuilder q = TwoStepQuest(1, 0, 3);
+  Parameter& gold = q.Game().Parameters[1];
   gold.CriticalKind = 2;
   gold.CriticalAtMin = 0;
   gold.CriticalMessage.Text = u"Богатство";
   q.Game().Paths[1]->Deltas[1].Amount = 5;
   q.Game().Paths[1]->ResultText.Text = u"Нашли клад";
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -245,11 +245,11 @@ TEST(ParameterChanges, SuccessAfterAResultTextWaitsThenOffersTheEnd) {
 }
 
 TEST(ParameterChanges, AParameterThatStaysAtItsEndDoesNotTriggerAgain) {
-  TQuestBuilder q = FailAtZeroQuest();
+  QuestBuilder q = FailAtZeroQuest();
   q.Game().Parameters[1].StartRange.Clear();
   q.Game().Parameters[1].StartValue = 0;
   q.Game().Paths[1]->Deltas[1].Amount = -1; // clamped to 0: unchanged
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -268,10 +268,10 @@ TEST(ParameterChanges, WayOutIsSoughtForEachChangedParameterUpToTheFirstOpenPath
   };
   for (const Case& c :
        {Case{true, false, 4, false}, Case{false, false, 2, false}, Case{true, true, 8, true}}) {
-    TQuestBuilder q = TwoStepQuest(10);
-    q.Path(2, 3, u"Обход");
+    QuestBuilder q = TwoStepQuest(10);
+    q.AddPath(2, 3, u"Обход");
     OpenAllGates(q);
-    TParameter& life = q.Game().Parameters[2];
+    Parameter& life = q.Game().Parameters[2];
     life.CriticalKind = 1;
     life.CriticalAtMin = 0;
     for (int32_t j = 2; j <= 3; ++j) {
@@ -280,7 +280,7 @@ TEST(ParameterChanges, WayOutIsSoughtForEachChangedParameterUpToTheFirstOpenPath
         q.Game().Paths[j]->Deltas[2].GateMax = 99;
       }
     }
-    TPlayHarness h;
+    PlayHarness h;
     h.Load(q);
     h.Start();
     const TParValues before = h.Form->ParValues;
@@ -289,7 +289,7 @@ TEST(ParameterChanges, WayOutIsSoughtForEachChangedParameterUpToTheFirstOpenPath
     cur[2] = 100;
     const uint32_t state = h.Form->Random.GetState();
     const bool fails = h.Form->LocationFails(h.Form->Game->FindLocationIndex(2), cur, before);
-    TRandomGenerator replica;
+    RandomGenerator replica;
     replica.SetState(state);
     int draws = 0;
     while (replica.GetState() != h.Form->Random.GetState() && draws < 20) {

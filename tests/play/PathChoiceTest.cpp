@@ -12,8 +12,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-TValuesList List(uint8_t Include, std::vector<int32_t> Values) {
-  TValuesList list;
+ValueList List(uint8_t Include, std::vector<int32_t> Values) {
+  ValueList list;
   list.Include = Include;
   for (int32_t v : Values) {
     list.Add(v);
@@ -38,7 +38,7 @@ TEST(PathChoice, BitmaskLooksAtNineBits) {
 TEST(PathChoice, ValueAndDivisorGates) {
   struct Case {
     int32_t Value;
-    TValuesList List;
+    ValueList List;
     bool ValueOk, ModOk;
   };
   const Case cases[] = {
@@ -59,17 +59,17 @@ TEST(PathChoice, ValueAndDivisorGates) {
 }
 
 TEST(PathChoice, GatesConditionsAndAlwaysShow) {
-  TQuestBuilder q;
-  q.Parameter(1, 0, 100, 5);
+  QuestBuilder q;
+  q.ActivateParameter(1, 0, 100, 5);
   q.Start(1, u"Старт");
-  q.Location(2, u"Дальше");
-  TPath& low = q.Path(1, 2, u"Мин");
-  TPath& high = q.Path(1, 2, u"Макс");
-  TPath& shown = q.Path(1, 2, u"Показан");
-  TPath& condition = q.Path(1, 2, u"Условие");
-  TPath& broken = q.Path(1, 2, u"Ошибка");
-  q.Path(1, 2, u"Открыт");
-  TPath& inactive = q.Path(1, 2, u"Неактивный");
+  q.AddLocation(2, u"Дальше");
+  Path& low = q.AddPath(1, 2, u"Мин");
+  Path& high = q.AddPath(1, 2, u"Макс");
+  Path& shown = q.AddPath(1, 2, u"Показан");
+  Path& condition = q.AddPath(1, 2, u"Условие");
+  Path& broken = q.AddPath(1, 2, u"Ошибка");
+  q.AddPath(1, 2, u"Открыт");
+  Path& inactive = q.AddPath(1, 2, u"Неактивный");
   OpenAllGates(q);
   low.Deltas[1].GateMin = 6;
   high.Deltas[1].GateMax = 4;
@@ -78,7 +78,7 @@ TEST(PathChoice, GatesConditionsAndAlwaysShow) {
   condition.Condition.Text = u"[p1]=4";
   broken.Condition.Text = u"x"; // cannot be evaluated: passes
   inactive.Deltas[2].GateMin = 100;
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   EXPECT_THAT(h.Answers(), ElementsAre("- Показан", "- Ошибка", "- Открыт", "- Неактивный"));
@@ -88,14 +88,14 @@ TEST(PathChoice, GatesConditionsAndAlwaysShow) {
 }
 
 TEST(PathChoice, WeakPathOfAGroupIsDroppedBeforeTheDraw) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Старт");
-  q.Location(2, u"Сильный");
-  q.Location(3, u"Слабый");
-  q.Path(1, 2, u"Идти").Probability = 1;
-  q.Path(1, 3, u"Идти").Probability = 0.001;
+  q.AddLocation(2, u"Сильный");
+  q.AddLocation(3, u"Слабый");
+  q.AddPath(1, 2, u"Идти").Probability = 1;
+  q.AddPath(1, 3, u"Идти").Probability = 0.001;
   for (uint64_t seed = 1; seed <= 20; ++seed) {
-    TPlayHarness h(seed);
+    PlayHarness h(seed);
     h.Load(q);
     h.Start();
     ASSERT_THAT(h.Answers(), ElementsAre("- Идти"));
@@ -105,15 +105,15 @@ TEST(PathChoice, WeakPathOfAGroupIsDroppedBeforeTheDraw) {
 }
 
 TEST(PathChoice, EqualWeightsShareTheAnswerNeverBoth) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Старт");
-  q.Location(2, u"Первый");
-  q.Location(3, u"Второй");
-  q.Path(1, 2, u"Идти");
-  q.Path(1, 3, u"Идти");
+  q.AddLocation(2, u"Первый");
+  q.AddLocation(3, u"Второй");
+  q.AddPath(1, 2, u"Идти");
+  q.AddPath(1, 3, u"Идти");
   std::map<std::string, int> reached;
   for (uint64_t seed = 1; seed <= 40; ++seed) {
-    TPlayHarness h(seed);
+    PlayHarness h(seed);
     h.Load(q);
     h.Start();
     ASSERT_EQ(h.Answers().size(), 1u);
@@ -125,18 +125,18 @@ TEST(PathChoice, EqualWeightsShareTheAnswerNeverBoth) {
 }
 
 TEST(PathChoice, AlwaysShownTwinDoesNotTakePartBesideAnOpenOne) {
-  TQuestBuilder q;
-  q.Parameter(1, 0, 10, 5);
+  QuestBuilder q;
+  q.ActivateParameter(1, 0, 10, 5);
   q.Start(1, u"Старт");
-  q.Location(2, u"Закрытый");
-  q.Location(3, u"Открытый");
-  TPath& closed = q.Path(1, 2, u"Идти");
-  q.Path(1, 3, u"Идти");
+  q.AddLocation(2, u"Закрытый");
+  q.AddLocation(3, u"Открытый");
+  Path& closed = q.AddPath(1, 2, u"Идти");
+  q.AddPath(1, 3, u"Идти");
   OpenAllGates(q);
   closed.AlwaysShow = 1;
   closed.Deltas[1].GateMax = 0;
   for (uint64_t seed = 1; seed <= 10; ++seed) {
-    TPlayHarness h(seed);
+    PlayHarness h(seed);
     h.Load(q);
     h.Start();
     ASSERT_THAT(h.Answers(), ElementsAre("- Идти"));
@@ -149,11 +149,11 @@ TEST(PathChoice, AlwaysShownTwinDoesNotTakePartBesideAnOpenOne) {
 // The single-candidate test draws r below 1000 and passes when r <= t, t
 // being Probability x 1000 truncated in extended precision.
 TEST(PathChoice, SingleCandidatePassesWithItsProbability) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Старт");
-  q.Location(2, u"Дальше");
-  TPath& only = q.Path(1, 2, u"Идти");
-  TPlayHarness h;
+  q.AddLocation(2, u"Дальше");
+  Path& only = q.AddPath(1, 2, u"Идти");
+  PlayHarness h;
   h.Load(q);
   h.Start();
   std::vector<AnswerCandidate> candidates(2);
@@ -166,7 +166,7 @@ TEST(PathChoice, SingleCandidatePassesWithItsProbability) {
   for (const Case& c : {Case{0.5, 500}, Case{0.3, 299}, Case{0.0, 0}}) {
     h.Form->Game->Paths[1]->Probability = c.Probability;
     h.Form->Random.Seed(77);
-    TRandomGenerator replica;
+    RandomGenerator replica;
     replica.Seed(77);
     int expected = 0;
     int passed = 0;
@@ -181,14 +181,14 @@ TEST(PathChoice, SingleCandidatePassesWithItsProbability) {
 }
 
 TEST(PathChoice, EightLowestShowOrdersAreShownInOrder) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Старт");
-  q.Location(2, u"Дальше");
+  q.AddLocation(2, u"Дальше");
   for (int k = 1; k <= 9; ++k) {
-    q.Path(1, 2, u"Ответ " + AnsiToWide(std::to_string(k))).ShowOrder = 10 - k;
+    q.AddPath(1, 2, u"Ответ " + AnsiToWide(std::to_string(k))).ShowOrder = 10 - k;
   }
-  q.Path(1, 2, u"Тоже 5").ShowOrder = 5; // after "Ответ 5": equal orders keep path order
-  TPlayHarness h;
+  q.AddPath(1, 2, u"Тоже 5").ShowOrder = 5; // after "Ответ 5": equal orders keep path order
+  PlayHarness h;
   h.Load(q);
   h.Start();
   EXPECT_THAT(h.Answers(), ElementsAre("- Ответ 9", "- Ответ 8", "- Ответ 7", "- Ответ 6",
@@ -196,13 +196,13 @@ TEST(PathChoice, EightLowestShowOrdersAreShownInOrder) {
 }
 
 TEST(PathChoice, PassLimitAndUsedUpTargets) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Старт");
-  q.Location(2, u"Тупик");
-  q.Path(1, 1, u"Круг").PassLimit = 2;
-  q.Path(1, 2, u"В тупик").PassLimit = 0;
-  q.Path(2, 1, u"Назад"); // one pass: afterwards the dead end is used up
-  TPlayHarness h;
+  q.AddLocation(2, u"Тупик");
+  q.AddPath(1, 1, u"Круг").PassLimit = 2;
+  q.AddPath(1, 2, u"В тупик").PassLimit = 0;
+  q.AddPath(2, 1, u"Назад"); // one pass: afterwards the dead end is used up
+  PlayHarness h;
   h.Load(q);
   h.Start();
   EXPECT_THAT(h.Answers(), ElementsAre("- Круг", "- В тупик"));
@@ -216,17 +216,17 @@ TEST(PathChoice, PassLimitAndUsedUpTargets) {
 
 TEST(PathChoice, PathsAfterTheFiftiethCandidateAreNotExamined) {
   auto play = [](bool drawingCondition) {
-    TQuestBuilder q;
+    QuestBuilder q;
     q.Start(1, u"Старт");
-    q.Location(2, u"Дальше");
+    q.AddLocation(2, u"Дальше");
     for (int k = 1; k <= 50; ++k) {
-      q.Path(1, 2, u"Общий");
+      q.AddPath(1, 2, u"Общий");
     }
-    TPath& last = q.Path(1, 2, u"Последний");
+    Path& last = q.AddPath(1, 2, u"Последний");
     if (drawingCondition) {
       last.Condition.Text = u"[1..5]>0";
     }
-    TPlayHarness h(5);
+    PlayHarness h(5);
     h.Load(q);
     h.Start();
     return std::pair(h.Answers(), h.Form->Random.GetState());
@@ -237,12 +237,12 @@ TEST(PathChoice, PathsAfterTheFiftiethCandidateAreNotExamined) {
 }
 
 TEST(PathChoice, WeightsBelowZeroAndEmptyDrawsFollowTheArithmetic) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Старт");
-  q.Location(2, u"Дальше");
-  q.Path(1, 2, u"a");
-  q.Path(1, 2, u"b");
-  TPlayHarness h;
+  q.AddLocation(2, u"Дальше");
+  q.AddPath(1, 2, u"a");
+  q.AddPath(1, 2, u"b");
+  PlayHarness h;
   h.Load(q);
   h.Start();
   std::vector<AnswerCandidate> candidates(3);
@@ -265,7 +265,7 @@ TEST(PathChoice, WeightsBelowZeroAndEmptyDrawsFollowTheArithmetic) {
     h.Form->Game->Paths[2]->Probability = c.Second;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
       h.Form->Random.Seed(seed);
-      TRandomGenerator replica;
+      RandomGenerator replica;
       replica.Seed(seed);
       replica.Random(1);
       EXPECT_EQ(h.Form->ChooseByWeight(candidates, c.Count).PathIndex, c.Picked);
@@ -282,15 +282,15 @@ TEST(PathChoice, ProbeAndDisplayEachDrawForEveryGroup) {
     int Draws;
   };
   for (const Case& c : {Case{1.0, 1.0, 2}, Case{1.0, 0.5, 4}, Case{0.0, 1.0, 2}}) {
-    TQuestBuilder q;
+    QuestBuilder q;
     q.Start(1, u"Старт");
-    q.Location(2, u"Дальше");
-    q.Path(1, 2, u"Вдвоём").Probability = c.Twins;
-    q.Path(1, 2, u"Вдвоём").Probability = c.Twins;
-    q.Path(1, 2, u"Один").Probability = c.Lone; // at 1.0 no draw at all
-    TPlayHarness h(9);
+    q.AddLocation(2, u"Дальше");
+    q.AddPath(1, 2, u"Вдвоём").Probability = c.Twins;
+    q.AddPath(1, 2, u"Вдвоём").Probability = c.Twins;
+    q.AddPath(1, 2, u"Один").Probability = c.Lone; // at 1.0 no draw at all
+    PlayHarness h(9);
     h.Load(q);
-    TRandomGenerator replica;
+    RandomGenerator replica;
     replica.SetState(h.Form->Random.GetState());
     h.Start();
     int draws = 0;

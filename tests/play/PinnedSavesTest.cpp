@@ -38,15 +38,15 @@ std::string Hex(uint64_t Value) {
 }
 
 // What the player sees, as scripted play writes it down.
-std::string Screen(const TPlayHarness& h) {
+std::string Screen(const PlayHarness& h) {
   std::ostringstream out;
   out << h.TextUtf8() << "|";
   for (const auto& [start, length] : h.Blue()) {
     out << start << "," << length << ";";
   }
-  out << "|" << h.Panel() << "|";
+  out << "|" << h.PanelText() << "|";
   for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
-    const TLabel* label = h.Form->AnswerLabels[k];
+    const Label* label = h.Form->AnswerLabels[k];
     if (label->Visible()) {
       out << label->Caption() << (label->Enabled() ? "" : " (off)") << ";";
     }
@@ -59,7 +59,7 @@ std::string Screen(const TPlayHarness& h) {
 }
 
 // Clicks drawn from Draws, each screen appended to Record.
-void Play(TPlayHarness& h, std::mt19937& Draws, int Clicks, std::string& Record) {
+void Play(PlayHarness& h, std::mt19937& Draws, int Clicks, std::string& Record) {
   for (int k = 0; k < Clicks && !h.Answers().empty(); ++k) {
     const int count = static_cast<int>(h.Answers().size());
     h.Click(Draws() % 3 == 0 ? static_cast<int>(Draws() % count) + 1 : 1);
@@ -85,10 +85,10 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
   for (uint32_t seed = 1; seed <= 10; ++seed) {
     const TGeneratedQuest quest(seed);
     const std::string questFile = quest.Builder().Save("pinned-save.qm");
-    const std::string saveFile = TPlayHarness::TempPath("pinned.save");
+    const std::string saveFile = PlayHarness::TempPath("pinned.save");
     std::mt19937 draws(seed);
 
-    TPlayHarness first(seed);
+    PlayHarness first(seed);
     first.LoadFile(questFile);
     first.Start("Тест");
     std::string before;
@@ -108,7 +108,7 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
     std::string played;
     Play(first, draws, 12, played);
 
-    TPlayHarness second(seed + 100);
+    PlayHarness second(seed + 100);
     second.LoadFile(questFile);
     second.Form->RestoreGame(saveFile);
     std::mt19937 sameDraws = afterSave;
@@ -153,19 +153,19 @@ TEST(PinnedSaves, AnEarlierSaveFileStillRestores) {
   // The first layout kept no steps back; today's keeps them.
   for (const auto& [name, stepsBack] :
        {std::pair{"generated1-version1.save", false}, std::pair{"generated1.save", true}}) {
-    const std::string saveFile = TPlayHarness::TempPath("old.save");
+    const std::string saveFile = PlayHarness::TempPath("old.save");
     fs::copy_file(PinnedFolder / name, saveFile, fs::copy_options::overwrite_existing);
     // The clicks before the save, played again, bring the script's draws to
     // where they stood when the file was written.
     std::mt19937 draws(1);
     {
-      TPlayHarness scratch(1);
+      PlayHarness scratch(1);
       scratch.LoadFile(questFile);
       scratch.Start("Тест");
       std::string ignored;
       Play(scratch, draws, 6, ignored);
     }
-    TPlayHarness h(77);
+    PlayHarness h(77);
     h.LoadFile(questFile);
     h.Form->RestoreGame(saveFile);
     EXPECT_EQ(h.Form->CanStepBack(), stepsBack) << name;

@@ -20,7 +20,7 @@
 
 // A new path's gates admit only 0 and 1; quests with parameters beyond that
 // open them first, then narrow the ones a test is about.
-inline void OpenAllGates(TQuestBuilder& Quest) {
+inline void OpenAllGates(QuestBuilder& Quest) {
   for (int32_t j = 1; j <= Quest.Game().PathCount; ++j) {
     for (int32_t i = 1; i <= TForm6::ParameterCount; ++i) {
       Quest.Game().Paths[j]->Deltas[i].GateMin = std::numeric_limits<int32_t>::min();
@@ -29,9 +29,9 @@ inline void OpenAllGates(TQuestBuilder& Quest) {
   }
 }
 
-class TPlayHarness {
+class PlayHarness {
 public:
-  explicit TPlayHarness(uint64_t Seed = 1) {
+  explicit PlayHarness(uint64_t Seed = 1) {
     EnsureMessageTexts();
     Form = std::make_unique<TForm6>(Platform, Seed);
     // Each test program keeps its own "path.cfg", away from the others.
@@ -49,7 +49,7 @@ public:
   }
 
   // Loads the quest through the load command.
-  void Load(const TQuestBuilder& Quest, const std::string& Name = "quest.qm") {
+  void Load(const QuestBuilder& Quest, const std::string& Name = "quest.qm") {
     LoadFile(Quest.Save(Name));
   }
   void LoadFile(const std::string& FileName) {
@@ -75,18 +75,18 @@ public:
     return answers;
   }
   std::vector<std::pair<int, int>> Blue() const {
-    return Platform.FindRichEdit("SDTRichEdit")->BlueRanges();
+    return Platform.FindRichTextBox("SDTRichEdit")->BlueRanges();
   }
-  std::string Panel() const { return Form->ParLabel1->Caption(); }
+  std::string PanelText() const { return Form->ParLabel1->Caption(); }
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
-    for (const THeadlessMessage& message : Platform.Messages) {
+    for (const HeadlessMessage& message : Platform.Messages) {
       texts.push_back(message.Text);
     }
     return texts;
   }
 
-  THeadlessPlatform Platform;
+  HeadlessPlatform Platform;
   std::unique_ptr<TForm6> Form;
   // What each continue wait showed when it began.
   std::vector<std::u16string> WaitTexts;

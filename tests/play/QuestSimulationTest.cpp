@@ -14,13 +14,13 @@ namespace {
 
 // One answer, behind which the engine draws one of two equally weighted
 // paths: to success 2 or to failure 3.
-TQuestBuilder CoinQuest() {
-  TQuestBuilder quest;
+QuestBuilder CoinQuest() {
+  QuestBuilder quest;
   quest.Start(1, u"Монета в воздухе.");
   quest.Success(2, u"Орёл.");
   quest.Fail(3, u"Решка.");
-  quest.Path(1, 2, u"Подбросить");
-  quest.Path(1, 3, u"Подбросить");
+  quest.AddPath(1, 2, u"Подбросить");
+  quest.AddPath(1, 3, u"Подбросить");
   return quest;
 }
 
@@ -29,29 +29,29 @@ TQuestBuilder CoinQuest() {
 //   "Болото"   -> ordinary location 4 with no way out (stuck)
 //   "Яд"       -> parameter 1 (failure at 0) set to 0, arriving at 5
 //   "Круг"     -> location 6, which loops on itself without limit (cut off)
-TQuestBuilder FourWaysQuest() {
-  TQuestBuilder quest;
-  TParameter& health = quest.Parameter(1, 0, 10, 5);
+QuestBuilder FourWaysQuest() {
+  QuestBuilder quest;
+  Parameter& health = quest.ActivateParameter(1, 0, 10, 5);
   health.CriticalKind = 1;
   quest.Start(1, u"Четыре дороги.");
   quest.Fail(2, u"Вы сорвались.");
-  quest.Location(4, u"Трясина.");
-  quest.Location(5, u"Отравлены.");
-  quest.Location(6, u"Круг.");
-  quest.Location(7, u"Сюда не попасть.");
-  quest.Path(1, 2, u"Пропасть");
-  quest.Path(1, 4, u"Болото");
-  quest.Path(1, 5, u"Яд").Deltas[1].IsAssign = 1;
-  quest.Path(1, 6, u"Круг");
-  quest.Path(6, 6, u"Ещё круг").PassLimit = 0;
-  quest.Path(5, 1, u"Назад");
-  quest.Path(7, 1, u"Отсюда");
+  quest.AddLocation(4, u"Трясина.");
+  quest.AddLocation(5, u"Отравлены.");
+  quest.AddLocation(6, u"Круг.");
+  quest.AddLocation(7, u"Сюда не попасть.");
+  quest.AddPath(1, 2, u"Пропасть");
+  quest.AddPath(1, 4, u"Болото");
+  quest.AddPath(1, 5, u"Яд").Deltas[1].IsAssign = 1;
+  quest.AddPath(1, 6, u"Круг");
+  quest.AddPath(6, 6, u"Ещё круг").PassLimit = 0;
+  quest.AddPath(5, 1, u"Назад");
+  quest.AddPath(7, 1, u"Отсюда");
   OpenAllGates(quest);
   return quest;
 }
 
-TSimulationReport Simulate(const TQuestBuilder& Quest, int64_t Runs, int32_t Jobs,
-                           uint64_t Seed = 7, int32_t MaxSteps = 2000) {
+TSimulationReport Simulate(const QuestBuilder& Quest, int64_t Runs, int32_t Jobs, uint64_t Seed = 7,
+                           int32_t MaxSteps = 2000) {
   TSimulationOptions options;
   options.Runs = Runs;
   options.Seed = Seed;
@@ -61,7 +61,7 @@ TSimulationReport Simulate(const TQuestBuilder& Quest, int64_t Runs, int32_t Job
 }
 
 TEST(QuestSimulation, CoinQuestSucceedsHalfTheTimeWhateverTheThreads) {
-  const TQuestBuilder quest = CoinQuest();
+  const QuestBuilder quest = CoinQuest();
   const TSimulationReport one = Simulate(quest, 10000, 1);
   const TSimulationReport four = Simulate(quest, 10000, 4);
 
@@ -82,7 +82,7 @@ TEST(QuestSimulation, CoinQuestSucceedsHalfTheTimeWhateverTheThreads) {
 }
 
 TEST(QuestSimulation, SeedsDecideTheGames) {
-  const TQuestBuilder quest = CoinQuest();
+  const QuestBuilder quest = CoinQuest();
   EXPECT_EQ(Simulate(quest, 200, 2, 1).Successes, Simulate(quest, 200, 3, 1).Successes);
   EXPECT_NE(SimulationGameSeed(1, 0), SimulationGameSeed(1, 1));
   EXPECT_NE(SimulationGameSeed(1, 0), SimulationGameSeed(2, 0));
@@ -117,13 +117,13 @@ TEST(QuestSimulation, EveryKindOfEndingIsCountedWithItsCause) {
 // A replay is what "rozez-quest transcript --seed --answers" plays: the
 // answers in order, those that a continue wait takes included.
 TEST(QuestSimulation, FirstStuckGameReplaysToTheSamePlace) {
-  TQuestBuilder quest;
+  QuestBuilder quest;
   quest.Start(1, u"Начало.");
   quest.Success(2, u"Успех.");
-  quest.Location(3, u"Тупик.");
+  quest.AddLocation(3, u"Тупик.");
   // The engine draws whether the single path is offered (weight 0.5).
-  quest.Path(1, 3, u"Вперёд", u"Шаг.").Probability = 0.5;
-  quest.Path(1, 2, u"Домой", u"Дом.");
+  quest.AddPath(1, 3, u"Вперёд", u"Шаг.").Probability = 0.5;
+  quest.AddPath(1, 2, u"Домой", u"Дом.");
   const TSimulationReport report = Simulate(quest, 100, 2);
   ASSERT_TRUE(report.FirstStuck);
   EXPECT_EQ(report.FirstStuck->Seed, SimulationGameSeed(7, report.FirstStuck->Run));
@@ -131,7 +131,7 @@ TEST(QuestSimulation, FirstStuckGameReplaysToTheSamePlace) {
     EXPECT_NE(report.Games[r].Outcome, TGameOutcome::Stuck);
   }
 
-  TPlayHarness play(report.FirstStuck->Seed);
+  PlayHarness play(report.FirstStuck->Seed);
   std::deque<int32_t> answers(report.FirstStuck->Answers.begin(), report.FirstStuck->Answers.end());
   play.Platform.SetPump([&] {
     if (answers.empty()) {
@@ -153,7 +153,7 @@ TEST(QuestSimulation, FirstStuckGameReplaysToTheSamePlace) {
 }
 
 TEST(QuestSimulation, RefusesAQuestThatCannotStart) {
-  TQuestBuilder quest = CoinQuest();
+  QuestBuilder quest = CoinQuest();
   quest.Game().Locations[1]->IsStart = 0;
   EXPECT_THROW(Simulate(quest, 10, 1), Exception);
   quest.Game().Locations[1]->IsStart = 1;
@@ -164,9 +164,9 @@ TEST(QuestSimulation, RefusesAQuestThatCannotStart) {
 // A path to a missing location leaves the game without answers: stuck, not
 // a crash, and each thread's message boxes stay its own.
 TEST(QuestSimulation, MissingLocationLeavesTheGameStuck) {
-  TQuestBuilder quest;
+  QuestBuilder quest;
   quest.Start(1, u"Начало.");
-  quest.Path(1, 99, u"В никуда");
+  quest.AddPath(1, 99, u"В никуда");
   const TSimulationReport report = Simulate(quest, 40, 4);
   EXPECT_EQ(report.Stuck, 40);
   EXPECT_EQ(report.StuckAtLocation, (std::map<int32_t, int64_t>{{99, 40}}));
@@ -179,14 +179,14 @@ TEST(QuestSimulation, MissingLocationLeavesTheGameStuck) {
 // waits for "Далее"; the answers offered after the wait once took no path,
 // so every game was stuck clicking them until the step limit.
 TEST(QuestSimulation, AnswersAfterAFallbackTextThatWaitedTakeTheirPath) {
-  TQuestBuilder quest;
+  QuestBuilder quest;
   quest.Start(1, u"Начало.");
-  quest.Location(2, u"Мост.");
-  quest.Location(3, u"Запасной текст.").TextAsFallback = 1;
+  quest.AddLocation(2, u"Мост.");
+  quest.AddLocation(3, u"Запасной текст.").TextAsFallback = 1;
   quest.Success(4, u"Конец.");
-  quest.Path(1, 2, u"Идти");
-  quest.Path(2, 3, u""); // automatic
-  quest.Path(3, 4, u"Дальше");
+  quest.AddPath(1, 2, u"Идти");
+  quest.AddPath(2, 3, u""); // automatic
+  quest.AddPath(3, 4, u"Дальше");
   const TSimulationReport report = Simulate(quest, 5, 1, 7, 30);
   EXPECT_EQ(report.CutOff, 0);
   EXPECT_EQ(report.Successes, 5);

@@ -22,35 +22,35 @@ namespace fs = std::filesystem;
 
 // Random choices everywhere: a start range, two answers with the same text,
 // a text chosen by chance, so that a restore must bring the generator back.
-TQuestBuilder ChanceQuest() {
-  TQuestBuilder q;
-  q.Parameter(1, 0, 1000, 0, u"Монеты: <>").StartRange.AddInterval(10, 90);
+QuestBuilder ChanceQuest() {
+  QuestBuilder q;
+  q.ActivateParameter(1, 0, 1000, 0, u"Монеты: <>").StartRange.AddInterval(10, 90);
   q.Start(1, u"Площадь, монет [p1]");
-  TLocation& market = q.Location(2, u"Рынок");
+  Location& market = q.AddLocation(2, u"Рынок");
   market.Texts[2].Text = u"Рынок шумит";
   market.TextByFormula = 1;
   market.TextFormula.Text = u"[1..2]";
-  q.Location(3, u"Порт");
+  q.AddLocation(3, u"Порт");
   q.Success(4, u"Корабль уходит");
   for (int to : {2, 3}) {
-    TPath& path = q.Path(1, to, u"Пойти куда глаза глядят", u"Вы потратили монету");
+    Path& path = q.AddPath(1, to, u"Пойти куда глаза глядят", u"Вы потратили монету");
     path.PassLimit = 0;
     path.Deltas[1].Amount = -1;
   }
-  q.Path(2, 1, u"На площадь").PassLimit = 0;
-  q.Path(3, 1, u"На площадь").PassLimit = 0;
-  q.Path(3, 4, u"Отплыть");
+  q.AddPath(2, 1, u"На площадь").PassLimit = 0;
+  q.AddPath(3, 1, u"На площадь").PassLimit = 0;
+  q.AddPath(3, 4, u"Отплыть");
   OpenAllGates(q);
   return q;
 }
 
 std::string TempFile(const std::string& Name) {
-  return TPlayHarness::TempPath(Name);
+  return PlayHarness::TempPath(Name);
 }
 
 // Clicks answers (every third click the second one, when there is one) and
 // writes down each screen.
-std::vector<std::string> Play(TPlayHarness& h, int Clicks) {
+std::vector<std::string> Play(PlayHarness& h, int Clicks) {
   std::vector<std::string> screens;
   for (int k = 0; k < Clicks && !h.Answers().empty(); ++k) {
     h.Click(k % 3 == 2 && h.Answers().size() > 1 ? 2 : 1);
@@ -70,15 +70,15 @@ void WriteBytes(const std::string& Name, const std::vector<uint8_t>& Bytes) {
 }
 
 // Sets an environment variable for one test and puts the old value back.
-class TScopedEnv {
+class ScopedEnv {
 public:
-  TScopedEnv(const char* Name, const std::optional<std::string>& Value) : Name(Name) {
+  ScopedEnv(const char* Name, const std::optional<std::string>& Value) : Name(Name) {
     if (const char* old = std::getenv(Name)) {
       Old = old;
     }
     Set(Value);
   }
-  ~TScopedEnv() { Set(Old); }
+  ~ScopedEnv() { Set(Old); }
 
 private:
   void Set(const std::optional<std::string>& Value) { TestSystem::SetEnvironment(Name, Value); }
@@ -90,7 +90,7 @@ private:
 
 TEST(SaveGame, RestoredGamePlaysOnExactlyAsTheSavedOne) {
   const std::string save = TempFile("round.save");
-  TPlayHarness h(77);
+  PlayHarness h(77);
   h.Load(ChanceQuest());
   h.Start("Ольга");
   Play(h, 5);
@@ -105,7 +105,7 @@ TEST(SaveGame, RestoredGamePlaysOnExactlyAsTheSavedOne) {
   EXPECT_EQ(Play(h, 12), original);
 
   // In a new window with another seed, as after a restart of the program.
-  TPlayHarness other(12345);
+  PlayHarness other(12345);
   other.Load(ChanceQuest(), "copy.qm");
   ASSERT_TRUE(other.Form->RestoreGameCommand(save));
   EXPECT_EQ(GameRecord(other), saved);
@@ -117,7 +117,7 @@ TEST(SaveGame, RestoredGamePlaysOnExactlyAsTheSavedOne) {
 namespace {
 
 // Steps back until none is left, writing down each screen.
-std::vector<std::string> StepBackToTheStart(TPlayHarness& h) {
+std::vector<std::string> StepBackToTheStart(PlayHarness& h) {
   std::vector<std::string> screens;
   while (h.Form->CanStepBack()) {
     h.Platform.Click(h.Form->SpeedButton1);
@@ -130,7 +130,7 @@ std::vector<std::string> StepBackToTheStart(TPlayHarness& h) {
 
 TEST(SaveGame, ARestoredGameStepsBackExactlyAsTheSavedOne) {
   const std::string save = TempFile("steps.save");
-  TPlayHarness h(5);
+  PlayHarness h(5);
   h.Load(ChanceQuest());
   h.Start("Ольга");
   Play(h, 7);
@@ -140,7 +140,7 @@ TEST(SaveGame, ARestoredGameStepsBackExactlyAsTheSavedOne) {
   const std::vector<std::string> original = StepBackToTheStart(h);
   ASSERT_EQ(original.size(), depth);
 
-  TPlayHarness other(999);
+  PlayHarness other(999);
   other.Load(ChanceQuest(), "copy.qm");
   ASSERT_TRUE(other.Form->RestoreGameCommand(save));
   EXPECT_TRUE(other.Form->SpeedButton1->Visible());
@@ -148,7 +148,7 @@ TEST(SaveGame, ARestoredGameStepsBackExactlyAsTheSavedOne) {
   EXPECT_EQ(StepBackToTheStart(other), original);
 
   // Saved during a wait: the waiting turn is not a step of the saved game.
-  TPlayHarness waiting(5);
+  PlayHarness waiting(5);
   waiting.Load(ChanceQuest());
   waiting.Start("Ольга");
   Play(waiting, 2);
@@ -163,7 +163,7 @@ TEST(SaveGame, ARestoredGameStepsBackExactlyAsTheSavedOne) {
 
 TEST(SaveGame, AFileWithoutStepsBackStillRestoresWithoutThem) {
   const std::string save = TempFile("old.save");
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(ChanceQuest());
   h.Start();
   Play(h, 4);
@@ -176,7 +176,7 @@ TEST(SaveGame, AFileWithoutStepsBackStillRestoresWithoutThem) {
   ASSERT_FALSE(game.Steps.empty());
   WriteBytes(save, EncodeSavedGame(game, h.Form->QuestFingerprint, 1));
 
-  TPlayHarness other;
+  PlayHarness other;
   other.Load(ChanceQuest(), "copy.qm");
   ASSERT_TRUE(other.Form->RestoreGameCommand(save)) << other.MessageTexts().back();
   EXPECT_EQ(GameRecord(other), saved);
@@ -187,14 +187,14 @@ TEST(SaveGame, AFileWithoutStepsBackStillRestoresWithoutThem) {
 
 TEST(SaveGame, SaveOfAnotherQuestIsRefusedAsTheWrongQuest) {
   const std::string save = TempFile("wrong.save");
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(ChanceQuest());
   h.Start();
   h.Form->SaveGame(save);
 
-  TQuestBuilder other = ChanceQuest();
+  QuestBuilder other = ChanceQuest();
   other.Game().Locations[3]->Texts[1].Text = u"Другой порт";
-  TPlayHarness g;
+  PlayHarness g;
   g.Load(other, "other.qm");
   g.Start();
   g.Click(1);
@@ -216,7 +216,7 @@ TEST(SaveGame, SaveOfAnotherQuestIsRefusedAsTheWrongQuest) {
 
 TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
   const std::string good = TempFile("good.save");
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(ChanceQuest());
   h.Start();
   h.Click(1);
@@ -291,7 +291,7 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
 
 TEST(SaveGame, DuringAWaitTheGameIsSavedAsBeforeTheAnswerAndARestoreAbandonsTheTurn) {
   const std::string save = TempFile("wait.save");
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(ChanceQuest());
   h.Start();
   const std::string start = GameRecord(h);
@@ -309,7 +309,7 @@ TEST(SaveGame, DuringAWaitTheGameIsSavedAsBeforeTheAnswerAndARestoreAbandonsTheT
 }
 
 TEST(SaveGame, NothingToSaveOrRestoreOnto) {
-  TPlayHarness h;
+  PlayHarness h;
   EXPECT_THROW(h.Form->SaveGame(TempFile("none.save")), Exception);
   h.Load(ChanceQuest());
   EXPECT_THROW(h.Form->SaveGame(TempFile("none.save")), Exception);
@@ -321,27 +321,27 @@ TEST(Autosave, PathFollowsTheDataFolderOfTheUser) {
   if (TestSystem::OnWindows) {
     // The local application data folder; none known, no autosave.
     {
-      TScopedEnv data("LOCALAPPDATA", "C:\\Users\\Анна\\AppData\\Local");
+      ScopedEnv data("LOCALAPPDATA", "C:\\Users\\Анна\\AppData\\Local");
       EXPECT_EQ(TForm6::AutosavePath(fingerprint),
                 "C:\\Users\\Анна\\AppData\\Local\\rozez-adored\\autosave\\0123456789abcdef.save");
     }
     for (const std::optional<std::string>& unusable :
          {std::optional<std::string>(), std::optional<std::string>("relative\\data")}) {
-      TScopedEnv data("LOCALAPPDATA", unusable);
+      ScopedEnv data("LOCALAPPDATA", unusable);
       EXPECT_EQ(TForm6::AutosavePath(fingerprint), "");
     }
     return;
   }
   {
-    TScopedEnv data("XDG_DATA_HOME", "/tmp/rozez-data");
+    ScopedEnv data("XDG_DATA_HOME", "/tmp/rozez-data");
     EXPECT_EQ(TForm6::AutosavePath(fingerprint),
               "/tmp/rozez-data/rozez-adored/autosave/0123456789abcdef.save");
   }
-  TScopedEnv home("HOME", "/home/anna");
+  ScopedEnv home("HOME", "/home/anna");
   for (const std::optional<std::string>& unusable :
        {std::optional<std::string>(), std::optional<std::string>(""),
         std::optional<std::string>("relative/data")}) {
-    TScopedEnv data("XDG_DATA_HOME", unusable);
+    ScopedEnv data("XDG_DATA_HOME", unusable);
     EXPECT_EQ(TForm6::AutosavePath(fingerprint),
               "/home/anna/.local/share/rozez-adored/autosave/0123456789abcdef.save");
   }
@@ -350,13 +350,13 @@ TEST(Autosave, PathFollowsTheDataFolderOfTheUser) {
 TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
   const fs::path data = TempFile("xdg");
   fs::remove_all(data);
-  TScopedEnv env(TestSystem::DataFolderVariable, data.string());
-  const TQuestBuilder quest = ChanceQuest();
+  ScopedEnv env(TestSystem::DataFolderVariable, data.string());
+  const QuestBuilder quest = ChanceQuest();
   const std::string file = quest.Save("autosaved.qm");
 
   std::string last;
   {
-    TPlayHarness h;
+    PlayHarness h;
     h.LoadFile(file);
     EXPECT_FALSE(h.Form->HasAutosave());
     h.Form->AutosaveEnabled = true;
@@ -368,7 +368,7 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
   }
   // Yes: the game goes on where it was.
   {
-    TPlayHarness h(999);
+    PlayHarness h(999);
     h.Form->AutosaveEnabled = true;
     h.Platform.YesNoAnswer = true;
     h.LoadFile(file);
@@ -377,7 +377,7 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
   }
   // No: the quest is loaded for a fresh start, the save is kept.
   {
-    TPlayHarness h;
+    PlayHarness h;
     h.Form->AutosaveEnabled = true;
     h.LoadFile(file);
     ASSERT_EQ(h.Platform.Questions.size(), 1u);
@@ -386,7 +386,7 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
   }
   // Off (scripted play): no question.
   {
-    TPlayHarness h;
+    PlayHarness h;
     h.LoadFile(file);
     EXPECT_TRUE(h.Platform.Questions.empty());
   }
@@ -395,12 +395,12 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
 TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
   const fs::path data = TempFile("xdg-close");
   fs::remove_all(data);
-  TScopedEnv env(TestSystem::DataFolderVariable, data.string());
-  TQuestBuilder q;
+  ScopedEnv env(TestSystem::DataFolderVariable, data.string());
+  QuestBuilder q;
   q.Start(1, u"Начало");
   q.Success(2, u"Конец");
-  q.Path(1, 2, u"Закончить");
-  TPlayHarness h;
+  q.AddPath(1, 2, u"Закончить");
+  PlayHarness h;
   h.Load(q, "short.qm");
   h.Start();
   const std::string file = TForm6::AutosavePath(h.Form->QuestFingerprint);
@@ -409,7 +409,7 @@ TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
   h.Platform.CloseByUser();
   EXPECT_TRUE(fs::exists(file));
 
-  TPlayHarness g;
+  PlayHarness g;
   g.Form->AutosaveEnabled = true;
   g.Load(q, "short.qm");
   g.Start();
@@ -422,9 +422,9 @@ TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
 TEST(Autosave, TheGameBeforeARestartStaysSavedUntilTheNewGamesFirstAnswer) {
   const fs::path data = TempFile("xdg-restart");
   fs::remove_all(data);
-  TScopedEnv env("XDG_DATA_HOME", data.string());
+  ScopedEnv env("XDG_DATA_HOME", data.string());
   const std::string quest = ChanceQuest().Save("restart.qm");
-  TPlayHarness h;
+  PlayHarness h;
   h.Form->AutosaveEnabled = true;
   h.LoadFile(quest);
   h.Start("Ольга");
@@ -438,7 +438,7 @@ TEST(Autosave, TheGameBeforeARestartStaysSavedUntilTheNewGamesFirstAnswer) {
   h.Platform.CloseByUser(); // closing before an answer keeps it too
   EXPECT_EQ(FileBytes(file), saved);
 
-  TPlayHarness g;
+  PlayHarness g;
   g.Form->AutosaveEnabled = true;
   g.Platform.YesNoAnswer = true;
   g.LoadFile(quest);
@@ -452,8 +452,8 @@ TEST(Autosave, TheGameBeforeARestartStaysSavedUntilTheNewGamesFirstAnswer) {
 TEST(Autosave, ScriptedPlayWritesNothing) {
   const fs::path data = TempFile("xdg-off");
   fs::remove_all(data);
-  TScopedEnv env(TestSystem::DataFolderVariable, data.string());
-  TPlayHarness h;
+  ScopedEnv env(TestSystem::DataFolderVariable, data.string());
+  PlayHarness h;
   h.Load(ChanceQuest());
   h.Start();
   h.Click(1);
@@ -464,8 +464,8 @@ TEST(Autosave, ScriptedPlayWritesNothing) {
 TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   const std::string blocker = TempFile("not-a-folder");
   WriteBytes(blocker, {1});
-  TScopedEnv env(TestSystem::DataFolderVariable, blocker + "/data");
-  TPlayHarness h;
+  ScopedEnv env(TestSystem::DataFolderVariable, blocker + "/data");
+  PlayHarness h;
   h.Form->AutosaveEnabled = true;
   h.Load(ChanceQuest());
   h.Start();
@@ -481,15 +481,15 @@ TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   // The folder is named, not the file that was never reached.
   // Folders below the data folder are joined with the system's separator.
   const std::string separator = TestSystem::OnWindows ? "\\" : "/";
-  EXPECT_THAT(failures[0], ::testing::EndsWith("\n\nCannot create folder " + blocker + "/data" +
-                                               separator + "rozez-adored" + separator +
-                                               "autosave: " + blocker +
-                                               " exists and is not a folder"));
+  EXPECT_THAT(failures[0],
+              ::testing::EndsWith("\n\nCannot create folder " + blocker + "/data" + separator +
+                                  "rozez-adored" + separator + "autosave: " + blocker +
+                                  " exists and is not a folder"));
   EXPECT_FALSE(h.Answers().empty());
 }
 
 TEST(SaveGame, AWriteFailingAtAnyStepKeepsTheOldSaveAndIsReportedOnce) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(ChanceQuest());
   h.Start();
   const std::string file = TempFile("steps.save");
@@ -515,7 +515,7 @@ TEST(SaveGame, AnyDamagedByteBehindAValidChecksumIsRefusedOrPlaysSafely) {
   // the reader must refuse the file or give a game that restores and plays
   // without reading outside any table.
   const std::string save = TempFile("bytes.save");
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(ChanceQuest());
   h.Start();
   h.Click(1);

@@ -13,28 +13,28 @@ namespace {
 // A walk that changes everything a step back restores: a parameter shown
 // in blue and on the panel, a location with texts in turn, pass limits,
 // days, an automatic path with a result text (a continue wait), a success.
-TQuestBuilder WalkQuest() {
-  TQuestBuilder q;
-  q.Parameter(1, 0, 100, 5, u"Золото: <>");
+QuestBuilder WalkQuest() {
+  QuestBuilder q;
+  q.ActivateParameter(1, 0, 100, 5, u"Золото: <>");
   q.Start(1, u"Начало, золото [p1]");
-  TLocation& hall = q.Location(2, u"Зал А");
+  Location& hall = q.AddLocation(2, u"Зал А");
   hall.Texts[2].Text = u"Зал Б";
   hall.DayCost = 1;
-  q.Location(3, u"Коридор");
-  q.Location(4, u"Тупик");
+  q.AddLocation(3, u"Коридор");
+  q.AddLocation(4, u"Тупик");
   q.Success(5, u"Победа");
-  TPath& go = q.Path(1, 2, u"Идти", u"Вы идёте, золото [p1]");
+  Path& go = q.AddPath(1, 2, u"Идти", u"Вы идёте, золото [p1]");
   go.Deltas[1].Amount = 10;
   go.PassLimit = 2;
-  q.Path(2, 1, u"Вернуться").PassLimit = 1;
-  TPath& corridor = q.Path(2, 3, u"В коридор");
+  q.AddPath(2, 1, u"Вернуться").PassLimit = 1;
+  Path& corridor = q.AddPath(2, 3, u"В коридор");
   corridor.DayCost = 2;
   corridor.PassLimit = 0;
-  TPath& carried = q.Path(3, 4, u"", u"Вас несёт дальше");
+  Path& carried = q.AddPath(3, 4, u"", u"Вас несёт дальше");
   carried.Deltas[1].Amount = -3;
   carried.PassLimit = 0;
-  q.Path(4, 2, u"Назад").PassLimit = 0;
-  q.Path(4, 5, u"Выход");
+  q.AddPath(4, 2, u"Назад").PassLimit = 0;
+  q.AddPath(4, 5, u"Выход");
   OpenAllGates(q);
   return q;
 }
@@ -42,7 +42,7 @@ TQuestBuilder WalkQuest() {
 } // namespace
 
 TEST(StepBack, EveryStepBackReturnsTheGameAsItStoodBeforeThatAnswer) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(WalkQuest());
   h.Start();
   std::vector<std::string> before;
@@ -65,7 +65,7 @@ TEST(StepBack, EveryStepBackReturnsTheGameAsItStoodBeforeThatAnswer) {
 }
 
 TEST(StepBack, AfterTheEndItReturnsToTheLastScreenWithAnswers) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(WalkQuest());
   h.Start();
   for (int answer : {1, 2}) {
@@ -84,7 +84,7 @@ TEST(StepBack, AfterTheEndItReturnsToTheLastScreenWithAnswers) {
 }
 
 TEST(StepBack, DuringAWaitTheTurnIsAbandonedAndItsAnswerUndone) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(WalkQuest());
   h.Start();
   const std::string start = GameRecord(h);
@@ -99,13 +99,13 @@ TEST(StepBack, DuringAWaitTheTurnIsAbandonedAndItsAnswerUndone) {
 }
 
 TEST(StepBack, TheGeneratorIsNotRewound) {
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Развилка");
-  q.Location(2, u"Левый");
-  q.Location(3, u"Правый");
-  q.Path(1, 2, u"Идти").PassLimit = 0;
-  q.Path(1, 3, u"Идти").PassLimit = 0;
-  TPlayHarness h;
+  q.AddLocation(2, u"Левый");
+  q.AddLocation(3, u"Правый");
+  q.AddPath(1, 2, u"Идти").PassLimit = 0;
+  q.AddPath(1, 3, u"Идти").PassLimit = 0;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   h.Click(1);
@@ -116,7 +116,7 @@ TEST(StepBack, TheGeneratorIsNotRewound) {
 }
 
 TEST(StepBack, StartAndLoadForgetTheSteps) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(WalkQuest());
   h.Start();
   h.Click(1);
@@ -133,15 +133,15 @@ TEST(StepBack, StartAndLoadForgetTheSteps) {
 TEST(StepBack, ChainThatWrapsTheHistoryComesBackWhole) {
   // One answer leads into 2400 automatic paths: the history wraps several
   // times within the turn, and the step back puts every row back.
-  TQuestBuilder q;
+  QuestBuilder q;
   q.Start(1, u"Начало");
-  q.Location(2, u"");
-  q.Location(3, u"");
-  q.Path(1, 1, u"Шаг").PassLimit = 0;
-  q.Path(1, 2, u"В петлю");
-  q.Path(2, 3, u"").PassLimit = 0;
-  q.Path(3, 2, u"").PassLimit = 0;
-  TPlayHarness h;
+  q.AddLocation(2, u"");
+  q.AddLocation(3, u"");
+  q.AddPath(1, 1, u"Шаг").PassLimit = 0;
+  q.AddPath(1, 2, u"В петлю");
+  q.AddPath(2, 3, u"").PassLimit = 0;
+  q.AddPath(3, 2, u"").PassLimit = 0;
+  PlayHarness h;
   h.Load(q);
   h.Start();
   for (int step = 0; step < 300; ++step) {

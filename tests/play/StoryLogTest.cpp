@@ -14,18 +14,18 @@ using ::testing::ElementsAre;
 
 namespace {
 
-TQuestBuilder LogQuest() {
-  TQuestBuilder q;
-  TParameter& gold = q.Parameter(1, 0, 10, 5, u"Золото: <>");
+QuestBuilder LogQuest() {
+  QuestBuilder q;
+  Parameter& gold = q.ActivateParameter(1, 0, 10, 5, u"Золото: <>");
   gold.CriticalKind = 1;
   gold.CriticalAtMin = 0;
   gold.CriticalMessage.Text = u"Вы разорились";
   q.Start(1, u"Начало [p1]");
-  q.Location(2, u"Зал<br>большой");
-  q.Location(3, u"Не будет показан");
-  q.Path(1, 2, u"Идти", u"Шаг");
-  q.Path(2, 2, u"Стоять").PassLimit = 0;
-  q.Path(2, 3, u"Рискнуть").Deltas[1].Amount = 10;
+  q.AddLocation(2, u"Зал<br>большой");
+  q.AddLocation(3, u"Не будет показан");
+  q.AddPath(1, 2, u"Идти", u"Шаг");
+  q.AddPath(2, 2, u"Стоять").PassLimit = 0;
+  q.AddPath(2, 3, u"Рискнуть").Deltas[1].Amount = 10;
   OpenAllGates(q);
   return q;
 }
@@ -41,7 +41,7 @@ std::vector<std::string> LogTexts(const TForm6& Form) {
 } // namespace
 
 TEST(StoryLog, KeepsEveryNewTextOfTheGameAndTheAnswersChosenInOrder) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(LogQuest());
   h.Start();
   h.Click(1); // Шаг, then Зал after "Далее"
@@ -60,7 +60,7 @@ TEST(StoryLog, KeepsEveryNewTextOfTheGameAndTheAnswersChosenInOrder) {
 }
 
 TEST(StoryLog, StepBackTakesAwayTheTextsOfTheStepsItUndoes) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(LogQuest());
   h.Start();
   int changes = 0;
@@ -75,11 +75,11 @@ TEST(StoryLog, StepBackTakesAwayTheTextsOfTheStepsItUndoes) {
 }
 
 TEST(StoryLog, SavedAsTextWithABlankLineBetweenTexts) {
-  TPlayHarness h;
+  PlayHarness h;
   h.Load(LogQuest());
   h.Start();
   h.Click(1);
-  const std::string file = TPlayHarness::TempPath("story.txt");
+  const std::string file = PlayHarness::TempPath("story.txt");
   h.Form->SaveStoryLog(file);
   std::ifstream in(file, std::ios::binary);
   std::stringstream content;

@@ -13,7 +13,7 @@ namespace {
 class TextDisplay : public ::testing::Test {
 protected:
   void SetUp() override {
-    TQuestBuilder q;
+    QuestBuilder q;
     q.Start(1, u"Старт");
     q.Game().ToStar.Text = u"Альфа";
     q.Game().Money.Text = u"  ";
@@ -27,7 +27,7 @@ protected:
   std::string Fix(const std::u16string& text, bool colour) {
     return WideToAnsi(h.Form->SubstituteValues(text, colour));
   }
-  TPlayHarness h;
+  PlayHarness h;
 };
 
 } // namespace

@@ -10,16 +10,16 @@
 
 namespace {
 
-struct TExample {
+struct ExampleQuest {
   const char* File;
   int32_t Version;
 };
 
-class ExampleQuests : public ::testing::TestWithParam<TExample> {};
+class ExampleQuests : public ::testing::TestWithParam<ExampleQuest> {};
 
 TEST_P(ExampleQuests, LoadWithTheirVersionAndAConsistentGraph) {
   EnsureMessageTexts();
-  auto game = std::make_unique<TGame>();
+  auto game = std::make_unique<Quest>();
   game->LoadFromFile(std::string(ROZEZ_SOURCE_DIR) + "/tests/data/" + GetParam().File);
   EXPECT_EQ(game->SourceVersion, GetParam().Version);
   EXPECT_EQ(game->FileVersion, 1111111123);
@@ -45,8 +45,8 @@ TEST_P(ExampleQuests, LoadWithTheirVersionAndAConsistentGraph) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ExampleQuests,
-                         ::testing::Values(TExample{"example1.qm", 1111111111},
-                                           TExample{"example2.qm", 1111111117},
-                                           TExample{"example3.qm", 1111111123}));
+                         ::testing::Values(ExampleQuest{"example1.qm", 1111111111},
+                                           ExampleQuest{"example2.qm", 1111111117},
+                                           ExampleQuest{"example3.qm", 1111111123}));
 
 } // namespace

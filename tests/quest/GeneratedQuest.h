@@ -20,7 +20,7 @@ class TGeneratedQuest {
 public:
   explicit TGeneratedQuest(uint32_t Seed) : Draws(Seed) { Build(); }
 
-  const TQuestBuilder& Builder() const { return Quest; }
+  const QuestBuilder& Builder() const { return Model; }
 
 private:
   // std::mt19937's sequence is fixed by the standard; the distributions are
@@ -34,7 +34,7 @@ private:
   int32_t AnyParameter() { return Below(ParameterCount) + 1; }
 
   // A formula over the parameters; some draw from ranges.
-  std::string Formula() {
+  std::string RandomFormula() {
     static const char* const Operators[] = {"+", "-", "*", " div ", " mod ", "/"};
     std::string text = P(AnyParameter());
     const int32_t terms = Below(3);
@@ -60,7 +60,7 @@ private:
     std::string text = P(AnyParameter()) + comparison + std::to_string(bound);
     if (Chance(30)) {
       const int32_t limit = Below(5);
-      const std::string formula = Formula();
+      const std::string formula = RandomFormula();
       text += (Chance(50) ? " and " : " or ") + formula + ">" + std::to_string(limit);
     }
     return text;
@@ -73,7 +73,7 @@ private:
       text += ", " + P(AnyParameter());
     }
     if (Chance(30)) {
-      text += " {" + Formula() + "}";
+      text += " {" + RandomFormula() + "}";
     }
     if (Chance(15)) {
       text += " <Ranger><br>на <ToPlanet>";
@@ -84,7 +84,7 @@ private:
     return text;
   }
 
-  void Change(TParameterDelta& Delta) {
+  void Change(ParameterDelta& Delta) {
     switch (Below(5)) {
     case 0:
       Delta.IsPercent = 1;
@@ -96,7 +96,7 @@ private:
       break;
     case 2:
       Delta.IsFormula = 1;
-      Delta.Formula.Text = Wide(Formula());
+      Delta.Formula.Text = Wide(RandomFormula());
       break;
     default:
       Delta.Amount = Below(7) - 3;
@@ -115,7 +115,8 @@ private:
     for (int32_t i = 1; i <= ParameterCount; ++i) {
       const int32_t start = Below(5);
       const int32_t max = Below(15) + 6;
-      TParameter& p = Quest.Parameter(i, 0, max, start, Wide("П" + std::to_string(i) + ": <>"));
+      Parameter& p =
+          Model.ActivateParameter(i, 0, max, start, Wide("П" + std::to_string(i) + ": <>"));
       if (Chance(40)) {
         const int32_t high = Below(4) + 3;
         const int32_t low = Below(3);
@@ -131,29 +132,29 @@ private:
         p.ViewStrings[2].From = 3;
         p.ViewStrings[2].To = p.Max;
         p.ViewStrings[2].Text.Text = Wide("Много П" + std::to_string(i) + ": <> " +
-                                          (Chance(50) ? "{" + Formula() + "}" : P(1)));
+                                          (Chance(50) ? "{" + RandomFormula() + "}" : P(1)));
       }
     }
     // Parameter 1 fails the game at 0, parameter 2 wins it at its maximum.
-    Quest.Game().Parameters[1].Max = 30;
-    Quest.Game().Parameters[1].StartRange.Clear();
-    Quest.Game().Parameters[1].StartRange.AddInterval(6, 12);
-    Quest.Game().Parameters[1].CriticalKind = 1;
-    Quest.Game().Parameters[1].CriticalMessage.Text = Wide("Силы кончились: " + P(1));
-    Quest.Game().Parameters[2].CriticalKind = 2;
-    Quest.Game().Parameters[2].CriticalAtMin = 0;
-    Quest.Game().Parameters[2].CriticalMessage.Text = Wide("Победа по П2");
-    Quest.Game().Ranger.Text = u"Странник";
-    Quest.Game().ToPlanet.Text = u"Ирида";
-    Quest.Game().QuestDescription.Text = u"Описание <ToPlanet>";
+    Model.Game().Parameters[1].Max = 30;
+    Model.Game().Parameters[1].StartRange.Clear();
+    Model.Game().Parameters[1].StartRange.AddInterval(6, 12);
+    Model.Game().Parameters[1].CriticalKind = 1;
+    Model.Game().Parameters[1].CriticalMessage.Text = Wide("Силы кончились: " + P(1));
+    Model.Game().Parameters[2].CriticalKind = 2;
+    Model.Game().Parameters[2].CriticalAtMin = 0;
+    Model.Game().Parameters[2].CriticalMessage.Text = Wide("Победа по П2");
+    Model.Game().Ranger.Text = u"Странник";
+    Model.Game().ToPlanet.Text = u"Ирида";
+    Model.Game().QuestDescription.Text = u"Описание <ToPlanet>";
 
     const int32_t locations = Below(20) + 6;
     for (int32_t n = 1; n <= locations; ++n) {
       const std::string name = "Место " + std::to_string(n);
-      TLocation& location = n == 1               ? Quest.Start(n, Wide(Text(name)))
-                            : n == locations     ? Quest.Success(n, Wide(Text(name)))
-                            : n == locations - 1 ? Quest.Fail(n, Wide(Text(name)))
-                                                 : Quest.Location(n, Wide(Text(name)));
+      Location& location = n == 1               ? Model.Start(n, Wide(Text(name)))
+                           : n == locations     ? Model.Success(n, Wide(Text(name)))
+                           : n == locations - 1 ? Model.Fail(n, Wide(Text(name)))
+                                                : Model.AddLocation(n, Wide(Text(name)));
       if (Chance(40)) {
         location.Texts[2].Text = Wide(Text("Снова " + name));
         if (Chance(40)) {
@@ -161,7 +162,7 @@ private:
         }
         if (Chance(30)) {
           location.TextByFormula = 1;
-          location.TextFormula.Text = Wide(Formula() + " mod 3 + 1");
+          location.TextFormula.Text = Wide(RandomFormula() + " mod 3 + 1");
         }
       }
       location.TextAsFallback = Chance(10) ? 1 : 0;
@@ -180,9 +181,9 @@ private:
       if (!answer.empty() && Chance(15)) {
         answer += " " + P(AnyParameter());
       }
-      TPath& path = Quest.Path(from, to, Wide(answer),
-                               Chance(35) ? Wide(Text("Итог " + std::to_string(j))) : u"");
-      for (int32_t i = 1; i <= TGame::ParameterCount; ++i) {
+      Path& path = Model.AddPath(from, to, Wide(answer),
+                                 Chance(35) ? Wide(Text("Итог " + std::to_string(j))) : u"");
+      for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
         path.Deltas[i].GateMin = std::numeric_limits<int32_t>::min();
         path.Deltas[i].GateMax = std::numeric_limits<int32_t>::max();
       }
@@ -195,7 +196,7 @@ private:
         path.Condition.Text = Wide(Condition());
       }
       if (Chance(25)) {
-        TParameterDelta& gate = path.Deltas[AnyParameter()];
+        ParameterDelta& gate = path.Deltas[AnyParameter()];
         switch (Below(4)) {
         case 0:
           gate.GateMin = Below(3);
@@ -225,6 +226,6 @@ private:
   }
 
   std::mt19937 Draws;
-  TQuestBuilder Quest;
+  QuestBuilder Model;
   int32_t ParameterCount = 0;
 };

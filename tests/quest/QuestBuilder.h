@@ -11,7 +11,7 @@
 
 #include "TestSystem.h"
 
-#include "quest/GameContent.h"
+#include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
 #include "support/MessageText.h"
@@ -30,20 +30,20 @@ inline std::u16string ReadText(const std::u16string& Text) {
   return u"\r\n" + Text;
 }
 
-class TQuestBuilder {
+class QuestBuilder {
 public:
-  TQuestBuilder() {
+  QuestBuilder() {
     EnsureMessageTexts();
-    Quest = std::make_unique<TGame>();
+    Model = std::make_unique<Quest>();
   }
 
-  TGame& Game() { return *Quest; }
+  Quest& Game() { return *Model; }
 
   // Parameter N made active with these bounds and start value; its start
   // range is the single start value.
-  TParameter& Parameter(int32_t N, int32_t Min, int32_t Max, int32_t Start,
-                        const std::u16string& ViewText = u"<>") {
-    TParameter& p = Quest->Parameters[N];
+  Parameter& ActivateParameter(int32_t N, int32_t Min, int32_t Max, int32_t Start,
+                               const std::u16string& ViewText = u"<>") {
+    Parameter& p = Model->Parameters[N];
     p.Active = 1;
     p.Min = Min;
     p.Max = Max;
@@ -59,41 +59,41 @@ public:
   }
 
   // Appends a location numbered Number with Text in slot 1.
-  TLocation& Location(int32_t Number, const std::u16string& Text = u"") {
-    const int32_t slot = ++Quest->LocationCount;
-    if (!Quest->Locations[slot]) {
-      Quest->Locations[slot] = std::make_unique<TLocation>();
+  Location& AddLocation(int32_t Number, const std::u16string& Text = u"") {
+    const int32_t slot = ++Model->LocationCount;
+    if (!Model->Locations[slot]) {
+      Model->Locations[slot] = std::make_unique<Location>();
     }
-    TLocation& loc = *Quest->Locations[slot];
+    Location& loc = *Model->Locations[slot];
     loc.Clear();
     loc.Number = Number;
     loc.Texts[1].Text = Text;
     return loc;
   }
-  TLocation& Start(int32_t Number, const std::u16string& Text = u"") {
-    TLocation& loc = Location(Number, Text);
+  Location& Start(int32_t Number, const std::u16string& Text = u"") {
+    Location& loc = AddLocation(Number, Text);
     loc.IsStart = 1;
     return loc;
   }
-  TLocation& Success(int32_t Number, const std::u16string& Text = u"") {
-    TLocation& loc = Location(Number, Text);
+  Location& Success(int32_t Number, const std::u16string& Text = u"") {
+    Location& loc = AddLocation(Number, Text);
     loc.IsSuccess = 1;
     return loc;
   }
-  TLocation& Fail(int32_t Number, const std::u16string& Text = u"") {
-    TLocation& loc = Location(Number, Text);
+  Location& Fail(int32_t Number, const std::u16string& Text = u"") {
+    Location& loc = AddLocation(Number, Text);
     loc.IsFail = 1;
     return loc;
   }
 
   // Appends a path From -> To (location numbers), numbered by its slot.
-  TPath& Path(int32_t From, int32_t To, const std::u16string& Answer,
-              const std::u16string& Result = u"") {
-    const int32_t slot = ++Quest->PathCount;
-    if (!Quest->Paths[slot]) {
-      Quest->Paths[slot] = std::make_unique<TPath>();
+  Path& AddPath(int32_t From, int32_t To, const std::u16string& Answer,
+                const std::u16string& Result = u"") {
+    const int32_t slot = ++Model->PathCount;
+    if (!Model->Paths[slot]) {
+      Model->Paths[slot] = std::make_unique<Path>();
     }
-    TPath& path = *Quest->Paths[slot];
+    Path& path = *Model->Paths[slot];
     path.Clear();
     path.Number = slot;
     path.FromLocation = From;
@@ -104,13 +104,13 @@ public:
   }
 
   std::vector<uint8_t> Bytes(int32_t Version = NewestQuestVersion) const {
-    return WriteQuest(*Quest, Version);
+    return WriteQuest(*Model, Version);
   }
 
   // The quest written as Version and loaded back, as the player loads it.
-  std::unique_ptr<TGame> Reload(int32_t Version = NewestQuestVersion) const {
-    auto loaded = std::make_unique<TGame>();
-    TQuestReader reader("built.qm", Bytes(Version));
+  std::unique_ptr<Quest> Reload(int32_t Version = NewestQuestVersion) const {
+    auto loaded = std::make_unique<Quest>();
+    QuestReader reader("built.qm", Bytes(Version));
     loaded->LoadFromReader(reader);
     return loaded;
   }
@@ -122,10 +122,10 @@ public:
     const std::string path = (std::filesystem::temp_directory_path() /
                               (std::to_string(TestSystem::ProcessId()) + "-" + Name))
                                  .string();
-    SaveQuestToFile(*Quest, path, Version);
+    SaveQuestToFile(*Model, path, Version);
     return path;
   }
 
 private:
-  std::unique_ptr<TGame> Quest;
+  std::unique_ptr<Quest> Model;
 };

@@ -14,143 +14,143 @@
 
 namespace {
 
-using Kind = TQuestFindingKind;
-using Subject = TQuestSubject;
+using Kind = QuestFindingKind;
+using Subject = QuestSubject;
 
 // Start 1 --"Go"--> success 2, start 1 --"Give up"--> failure 3; parameter
 // 1 (0..10) shown with one view string, used by valid formulas of every use;
 // the paths' gates let every value of it through.
-TQuestBuilder CleanQuest() {
-  TQuestBuilder quest;
-  quest.Parameter(1, 0, 10, 5, u"Сила: <>");
-  TLocation& start = quest.Start(1, u"Развилка. Сила {[p1]*2}.");
+QuestBuilder CleanQuest() {
+  QuestBuilder quest;
+  quest.ActivateParameter(1, 0, 10, 5, u"Сила: <>");
+  Location& start = quest.Start(1, u"Развилка. Сила {[p1]*2}.");
   start.Texts[2].Text = u"Вторая развилка.";
   start.Texts[3].Text = u"Третья развилка.";
   start.TextByFormula = 1;
   start.TextFormula.Text = u"[p1] div 5 + 1";
   quest.Success(2, u"Победа.");
   quest.Fail(3, u"Поражение.");
-  TPath& go = quest.Path(1, 2, u"Идти", u"Вы идёте.");
+  Path& go = quest.AddPath(1, 2, u"Идти", u"Вы идёте.");
   go.Condition.Text = u"[p1] >= 0 and [p1] in [0..10]";
   go.Deltas[1].IsFormula = 1;
   go.Deltas[1].Formula.Text = u"[p1] + 1";
   go.Deltas[1].GateMax = 10;
-  quest.Path(1, 3, u"Сдаться").Deltas[1].GateMax = 10;
+  quest.AddPath(1, 3, u"Сдаться").Deltas[1].GateMax = 10;
   return quest;
 }
 
-struct TExpected {
+struct ExpectedFinding {
   Kind FindingKind;
   Subject About;
   int32_t Number;
-  bool operator==(const TExpected&) const = default;
+  bool operator==(const ExpectedFinding&) const = default;
 };
 
-void PrintTo(const TExpected& e, std::ostream* os) {
+void PrintTo(const ExpectedFinding& e, std::ostream* os) {
   *os << QuestFindingKindName(e.FindingKind) << " " << QuestSubjectName(e.About) << " " << e.Number;
 }
 
-struct TCheckCase {
+struct CheckCase {
   const char* Name;
-  std::function<void(TQuestBuilder&)> Fault;
-  std::vector<TExpected> Expected;
+  std::function<void(QuestBuilder&)> Fault;
+  std::vector<ExpectedFinding> Expected;
 };
 
-std::vector<TExpected> Found(const TQuestBuilder& Quest) {
-  std::vector<TExpected> found;
-  for (const TQuestFinding& f : CheckQuest(*Quest.Reload())) {
+std::vector<ExpectedFinding> Found(const QuestBuilder& Quest) {
+  std::vector<ExpectedFinding> found;
+  for (const QuestFinding& f : CheckQuest(*Quest.Reload())) {
     found.push_back({f.Kind, f.Subject, f.Number});
   }
   return found;
 }
 
-TPath& PathNumber(TQuestBuilder& Quest, int32_t Number) {
+Path& PathNumber(QuestBuilder& Quest, int32_t Number) {
   return *Quest.Game().Paths[Number];
 }
 
-const std::vector<TCheckCase> Cases = {
+const std::vector<CheckCase> Cases = {
     {"NoStartLocation",
-     [](TQuestBuilder& q) { q.Game().Locations[1]->IsStart = 0; },
+     [](QuestBuilder& q) { q.Game().Locations[1]->IsStart = 0; },
      {{Kind::NoStartLocation, Subject::Quest, 0}}},
     {"SeveralStartLocations",
-     [](TQuestBuilder& q) {
+     [](QuestBuilder& q) {
        q.Start(4, u"Другое начало");
-       q.Path(4, 2, u"Туда").Deltas[1].GateMax = 10;
+       q.AddPath(4, 2, u"Туда").Deltas[1].GateMax = 10;
      },
      {{Kind::SeveralStartLocations, Subject::Location, 1},
       {Kind::SeveralStartLocations, Subject::Location, 4}}},
     {"SuccessLocationWithPathOut",
-     [](TQuestBuilder& q) { q.Path(2, 1, u"Ещё раз"); },
+     [](QuestBuilder& q) { q.AddPath(2, 1, u"Ещё раз"); },
      {{Kind::EndingWithPathsOut, Subject::Location, 2}}},
     {"DeadEnd",
-     [](TQuestBuilder& q) {
-       q.Location(4, u"Тупик");
-       q.Path(1, 4, u"В тупик");
+     [](QuestBuilder& q) {
+       q.AddLocation(4, u"Тупик");
+       q.AddPath(1, 4, u"В тупик");
      },
      {{Kind::DeadEnd, Subject::Location, 4}}},
     {"PathFromMissingLocation",
-     [](TQuestBuilder& q) { q.Path(9, 2, u"Ниоткуда"); },
+     [](QuestBuilder& q) { q.AddPath(9, 2, u"Ниоткуда"); },
      {{Kind::PathFromMissingLocation, Subject::Path, 3}}},
     {"PathToMissingLocation",
-     [](TQuestBuilder& q) { q.Path(1, 9, u"Никуда"); },
+     [](QuestBuilder& q) { q.AddPath(1, 9, u"Никуда"); },
      {{Kind::PathToMissingLocation, Subject::Path, 3}}},
     // Play goes to the highest slot of a number; the success location in
     // slot 2 is shadowed by the one in slot 4.
     {"DuplicateLocationNumber",
-     [](TQuestBuilder& q) { q.Success(2, u"Другая победа"); },
+     [](QuestBuilder& q) { q.Success(2, u"Другая победа"); },
      {{Kind::DuplicateLocationNumber, Subject::Location, 2}}},
     {"UnreachableLocation",
-     [](TQuestBuilder& q) {
-       q.Location(4, u"Остров");
-       q.Path(4, 2, u"С острова");
+     [](QuestBuilder& q) {
+       q.AddLocation(4, u"Остров");
+       q.AddPath(4, 2, u"С острова");
      },
      {{Kind::UnreachableLocation, Subject::Location, 4}}},
     // The only way to failure 5 leads out of success 2, where the game ends.
     {"EndingReachedOnlyThroughAnEnding",
-     [](TQuestBuilder& q) {
+     [](QuestBuilder& q) {
        q.Fail(5, u"Недостижимо");
-       q.Path(2, 5, u"После победы");
+       q.AddPath(2, 5, u"После победы");
      },
      {{Kind::EndingWithPathsOut, Subject::Location, 2},
       {Kind::UnreachableEnding, Subject::Location, 5}}},
     {"ConditionWithBadParameter",
-     [](TQuestBuilder& q) { PathNumber(q, 1).Condition.Text = u"[p49] > 1"; },
+     [](QuestBuilder& q) { PathNumber(q, 1).Condition.Text = u"[p49] > 1"; },
      {{Kind::BadFormula, Subject::Path, 1}}},
     {"ChangeWithUnbalancedBrackets",
-     [](TQuestBuilder& q) { PathNumber(q, 1).Deltas[1].Formula.Text = u"(([p1] + 2)"; },
+     [](QuestBuilder& q) { PathNumber(q, 1).Deltas[1].Formula.Text = u"(([p1] + 2)"; },
      {{Kind::BadFormula, Subject::Path, 1}}},
     {"BraceWithBadNumber",
-     [](TQuestBuilder& q) { q.Game().Locations[2]->Texts[1].Text = u"Итог: {1,2,3}"; },
+     [](QuestBuilder& q) { q.Game().Locations[2]->Texts[1].Text = u"Итог: {1,2,3}"; },
      {{Kind::BadFormula, Subject::Location, 2}}},
     {"TextFormulaWithBadRange",
-     [](TQuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"[;] + 1"; },
+     [](QuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"[;] + 1"; },
      {{Kind::BadFormula, Subject::Location, 1}}},
     {"BraceOfWhichNothingIsLeft",
-     [](TQuestBuilder& q) { PathNumber(q, 1).ResultText.Text = u"Вы {идёте}."; },
+     [](QuestBuilder& q) { PathNumber(q, 1).ResultText.Text = u"Вы {идёте}."; },
      {{Kind::BadFormula, Subject::Path, 1}}},
     {"ChangeOnAnInactiveParameter",
-     [](TQuestBuilder& q) { PathNumber(q, 1).Deltas[1].Formula.Text = u"[p1] + [p7]"; },
+     [](QuestBuilder& q) { PathNumber(q, 1).Deltas[1].Formula.Text = u"[p1] + [p7]"; },
      {{Kind::InactiveParameter, Subject::Path, 1}}},
     // A stray letter vanishes in the full rewriting but stops the light one
     // that conditions go through: the path would always be offered.
     {"ConditionThatPlayCannotEvaluate",
-     [](TQuestBuilder& q) { PathNumber(q, 1).Condition.Text = u"[p1] > x"; },
+     [](QuestBuilder& q) { PathNumber(q, 1).Condition.Text = u"[p1] > x"; },
      {{Kind::FormulaFailsInPlay, Subject::Path, 1}}},
     {"TextFormulaBeyondTheTexts",
-     [](TQuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"[p1] + 20"; },
+     [](QuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"[p1] + 20"; },
      {{Kind::TextFormulaNeverText, Subject::Location, 1}}},
     {"TextFormulaRemainderBeyondTheTexts",
-     [](TQuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"[p1] mod 3 + 4"; },
+     [](QuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"[p1] mod 3 + 4"; },
      {{Kind::TextFormulaNeverText, Subject::Location, 1}}},
     {"TextFormulaOnAnEmptySlot",
-     [](TQuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"4"; },
+     [](QuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u"4"; },
      {{Kind::TextFormulaNeverText, Subject::Location, 1}}},
     {"EmptyTextFormula",
-     [](TQuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u" "; },
+     [](QuestBuilder& q) { q.Game().Locations[1]->TextFormula.Text = u" "; },
      {{Kind::BadFormula, Subject::Location, 1}}},
     {"ViewStringGap",
-     [](TQuestBuilder& q) {
-       TParameter& p = q.Game().Parameters[1];
+     [](QuestBuilder& q) {
+       Parameter& p = q.Game().Parameters[1];
        p.ViewStringCount = 2;
        p.ViewStrings[1].From = 0;
        p.ViewStrings[1].To = 3;
@@ -161,30 +161,30 @@ const std::vector<TCheckCase> Cases = {
      {{Kind::ViewStringGap, Subject::Parameter, 1}}},
     // Parameter 1 starts at 5 and the start location leaves it there.
     {"StartWherePathGatesMissTheStartValue",
-     [](TQuestBuilder& q) {
+     [](QuestBuilder& q) {
        PathNumber(q, 1).Deltas[1].GateMin = 6;
        PathNumber(q, 2).Deltas[1].GateMax = 4;
      },
      {{Kind::NoOpenPath, Subject::Location, 1}}},
     {"StartWhereValueListsMissTheStartValue",
-     [](TQuestBuilder& q) {
+     [](QuestBuilder& q) {
        PathNumber(q, 1).Deltas[1].ValueGate.Add(4);
-       TValuesList& forbidden = PathNumber(q, 2).Deltas[1].ValueGate;
+       ValueList& forbidden = PathNumber(q, 2).Deltas[1].ValueGate;
        forbidden.Include = 0;
        forbidden.Add(5);
      },
      {{Kind::NoOpenPath, Subject::Location, 1}}},
     // Parameter 2 (0..3) never reaches 4, wherever the game goes.
     {"ReachedLocationWhoseGatesNeverOpen",
-     [](TQuestBuilder& q) {
-       q.Parameter(2, 0, 3, 0);
-       q.Location(4, u"Ворота");
-       q.Path(1, 4, u"К воротам").Deltas[1].GateMax = 10;
-       TPath& gate = q.Path(4, 2, u"Открыть");
+     [](QuestBuilder& q) {
+       q.ActivateParameter(2, 0, 3, 0);
+       q.AddLocation(4, u"Ворота");
+       q.AddPath(1, 4, u"К воротам").Deltas[1].GateMax = 10;
+       Path& gate = q.AddPath(4, 2, u"Открыть");
        gate.Deltas[1].GateMax = 10;
        gate.Deltas[2].GateMin = 4;
        gate.Deltas[2].GateMax = 9;
-       TPath& divisible = q.Path(4, 3, u"Разбить");
+       Path& divisible = q.AddPath(4, 3, u"Разбить");
        divisible.Deltas[1].GateMax = 10;
        divisible.Deltas[2].GateMax = 3;
        divisible.Deltas[2].ModGate.Add(7); // only 0 of 0..3 divides by 7 ...
@@ -192,17 +192,17 @@ const std::vector<TCheckCase> Cases = {
      },
      {{Kind::NoOpenPath, Subject::Location, 4}}},
     {"OutweighedPath",
-     [](TQuestBuilder& q) {
+     [](QuestBuilder& q) {
        PathNumber(q, 1).Probability = 1;
-       q.Path(1, 3, u"Идти").Probability = 0.001;
+       q.AddPath(1, 3, u"Идти").Probability = 0.001;
      },
      {{Kind::OutweighedPath, Subject::Path, 3}}},
 };
 
-class QuestCheckCase : public ::testing::TestWithParam<TCheckCase> {};
+class QuestCheckCase : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(QuestCheckCase, FindsExactlyTheFault) {
-  TQuestBuilder quest = CleanQuest();
+  QuestBuilder quest = CleanQuest();
   GetParam().Fault(quest);
   EXPECT_EQ(Found(quest), GetParam().Expected);
 }
@@ -218,17 +218,17 @@ TEST(QuestCheck, CleanQuestHasNoFindings) {
 // text formula whose result reaches at least one text is fine even when
 // it can also miss; view strings may overlap and reach beyond the bounds.
 TEST(QuestCheck, NoFindingsAtTheEdges) {
-  TQuestBuilder quest = CleanQuest();
-  quest.Path(1, 3, u"Идти").Probability = 0.01;
+  QuestBuilder quest = CleanQuest();
+  quest.AddPath(1, 3, u"Идти").Probability = 0.01;
   quest.Game().Locations[1]->TextFormula.Text = u"[p1] - 5";
-  TParameter& p = quest.Game().Parameters[1];
+  Parameter& p = quest.Game().Parameters[1];
   p.ViewStringCount = 2;
   p.ViewStrings[1].From = -5;
   p.ViewStrings[1].To = 6;
   p.ViewStrings[2].From = 4;
   p.ViewStrings[2].To = 20;
   // Left off the panel at 0, so 0 needs no view string.
-  TParameter& hiddenAtZero = quest.Parameter(2, 0, 5, 1);
+  Parameter& hiddenAtZero = quest.ActivateParameter(2, 0, 5, 1);
   hiddenAtZero.ShowAtZero = 0;
   hiddenAtZero.ViewStrings[1].From = 1;
   EXPECT_THAT(Found(quest), ::testing::IsEmpty());
@@ -238,14 +238,14 @@ TEST(QuestCheck, NoFindingsAtTheEdges) {
 // passes after the start location has changed it, a later location sees
 // every value of the bounds, and an inactive parameter is never gated.
 TEST(QuestCheck, GatesThatSomeValuePassesAreNoFinding) {
-  TQuestBuilder quest = CleanQuest();
-  TLocation& start = *quest.Game().Locations[1];
+  QuestBuilder quest = CleanQuest();
+  Location& start = *quest.Game().Locations[1];
   start.Deltas[1].Amount = 3; // 5 becomes 8 on arrival
   PathNumber(quest, 1).Deltas[1].GateMin = 6;
   PathNumber(quest, 2).Deltas[1].GateMin = 6;
-  quest.Location(4, u"Середина");
-  quest.Path(1, 4, u"Дальше").Deltas[1].GateMax = 10;
-  TPath& late = quest.Path(4, 2, u"Наконец");
+  quest.AddLocation(4, u"Середина");
+  quest.AddPath(1, 4, u"Дальше").Deltas[1].GateMax = 10;
+  Path& late = quest.AddPath(4, 2, u"Наконец");
   late.Deltas[1].GateMin = 9; // not 5, but 9 is within 0..10
   late.Deltas[1].GateMax = 10;
   late.Deltas[7].GateMin = 50; // parameter 7 is not in use
@@ -253,10 +253,10 @@ TEST(QuestCheck, GatesThatSomeValuePassesAreNoFinding) {
 }
 
 TEST(QuestCheck, LinesNameTheSubjectThePlaceAndTheFormula) {
-  TQuestBuilder quest = CleanQuest();
+  QuestBuilder quest = CleanQuest();
   PathNumber(quest, 1).Condition.Text = u"[p49] > 1";
   quest.Game().Parameters[1].ViewStrings[1].To = 7;
-  const std::vector<TQuestFinding> findings = CheckQuest(*quest.Reload());
+  const std::vector<QuestFinding> findings = CheckQuest(*quest.Reload());
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(FormatQuestFinding(findings[0]),
             "path 1, condition \"[p49] > 1\": a parameter reference names no parameter 1..48: "
@@ -267,12 +267,12 @@ TEST(QuestCheck, LinesNameTheSubjectThePlaceAndTheFormula) {
             "GetVFString - Out of range\" there");
 
   // A path built without a number is named by its slot.
-  TQuestBuilder unnumbered = CleanQuest();
+  QuestBuilder unnumbered = CleanQuest();
   PathNumber(unnumbered, 1).Number = 0;
   PathNumber(unnumbered, 1).Deltas[1].GateMin = 7;
   PathNumber(unnumbered, 2).Deltas[1].GateMin = 6;
   PathNumber(unnumbered, 2).Condition.Text = u"[p49]";
-  const std::vector<TQuestFinding> named = CheckQuest(*unnumbered.Reload());
+  const std::vector<QuestFinding> named = CheckQuest(*unnumbered.Reload());
   ASSERT_EQ(named.size(), 2u);
   EXPECT_EQ(FormatQuestFinding(named[0]),
             "location 1: none of its paths out can ever be open when the game starts, whatever "
@@ -284,7 +284,7 @@ TEST(QuestCheck, LinesNameTheSubjectThePlaceAndTheFormula) {
 // The check evaluates formulas, which draws random numbers; a game played
 // after it on the same thread must draw what it would have drawn anyway.
 TEST(QuestCheck, LeavesTheSharedGeneratorAsItWas) {
-  TQuestBuilder quest = CleanQuest();
+  QuestBuilder quest = CleanQuest();
   PathNumber(quest, 1).Condition.Text = u"[1..6] > 3";
   const auto loaded = quest.Reload();
   CurrentRandom().Seed(1234);
@@ -294,7 +294,7 @@ TEST(QuestCheck, LeavesTheSharedGeneratorAsItWas) {
 
 // Hostile formulas end in a finding or none, never in a crash or a hang.
 TEST(QuestCheck, SurvivesHostileFormulas) {
-  TQuestBuilder quest = CleanQuest();
+  QuestBuilder quest = CleanQuest();
   std::u16string deep(5000, u'(');
   deep += u"1" + std::u16string(5000, u')');
   std::u16string chain = u"1";

@@ -15,26 +15,26 @@ using ::testing::HasSubstr;
 // Two locations and two paths with texts; the three quest texts empty, so
 // that the counts sit 20 and 16 bytes before the end of a file without
 // records.
-void ClearQuestTexts(TGame& Game) {
+void ClearQuestTexts(Quest& Game) {
   Game.QuestSuccessGovMessage.Clear();
   Game.QuestDescription.Clear();
   Game.QuestTargetName.Clear();
 }
 
-TQuestBuilder SmallQuest() {
-  TQuestBuilder b;
-  b.Parameter(1, 0, 10, 5);
+QuestBuilder SmallQuest() {
+  QuestBuilder b;
+  b.ActivateParameter(1, 0, 10, 5);
   b.Start(1, u"start");
   b.Success(2, u"end");
-  b.Path(1, 2, u"go", u"went");
-  b.Path(2, 1, u"back");
+  b.AddPath(1, 2, u"go", u"went");
+  b.AddPath(2, 1, u"back");
   ClearQuestTexts(b.Game());
   return b;
 }
 
 // A quest without records, its three quest texts empty.
 std::vector<uint8_t> EmptyQuestBytes() {
-  TQuestBuilder empty;
+  QuestBuilder empty;
   ClearQuestTexts(empty.Game());
   return empty.Bytes();
 }
@@ -43,8 +43,8 @@ void Patch(std::vector<uint8_t>& Bytes, size_t Offset, int32_t Value) {
   std::memcpy(Bytes.data() + Offset, &Value, 4);
 }
 
-std::string LoadError(const std::vector<uint8_t>& Bytes, TGame& Game) {
-  TQuestReader reader("broken.qm", Bytes);
+std::string LoadError(const std::vector<uint8_t>& Bytes, Quest& Game) {
+  QuestReader reader("broken.qm", Bytes);
   try {
     Game.LoadFromReader(reader);
   } catch (const EInOutError& error) {
@@ -57,8 +57,8 @@ class QuestLoadErrors : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(QuestLoadErrors, ACutAnywhereRaisesTheEndOfFileErrorNamingFileAndOffset) {
   const std::vector<uint8_t> whole = SmallQuest().Bytes(GetParam());
-  TQuestBuilder target;
-  TQuestBuilder copy;
+  QuestBuilder target;
+  QuestBuilder copy;
   // Every cut in a small file; in a large one a stride that still lands in
   // every kind of field, so that the test stays quick.
   const size_t stride = whole.size() / 1500 + 1;
@@ -80,13 +80,13 @@ INSTANTIATE_TEST_SUITE_P(OldestAndNewest, QuestLoadErrors,
                          ::testing::Values(1111111111, 1111111116, 1111111123));
 
 TEST(QuestLoadErrors, CutInThePathRecordsKeepsWhatWasRead) {
-  TQuestBuilder b = SmallQuest();
+  QuestBuilder b = SmallQuest();
   const std::vector<uint8_t> whole = b.Bytes();
   // The last path is the last record: cut inside its texts.
   const std::vector<uint8_t> cut(whole.begin(), whole.end() - 3);
-  TQuestBuilder target;
+  QuestBuilder target;
   EXPECT_THAT(LoadError(cut, target.Game()), HasSubstr("broken.qm"));
-  const TGame& g = target.Game();
+  const Quest& g = target.Game();
   EXPECT_EQ(g.LocationCount, 2);
   EXPECT_EQ(g.PathCount, 2);
   EXPECT_EQ(TrimText(g.Locations[2]->Texts[1].Text), u"end");
@@ -94,20 +94,20 @@ TEST(QuestLoadErrors, CutInThePathRecordsKeepsWhatWasRead) {
   EXPECT_EQ(g.Paths[2]->ToLocation, 1);
 }
 
-struct TCountCase {
+struct CountCase {
   const char* Name;
   size_t FromEnd; // offset of the count, counted back from the end
   int32_t Value;
   const char* Expected; // part of the error message; empty: loads
 };
 
-class QuestCounts : public ::testing::TestWithParam<TCountCase> {};
+class QuestCounts : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(QuestCounts, CountsAreCheckedBeforeAnythingIsSizedFromThem) {
-  const TCountCase& c = GetParam();
+  const CountCase& c = GetParam();
   std::vector<uint8_t> bytes = EmptyQuestBytes();
   Patch(bytes, bytes.size() - c.FromEnd, c.Value);
-  TQuestBuilder target;
+  QuestBuilder target;
   const std::string message = LoadError(bytes, target.Game());
   if (std::string(c.Expected).empty()) {
     EXPECT_EQ(message, "");
@@ -119,17 +119,17 @@ TEST_P(QuestCounts, CountsAreCheckedBeforeAnythingIsSizedFromThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QuestCounts,
-    ::testing::Values(TCountCase{"TooManyLocations", 20, 401, "LocationCount 401 is more than 400"},
-                      TCountCase{"TooManyPaths", 16, 1201, "PathCount 1201 is more than 1200"},
-                      TCountCase{"HugeLocations", 20, 0x7FFFFFFF, "LocationCount"},
-                      TCountCase{"AllowedButMissing", 20, 400, "Read beyond end"},
-                      TCountCase{"NegativeLocations", 20, -3, ""},
-                      TCountCase{"NegativePaths", 16, INT32_MIN, ""},
-                      TCountCase{"ChunkCountBeyondTheFile", 4, 0x7FFFFFFF, "Read beyond end"}),
-    [](const ::testing::TestParamInfo<TCountCase>& info) { return info.param.Name; });
+    ::testing::Values(CountCase{"TooManyLocations", 20, 401, "LocationCount 401 is more than 400"},
+                      CountCase{"TooManyPaths", 16, 1201, "PathCount 1201 is more than 1200"},
+                      CountCase{"HugeLocations", 20, 0x7FFFFFFF, "LocationCount"},
+                      CountCase{"AllowedButMissing", 20, 400, "Read beyond end"},
+                      CountCase{"NegativeLocations", 20, -3, ""},
+                      CountCase{"NegativePaths", 16, INT32_MIN, ""},
+                      CountCase{"ChunkCountBeyondTheFile", 4, 0x7FFFFFFF, "Read beyond end"}),
+    [](const ::testing::TestParamInfo<CountCase>& info) { return info.param.Name; });
 
 TEST(QuestLoadErrors, NegativeCountsReadNoRecordsAndKeepTheirValue) {
-  TQuestBuilder b = SmallQuest();
+  QuestBuilder b = SmallQuest();
   std::vector<uint8_t> bytes = b.Bytes();
   // Counts of a file with records: find them by writing the same header
   // with no records.
@@ -138,7 +138,7 @@ TEST(QuestLoadErrors, NegativeCountsReadNoRecordsAndKeepTheirValue) {
   const size_t countOffset = b.Bytes().size() - 20;
   Patch(bytes, countOffset, -1);
   Patch(bytes, countOffset + 4, -7);
-  TQuestBuilder target;
+  QuestBuilder target;
   EXPECT_EQ(LoadError(bytes, target.Game()), "");
   EXPECT_EQ(target.Game().LocationCount, -1);
   EXPECT_EQ(target.Game().PathCount, -7);
@@ -148,7 +148,7 @@ TEST(QuestLoadErrors, NegativeCountsReadNoRecordsAndKeepTheirValue) {
 TEST(QuestLoadErrors, AShortFileDeclaringManyRecordsMakesNoObjectsForThem) {
   std::vector<uint8_t> bytes = EmptyQuestBytes();
   Patch(bytes, bytes.size() - 20, 400);
-  TQuestBuilder target;
+  QuestBuilder target;
   EXPECT_THAT(LoadError(bytes, target.Game()), HasSubstr("Read beyond end"));
   EXPECT_NE(target.Game().Locations[1], nullptr);
   EXPECT_EQ(target.Game().Locations[2], nullptr);
@@ -159,7 +159,7 @@ TEST(QuestLoadErrors, MoreThanTenViewStringsIsRefusedNamingTheField) {
   // Parameter 1 starts right after the 57-byte header; its count follows
   // the first 20 bytes.
   Patch(bytes, 57 + 20, 11);
-  TQuestBuilder target;
+  QuestBuilder target;
   const std::string message = LoadError(bytes, target.Game());
   EXPECT_THAT(message, HasSubstr("ViewStringCount 11 is more than 10"));
   EXPECT_THAT(message, HasSubstr("offset 77"));
@@ -168,7 +168,7 @@ TEST(QuestLoadErrors, MoreThanTenViewStringsIsRefusedNamingTheField) {
 TEST(QuestLoadErrors, ValueListCountsBelowZeroOrBeyondTheFileAreRefused) {
   EnsureMessageTexts();
   for (int32_t count : {-1, INT32_MIN, 0x7FFFFFFF}) {
-    TQuestWriterStream s;
+    QuestWriterStream s;
     for (int32_t v : {0, 0, 1, 0, 0}) {
       s.WriteInt32(v);
     }
@@ -176,27 +176,27 @@ TEST(QuestLoadErrors, ValueListCountsBelowZeroOrBeyondTheFileAreRefused) {
     s.WriteByte(0);
     s.WriteInt32(count); // ValueGate
     s.WriteByte(1);
-    TQuestReader reader("broken.qm", s.Data());
-    TParameterDelta d;
-    EXPECT_THROW(d.ReadFromFile(reader, TDeltaForm::D2), EInOutError) << count;
+    QuestReader reader("broken.qm", s.Data());
+    ParameterDelta d;
+    EXPECT_THROW(d.ReadFromFile(reader, DeltaRecordForm::D2), EInOutError) << count;
     EXPECT_EQ(d.ValueGate.Count, 0);
   }
 }
 
 TEST(QuestLoadErrors, ChunkLengthBeyondTheFileIsTheEndOfFileError) {
-  TQuestBuilder empty;
+  QuestBuilder empty;
   empty.Game().QuestTargetName.Clear();
   std::vector<uint8_t> bytes = empty.Bytes();
   // The last field, QuestTargetName, becomes one chunk of 2^31 - 1 units.
   Patch(bytes, bytes.size() - 4, 1);
   bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0x7F});
-  TQuestBuilder target;
+  QuestBuilder target;
   EXPECT_THAT(LoadError(bytes, target.Game()), HasSubstr("Read beyond end"));
 }
 
 TEST(QuestLoadErrors, MissingFileIsAnInputOutputErrorAfterClearing) {
-  TQuestBuilder b = SmallQuest();
-  TGame& g = b.Game();
+  QuestBuilder b = SmallQuest();
+  Quest& g = b.Game();
   EXPECT_THROW(g.LoadFromFile("/nonexistent/quest.qm"), EInOutError);
   EXPECT_EQ(g.LocationCount, 0);
   EXPECT_EQ(g.Parameters[1].Active, 0);

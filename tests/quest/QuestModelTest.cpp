@@ -17,8 +17,8 @@ protected:
 };
 
 TEST_F(QuestModel, ClearGivesTheDocumentedDefaults) {
-  TQuestBuilder b;
-  TGame& g = b.Game();
+  QuestBuilder b;
+  Quest& g = b.Game();
   EXPECT_EQ(g.FileVersion, 1111111123);
   EXPECT_EQ(g.SelectorASet, 31);
   EXPECT_EQ(g.SelectorBSet, 64);
@@ -28,22 +28,22 @@ TEST_F(QuestModel, ClearGivesTheDocumentedDefaults) {
   EXPECT_EQ(g.HeaderValue4, 10);
   EXPECT_EQ(g.HeaderValue5, 8);
   EXPECT_EQ(g.HeaderValue8, 50);
-  EXPECT_EQ(g.Date.Text, MessageTexts->Block_Get(u"RDate"));
-  EXPECT_EQ(g.FromPlanet.Text, MessageTexts->Block_Get(u"RFromPLanet"));
-  EXPECT_EQ(g.QuestDescription.Text, MessageTexts->Block_Get(u"GameContentQuestDecription"));
-  const TParameter& p = g.Parameters[17];
+  EXPECT_EQ(g.Date.Text, MessageTexts->ValueOf(u"RDate"));
+  EXPECT_EQ(g.FromPlanet.Text, MessageTexts->ValueOf(u"RFromPLanet"));
+  EXPECT_EQ(g.QuestDescription.Text, MessageTexts->ValueOf(u"GameContentQuestDecription"));
+  const Parameter& p = g.Parameters[17];
   EXPECT_EQ(p.Name.Text, u"Параметр номер 17");
   EXPECT_EQ(p.ViewText.Text, u"Параметр номер 17: <>");
   EXPECT_EQ(p.CriticalMessage.Text, u"Сообщение достижения критического значения параметром 17");
   EXPECT_EQ(p.Active, 0);
   EXPECT_EQ(p.GetViewString(1), u"Параметр номер 17: <>");
 
-  TPath path;
-  EXPECT_EQ(path.AnswerText.Text, MessageTexts->Block_Get(u"PathClassStartPathMessage"));
+  Path path;
+  EXPECT_EQ(path.AnswerText.Text, MessageTexts->ValueOf(u"PathClassStartPathMessage"));
   EXPECT_EQ(path.AuxFlag, 1);
   EXPECT_EQ(path.Deltas[48].GateMax, 1);
-  TLocation loc;
-  EXPECT_EQ(loc.Name.Text, MessageTexts->Block_Get(u"LocationClassNewLocationName"));
+  Location loc;
+  EXPECT_EQ(loc.Name.Text, MessageTexts->ValueOf(u"LocationClassNewLocationName"));
   EXPECT_EQ(loc.AuxValue1, 100);
 }
 
@@ -63,9 +63,9 @@ TEST_F(QuestModel, SelectorSetsDerivedFromCodes) {
 
 TEST_F(QuestModel, FirstIntegerUpToTheOldestVersionIsTheFirstSelectorCode) {
   for (int32_t first : {1111111111, 0, -1, 2, -5}) {
-    TQuestBuilder b;
+    QuestBuilder b;
     b.Game().SelectorACode = first;
-    const std::unique_ptr<TGame> g = b.Reload(1111111111);
+    const std::unique_ptr<Quest> g = b.Reload(1111111111);
     EXPECT_EQ(g->SelectorACode, first);
     EXPECT_EQ(g->SelectorASet, SelectorSetAB(first));
     EXPECT_EQ(g->SourceVersion, 1111111111);
@@ -74,13 +74,13 @@ TEST_F(QuestModel, FirstIntegerUpToTheOldestVersionIsTheFirstSelectorCode) {
 }
 
 TEST_F(QuestModel, LaterSignaturesReadAsTheNewestVersion) {
-  TQuestBuilder b;
+  QuestBuilder b;
   b.Start(7, u"here");
   b.Game().HeaderValue8 = 77;
   const std::vector<uint8_t> bytes = b.Bytes(1111111200);
   EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24, 1111111200);
-  TQuestBuilder target;
-  TQuestReader reader("later.qm", bytes);
+  QuestBuilder target;
+  QuestReader reader("later.qm", bytes);
   target.Game().LoadFromReader(reader);
   EXPECT_EQ(target.Game().FileVersion, 1111111123);
   EXPECT_EQ(target.Game().SourceVersion, 1111111123);
@@ -89,21 +89,21 @@ TEST_F(QuestModel, LaterSignaturesReadAsTheNewestVersion) {
 }
 
 TEST_F(QuestModel, ALoadReusesTheObjectsOfEarlierLoads) {
-  TQuestBuilder big;
+  QuestBuilder big;
   for (int32_t n = 1; n <= 10; ++n) {
-    big.Location(n);
+    big.AddLocation(n);
   }
-  TQuestBuilder small;
+  QuestBuilder small;
   for (int32_t n = 21; n <= 23; ++n) {
-    small.Location(n);
+    small.AddLocation(n);
   }
-  TQuestBuilder target;
-  TGame& g = target.Game();
-  TQuestReader first("big.qm", big.Bytes());
+  QuestBuilder target;
+  Quest& g = target.Game();
+  QuestReader first("big.qm", big.Bytes());
   g.LoadFromReader(first);
-  const TLocation* third = g.Locations[3].get();
-  const TLocation* fourth = g.Locations[4].get();
-  TQuestReader second("small.qm", small.Bytes());
+  const Location* third = g.Locations[3].get();
+  const Location* fourth = g.Locations[4].get();
+  QuestReader second("small.qm", small.Bytes());
   g.LoadFromReader(second);
   EXPECT_EQ(g.LocationCount, 3);
   EXPECT_EQ(g.Locations[3].get(), third);
@@ -118,25 +118,25 @@ TEST_F(QuestModel, ALoadReusesTheObjectsOfEarlierLoads) {
 // A load that fails part way leaves no record of the quest before it: the
 // slots it read hold the new records, every other old slot is cleared.
 TEST_F(QuestModel, AFailedLoadClearsTheSlotsItDidNotReach) {
-  TQuestBuilder big;
+  QuestBuilder big;
   for (int32_t n = 1; n <= 10; ++n) {
-    big.Location(n, u"old");
-    big.Path(n, n, u"old answer");
+    big.AddLocation(n, u"old");
+    big.AddPath(n, n, u"old answer");
   }
-  TQuestBuilder small;
+  QuestBuilder small;
   for (int32_t n = 21; n <= 23; ++n) {
-    small.Location(n, u"new");
+    small.AddLocation(n, u"new");
   }
-  small.Path(21, 22, u"go");
-  small.Path(22, 23, u"go");
+  small.AddPath(21, 22, u"go");
+  small.AddPath(22, 23, u"go");
   const std::vector<uint8_t> whole = small.Bytes();
-  TQuestBuilder target;
-  TGame& g = target.Game();
+  QuestBuilder target;
+  Quest& g = target.Game();
   // Cuts inside the header, the locations and the paths.
   for (const size_t size : {size_t{40}, whole.size() / 2, whole.size() - 3}) {
-    TQuestReader first("big.qm", big.Bytes());
+    QuestReader first("big.qm", big.Bytes());
     g.LoadFromReader(first);
-    TQuestReader cut("cut.qm", std::vector<uint8_t>(whole.begin(), whole.begin() + size));
+    QuestReader cut("cut.qm", std::vector<uint8_t>(whole.begin(), whole.begin() + size));
     EXPECT_THROW(g.LoadFromReader(cut), EInOutError) << size;
     for (int32_t i = 1; i <= 10; ++i) {
       EXPECT_NE(TrimText(g.Locations[i]->Texts[1].Text), u"old") << size << " location " << i;
@@ -153,37 +153,37 @@ TEST_F(QuestModel, AFailedLoadClearsTheSlotsItDidNotReach) {
 
 // A miss is 0; the player shows its message (see GameTurnsTest).
 TEST_F(QuestModel, FindLocationIndexTakesTheHighestMatch) {
-  TQuestBuilder b;
-  b.Location(5);
-  b.Location(6);
-  b.Location(5);
+  QuestBuilder b;
+  b.AddLocation(5);
+  b.AddLocation(6);
+  b.AddLocation(5);
   EXPECT_EQ(b.Game().FindLocationIndex(5), 3);
   EXPECT_EQ(b.Game().FindLocationIndex(6), 2);
   EXPECT_EQ(b.Game().FindLocationIndex(9), 0);
 }
 
 TEST_F(QuestModel, IsPathTextEmptyTrims) {
-  TQuestBuilder b;
-  b.Path(1, 2, u" \r\n\t");
-  b.Path(1, 2, u" go ");
+  QuestBuilder b;
+  b.AddPath(1, 2, u" \r\n\t");
+  b.AddPath(1, 2, u" go ");
   EXPECT_TRUE(b.Game().IsPathTextEmpty(1));
   EXPECT_FALSE(b.Game().IsPathTextEmpty(2));
 }
 
 TEST_F(QuestModel, CopiesAreDeepAndFollowTheirTrimmingRules) {
-  TQuestBuilder b;
-  TParameter& p = b.Parameter(2, 0, 9, 3);
+  QuestBuilder b;
+  Parameter& p = b.ActivateParameter(2, 0, 9, 3);
   p.Name.Text = u"\r\n name ";
   p.ViewText.Text = u"\r\n view ";
   p.StartRange.ParseText("[1h4]");
-  TLocation& loc = b.Start(1, u"\r\ntext ");
+  Location& loc = b.Start(1, u"\r\ntext ");
   loc.CurrentText.Text = u"shown";
   loc.Deltas[2].Formula.Text = u"\r\n[p2]+1 ";
   loc.Deltas[2].ValueGate.Add(3);
-  b.Path(1, 1, u"\r\nagain");
+  b.AddPath(1, 1, u"\r\nagain");
 
-  TQuestBuilder copy;
-  TGame& c = copy.Game();
+  QuestBuilder copy;
+  Quest& c = copy.Game();
   c.CopyFrom(b.Game());
   b.Game().Locations[1]->Texts[1].Text = u"changed";
   b.Game().Parameters[2].StartRange.Clear();
@@ -199,7 +199,7 @@ TEST_F(QuestModel, CopiesAreDeepAndFollowTheirTrimmingRules) {
 }
 
 TEST_F(QuestModel, GetViewStringTakesTheHighestMatchingBand) {
-  TParameter p(1);
+  Parameter p(1);
   p.ViewStringCount = 2;
   p.ViewStrings[1].From = 0;
   p.ViewStrings[1].To = 10;
@@ -219,7 +219,7 @@ TEST_F(QuestModel, GetViewStringTakesTheHighestMatchingBand) {
 class ChooseText : public QuestModel {
 protected:
   std::array<int32_t, 48> Values{};
-  TLocation Loc;
+  Location Loc;
 
   void SetTexts(std::initializer_list<std::pair<int, const char16_t*>> Texts) {
     for (const auto& [slot, text] : Texts) {
@@ -270,7 +270,7 @@ TEST_F(ChooseText, ByFormulaTakesTheSlotTheFormulaGives) {
 
 TEST_F(ChooseText, ByFormulaFallsBackToARandomText) {
   for (const char16_t* formula : {u"0", u"11", u"-3", u"5", u"", u"(1"}) {
-    TLocation loc;
+    Location loc;
     loc.Texts[7].Text = u"seven";
     loc.TextByFormula = 1;
     loc.TextFormula.Text = formula;
@@ -290,7 +290,7 @@ TEST_F(ChooseText, RandomFallbackShowsTheSlotOfTheFirstDrawThatHitsAText) {
   Loc.TextFormula.Text = u"0";
   for (uint32_t seed : {1u, 2u, 77u}) {
     CurrentRandom().Seed(seed);
-    TRandomGenerator expected;
+    RandomGenerator expected;
     expected.Seed(seed);
     int64_t slot = 0;
     do {
@@ -304,7 +304,7 @@ TEST_F(ChooseText, RandomFallbackShowsTheSlotOfTheFirstDrawThatHitsAText) {
 TEST_F(ChooseText, RandomFallbackGivesUpAfterTwentyOneDraws) {
   Loc.TextByFormula = 1;
   CurrentRandom().Seed(5);
-  TRandomGenerator expected;
+  RandomGenerator expected;
   expected.Seed(5);
   for (int i = 0; i < 21; ++i) {
     expected.Random(10);

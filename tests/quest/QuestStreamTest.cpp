@@ -12,11 +12,11 @@ TEST(QuestStream, SavingReplacesTheFileWholeAndLeavesNothingBeside) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string name = (folder / "quest.qm").string();
-  TQuestWriterStream first;
+  QuestWriterStream first;
   first.WriteInt32(1);
   first.WriteInt32(2);
   first.SaveToFile(name);
-  TQuestWriterStream second;
+  QuestWriterStream second;
   second.WriteByte(7);
   second.SaveToFile(name);
 
@@ -26,7 +26,7 @@ TEST(QuestStream, SavingReplacesTheFileWholeAndLeavesNothingBeside) {
 }
 
 TEST(QuestStream, AFileThatCannotBeWrittenIsReportedByName) {
-  TQuestWriterStream stream;
+  QuestWriterStream stream;
   stream.WriteByte(1);
   const std::string name = "/nonexistent-folder-of-rozez/quest.qm";
   try {

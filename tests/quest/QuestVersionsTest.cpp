@@ -21,7 +21,7 @@ std::string Bits(double Value) {
   std::memcpy(&bits, &Value, sizeof bits);
   return std::to_string(bits);
 }
-std::string Str(const TValuesList& List) {
+std::string Str(const ValueList& List) {
   std::string s = std::to_string(List.Include) + ":";
   for (int32_t i = 1; i <= List.Count; ++i) {
     s += std::to_string(List.Values[i]) + ",";
@@ -34,8 +34,8 @@ std::u16string U(const std::string& Text) {
 }
 
 // A quest in which every stored field differs from its default.
-void FillRich(TQuestBuilder& B) {
-  TGame& g = B.Game();
+void FillRich(QuestBuilder& B) {
+  Quest& g = B.Game();
   g.SelectorACode = 2;
   g.SelectorASet = 0x55;
   g.HeaderFlag = 7;
@@ -56,13 +56,14 @@ void FillRich(TQuestBuilder& B) {
   g.QuestDescription.Text = u"Описание <Ranger>";
   g.QuestSuccessGovMessage.Text = u"success";
   g.QuestTargetName.Text = u"target";
-  TTextField* tags[] = {&g.ToStar, &g.Parsec,     &g.Artefact, &g.ToPlanet, &g.Date,
-                        &g.Money,  &g.FromPlanet, &g.FromStar, &g.Ranger};
+  TextField* tags[] = {&g.ToStar, &g.Parsec,     &g.Artefact, &g.ToPlanet, &g.Date,
+                       &g.Money,  &g.FromPlanet, &g.FromStar, &g.Ranger};
   for (int i = 0; i < 9; ++i) {
     tags[i]->Text = U("tag " + std::to_string(i));
   }
   for (int32_t i = 1; i <= 48; ++i) {
-    TParameter& p = B.Parameter(i, -i, 100 + i, i + 2, U("view " + std::to_string(i) + " <>"));
+    Parameter& p =
+        B.ActivateParameter(i, -i, 100 + i, i + 2, U("view " + std::to_string(i) + " <>"));
     p.CriticalKind = i % 4;
     p.Hidden = 1;
     p.ShowAtZero = 0;
@@ -82,9 +83,9 @@ void FillRich(TQuestBuilder& B) {
     p.StartRange.AddInterval(i, i);
     p.StartRange.AddInterval(i + 2, i + 2);
   }
-  auto fillDeltas = [](std::array<TParameterDelta, 49>& deltas, int32_t k) {
+  auto fillDeltas = [](std::array<ParameterDelta, 49>& deltas, int32_t k) {
     for (int32_t j = 1; j <= 48; ++j) {
-      TParameterDelta& d = deltas[j];
+      ParameterDelta& d = deltas[j];
       d.GateMask = j;
       d.GateMin = -j;
       d.GateMax = 10 * j;
@@ -103,7 +104,7 @@ void FillRich(TQuestBuilder& B) {
     }
   };
   for (int32_t k = 1; k <= 3; ++k) {
-    TLocation& loc = B.Location(40 + k);
+    Location& loc = B.AddLocation(40 + k);
     loc.AuxValue1 = 10 + k;
     loc.AuxValue2 = 20 + k;
     loc.DayCost = 30 + k;
@@ -123,7 +124,7 @@ void FillRich(TQuestBuilder& B) {
     fillDeltas(loc.Deltas, k);
   }
   for (int32_t k = 1; k <= 2; ++k) {
-    TPath& path = B.Path(41, 40 + k, U("answer " + std::to_string(k)), U("result"));
+    Path& path = B.AddPath(41, 40 + k, U("answer " + std::to_string(k)), U("result"));
     path.Probability = 0.25 + k;
     path.AuxFlag = 0;
     path.AlwaysShow = 1;
@@ -136,9 +137,9 @@ void FillRich(TQuestBuilder& B) {
   }
 }
 
-struct TFieldRow {
+struct FieldRow {
   std::string Name;
-  std::function<std::string(const TGame&)> Get;
+  std::function<std::string(const Quest&)> Get;
   std::function<bool(int32_t)> Stored;
 };
 
@@ -158,209 +159,208 @@ int32_t PathDeltasOf(int32_t V) {
   return V <= 1111111114 ? 9 : V <= 1111111118 ? 12 : V == 1111111122 ? 24 : 48;
 }
 
-void AddDeltaRows(std::vector<TFieldRow>& Rows, const std::string& Owner,
-                  std::function<const std::array<TParameterDelta, 49>&(const TGame&)> Deltas,
+void AddDeltaRows(std::vector<FieldRow>& Rows, const std::string& Owner,
+                  std::function<const std::array<ParameterDelta, 49>&(const Quest&)> Deltas,
                   std::function<int32_t(int32_t)> CountOf) {
   for (int32_t j = 1; j <= 48; ++j) {
     const std::string name = Owner + ".Deltas[" + std::to_string(j) + "].";
-    auto row = [&](const std::string& field, std::function<std::string(const TParameterDelta&)> get,
+    auto row = [&](const std::string& field, std::function<std::string(const ParameterDelta&)> get,
                    std::function<bool(int32_t)> stored) {
-      Rows.push_back({name + field, [=](const TGame& g) { return get(Deltas(g)[j]); },
+      Rows.push_back({name + field, [=](const Quest& g) { return get(Deltas(g)[j]); },
                       [=](int32_t V) { return j <= CountOf(V) && stored(V); }});
     };
     row(
-        "GateMin", [](const TParameterDelta& d) { return Str(d.GateMin); }, Always);
+        "GateMin", [](const ParameterDelta& d) { return Str(d.GateMin); }, Always);
     row(
-        "GateMax", [](const TParameterDelta& d) { return Str(d.GateMax); }, Always);
+        "GateMax", [](const ParameterDelta& d) { return Str(d.GateMax); }, Always);
     row(
-        "Amount", [](const TParameterDelta& d) { return Str(d.Amount); }, Always);
+        "Amount", [](const ParameterDelta& d) { return Str(d.Amount); }, Always);
     row(
-        "ViewChange", [](const TParameterDelta& d) { return Str(d.ViewChange); }, Always);
+        "ViewChange", [](const ParameterDelta& d) { return Str(d.ViewChange); }, Always);
     row(
-        "AuxFlag", [](const TParameterDelta& d) { return Str(d.AuxFlag); }, Always);
+        "AuxFlag", [](const ParameterDelta& d) { return Str(d.AuxFlag); }, Always);
     row(
-        "IsPercent", [](const TParameterDelta& d) { return Str(d.IsPercent); }, Always);
+        "IsPercent", [](const ParameterDelta& d) { return Str(d.IsPercent); }, Always);
     row(
-        "CriticalText", [](const TParameterDelta& d) { return Str(d.CriticalText.Text); }, Always);
+        "CriticalText", [](const ParameterDelta& d) { return Str(d.CriticalText.Text); }, Always);
     row(
-        "GateMask", [](const TParameterDelta& d) { return Str(d.GateMask); }, From(1111111116));
+        "GateMask", [](const ParameterDelta& d) { return Str(d.GateMask); }, From(1111111116));
     row(
-        "ValueGate", [](const TParameterDelta& d) { return Str(d.ValueGate); }, From(1111111116));
+        "ValueGate", [](const ParameterDelta& d) { return Str(d.ValueGate); }, From(1111111116));
     row(
-        "ModGate", [](const TParameterDelta& d) { return Str(d.ModGate); }, From(1111111116));
+        "ModGate", [](const ParameterDelta& d) { return Str(d.ModGate); }, From(1111111116));
     row(
-        "IsAssign", [](const TParameterDelta& d) { return Str(d.IsAssign); }, From(1111111117));
+        "IsAssign", [](const ParameterDelta& d) { return Str(d.IsAssign); }, From(1111111117));
     row(
-        "IsFormula", [](const TParameterDelta& d) { return Str(d.IsFormula); }, From(1111111119));
+        "IsFormula", [](const ParameterDelta& d) { return Str(d.IsFormula); }, From(1111111119));
     row(
-        "Formula", [](const TParameterDelta& d) { return Str(d.Formula.Text); }, From(1111111119));
+        "Formula", [](const ParameterDelta& d) { return Str(d.Formula.Text); }, From(1111111119));
   }
 }
 
-std::vector<TFieldRow> FieldRows() {
-  std::vector<TFieldRow> rows;
-  auto game = [&](const std::string& name, std::function<std::string(const TGame&)> get,
+std::vector<FieldRow> FieldRows() {
+  std::vector<FieldRow> rows;
+  auto game = [&](const std::string& name, std::function<std::string(const Quest&)> get,
                   std::function<bool(int32_t)> stored) {
     rows.push_back({name, get, stored});
   };
   game(
-      "SelectorACode", [](const TGame& g) { return Str(g.SelectorACode); }, Always);
+      "SelectorACode", [](const Quest& g) { return Str(g.SelectorACode); }, Always);
   game(
-      "HeaderFlag", [](const TGame& g) { return Str(g.HeaderFlag); }, From(1111111112));
+      "HeaderFlag", [](const Quest& g) { return Str(g.HeaderFlag); }, From(1111111112));
   game(
-      "SelectorBCode", [](const TGame& g) { return Str(g.SelectorBCode); }, Always);
+      "SelectorBCode", [](const Quest& g) { return Str(g.SelectorBCode); }, Always);
   game(
-      "SelectorCCode", [](const TGame& g) { return Str(g.SelectorCCode); }, Always);
+      "SelectorCCode", [](const Quest& g) { return Str(g.SelectorCCode); }, Always);
   game(
-      "SelectorDCode", [](const TGame& g) { return Str(g.SelectorDCode); }, Always);
+      "SelectorDCode", [](const Quest& g) { return Str(g.SelectorDCode); }, Always);
   game(
-      "HeaderValue1", [](const TGame& g) { return Str(g.HeaderValue1); }, Always);
+      "HeaderValue1", [](const Quest& g) { return Str(g.HeaderValue1); }, Always);
   game(
-      "HeaderValue2", [](const TGame& g) { return Str(g.HeaderValue2); }, Always);
+      "HeaderValue2", [](const Quest& g) { return Str(g.HeaderValue2); }, Always);
   game(
-      "HeaderValue3", [](const TGame& g) { return Str(g.HeaderValue3); }, Always);
+      "HeaderValue3", [](const Quest& g) { return Str(g.HeaderValue3); }, Always);
   game(
-      "HeaderValue4", [](const TGame& g) { return Str(g.HeaderValue4); }, Always);
+      "HeaderValue4", [](const Quest& g) { return Str(g.HeaderValue4); }, Always);
   game(
-      "HeaderValue5", [](const TGame& g) { return Str(g.HeaderValue5); }, Always);
+      "HeaderValue5", [](const Quest& g) { return Str(g.HeaderValue5); }, Always);
   game(
-      "HeaderValue6", [](const TGame& g) { return Str(g.HeaderValue6); }, Always);
+      "HeaderValue6", [](const Quest& g) { return Str(g.HeaderValue6); }, Always);
   game(
-      "HeaderValue7", [](const TGame& g) { return Str(g.HeaderValue7); }, From(1111111120));
+      "HeaderValue7", [](const Quest& g) { return Str(g.HeaderValue7); }, From(1111111120));
   game(
-      "HeaderValue8", [](const TGame& g) { return Str(g.HeaderValue8); }, From(1111111121));
+      "HeaderValue8", [](const Quest& g) { return Str(g.HeaderValue8); }, From(1111111121));
   game(
-      "QuestDescription", [](const TGame& g) { return Str(g.QuestDescription.Text); }, Always);
+      "QuestDescription", [](const Quest& g) { return Str(g.QuestDescription.Text); }, Always);
   game(
-      "QuestSuccessGovMessage", [](const TGame& g) { return Str(g.QuestSuccessGovMessage.Text); },
+      "QuestSuccessGovMessage", [](const Quest& g) { return Str(g.QuestSuccessGovMessage.Text); },
       Always);
   game(
-      "QuestTargetName", [](const TGame& g) { return Str(g.QuestTargetName.Text); }, Always);
+      "QuestTargetName", [](const Quest& g) { return Str(g.QuestTargetName.Text); }, Always);
   game(
-      "ToStar", [](const TGame& g) { return Str(g.ToStar.Text); }, Always);
+      "ToStar", [](const Quest& g) { return Str(g.ToStar.Text); }, Always);
   game(
-      "Date", [](const TGame& g) { return Str(g.Date.Text); }, Always);
+      "Date", [](const Quest& g) { return Str(g.Date.Text); }, Always);
   game(
-      "Ranger", [](const TGame& g) { return Str(g.Ranger.Text); }, Always);
+      "Ranger", [](const Quest& g) { return Str(g.Ranger.Text); }, Always);
   game(
-      "LocationCount", [](const TGame& g) { return Str(g.LocationCount); }, Always);
+      "LocationCount", [](const Quest& g) { return Str(g.LocationCount); }, Always);
   game(
-      "PathCount", [](const TGame& g) { return Str(g.PathCount); }, Always);
+      "PathCount", [](const Quest& g) { return Str(g.PathCount); }, Always);
 
   for (int32_t i = 1; i <= 48; ++i) {
     const std::string name = "Parameters[" + std::to_string(i) + "].";
-    auto par = [&](const std::string& field, std::function<std::string(const TParameter&)> get,
+    auto par = [&](const std::string& field, std::function<std::string(const Parameter&)> get,
                    std::function<bool(int32_t)> stored) {
-      rows.push_back({name + field, [=](const TGame& g) { return get(g.Parameters[i]); },
+      rows.push_back({name + field, [=](const Quest& g) { return get(g.Parameters[i]); },
                       [=](int32_t V) { return i <= ParameterCountOf(V) && stored(V); }});
     };
     par(
-        "Min", [](const TParameter& p) { return Str(p.Min); }, Always);
+        "Min", [](const Parameter& p) { return Str(p.Min); }, Always);
     par(
-        "Max", [](const TParameter& p) { return Str(p.Max); }, Always);
+        "Max", [](const Parameter& p) { return Str(p.Max); }, Always);
     par(
-        "StartValue", [](const TParameter& p) { return Str(p.StartValue); }, Always);
+        "StartValue", [](const Parameter& p) { return Str(p.StartValue); }, Always);
     par(
-        "CriticalKind", [](const TParameter& p) { return Str(p.CriticalKind); }, Always);
+        "CriticalKind", [](const Parameter& p) { return Str(p.CriticalKind); }, Always);
     par(
-        "Hidden", [](const TParameter& p) { return Str(p.Hidden); }, Always);
+        "Hidden", [](const Parameter& p) { return Str(p.Hidden); }, Always);
     par(
-        "ShowAtZero", [](const TParameter& p) { return Str(p.ShowAtZero); }, Always);
+        "ShowAtZero", [](const Parameter& p) { return Str(p.ShowAtZero); }, Always);
     par(
-        "CriticalAtMin", [](const TParameter& p) { return Str(p.CriticalAtMin); }, Always);
+        "CriticalAtMin", [](const Parameter& p) { return Str(p.CriticalAtMin); }, Always);
     par(
-        "Active", [](const TParameter& p) { return Str(p.Active); }, Always);
+        "Active", [](const Parameter& p) { return Str(p.Active); }, Always);
     par(
-        "Name", [](const TParameter& p) { return Str(p.Name.Text); }, Always);
+        "Name", [](const Parameter& p) { return Str(p.Name.Text); }, Always);
     par(
-        "CriticalMessage", [](const TParameter& p) { return Str(p.CriticalMessage.Text); }, Always);
+        "CriticalMessage", [](const Parameter& p) { return Str(p.CriticalMessage.Text); }, Always);
     par(
-        "AuxFlag", [](const TParameter& p) { return Str(p.AuxFlag); }, From(1111111118));
+        "AuxFlag", [](const Parameter& p) { return Str(p.AuxFlag); }, From(1111111118));
     par(
-        "ViewText", [](const TParameter& p) { return Str(p.ViewText.Text); },
+        "ViewText", [](const Parameter& p) { return Str(p.ViewText.Text); },
         [](int32_t V) { return V <= 1111111112; });
   }
 
   for (int32_t k = 1; k <= 3; ++k) {
     const std::string name = "Locations[" + std::to_string(k) + "]";
-    auto loc = [&](const std::string& field, std::function<std::string(const TLocation&)> get,
+    auto loc = [&](const std::string& field, std::function<std::string(const Location&)> get,
                    std::function<bool(int32_t)> stored) {
       rows.push_back(
-          {name + "." + field, [=](const TGame& g) { return get(*g.Locations[k]); }, stored});
+          {name + "." + field, [=](const Quest& g) { return get(*g.Locations[k]); }, stored});
     };
     loc(
-        "AuxValue1", [](const TLocation& l) { return Str(l.AuxValue1); }, Always);
+        "AuxValue1", [](const Location& l) { return Str(l.AuxValue1); }, Always);
     loc(
-        "AuxValue2", [](const TLocation& l) { return Str(l.AuxValue2); }, Always);
+        "AuxValue2", [](const Location& l) { return Str(l.AuxValue2); }, Always);
     loc(
-        "Number", [](const TLocation& l) { return Str(l.Number); }, Always);
+        "Number", [](const Location& l) { return Str(l.Number); }, Always);
     loc(
-        "IsStart", [](const TLocation& l) { return Str(l.IsStart); }, Always);
+        "IsStart", [](const Location& l) { return Str(l.IsStart); }, Always);
     loc(
-        "IsSuccess", [](const TLocation& l) { return Str(l.IsSuccess); }, Always);
+        "IsSuccess", [](const Location& l) { return Str(l.IsSuccess); }, Always);
     loc(
-        "IsFail", [](const TLocation& l) { return Str(l.IsFail); }, Always);
+        "IsFail", [](const Location& l) { return Str(l.IsFail); }, Always);
     loc(
-        "AuxFlag", [](const TLocation& l) { return Str(l.AuxFlag); }, Always);
+        "AuxFlag", [](const Location& l) { return Str(l.AuxFlag); }, Always);
     loc(
-        "Name", [](const TLocation& l) { return Str(l.Name.Text); }, Always);
+        "Name", [](const Location& l) { return Str(l.Name.Text); }, Always);
     loc(
-        "Texts[1]", [](const TLocation& l) { return Str(l.Texts[1].Text); }, Always);
+        "Texts[1]", [](const Location& l) { return Str(l.Texts[1].Text); }, Always);
     for (int32_t t = 2; t <= 10; ++t) {
       loc(
           "Texts[" + std::to_string(t) + "]",
-          [t](const TLocation& l) { return Str(l.Texts[t].Text); }, From(1111111116));
+          [t](const Location& l) { return Str(l.Texts[t].Text); }, From(1111111116));
     }
     loc(
-        "DayCost", [](const TLocation& l) { return Str(l.DayCost); }, From(1111111116));
+        "DayCost", [](const Location& l) { return Str(l.DayCost); }, From(1111111116));
     loc(
-        "TextByFormula", [](const TLocation& l) { return Str(l.TextByFormula); }, From(1111111116));
+        "TextByFormula", [](const Location& l) { return Str(l.TextByFormula); }, From(1111111116));
     loc(
-        "NextText", [](const TLocation& l) { return Str(l.NextText); }, From(1111111116));
+        "NextText", [](const Location& l) { return Str(l.NextText); }, From(1111111116));
     loc(
-        "TextAsFallback", [](const TLocation& l) { return Str(l.TextAsFallback); },
+        "TextAsFallback", [](const Location& l) { return Str(l.TextAsFallback); },
         From(1111111119));
     loc(
-        "TextFormula", [](const TLocation& l) { return Str(l.TextFormula.Text); },
-        From(1111111121));
+        "TextFormula", [](const Location& l) { return Str(l.TextFormula.Text); }, From(1111111121));
     AddDeltaRows(
-        rows, name, [k](const TGame& g) -> const auto& { return g.Locations[k]->Deltas; },
+        rows, name, [k](const Quest& g) -> const auto& { return g.Locations[k]->Deltas; },
         LocationDeltasOf);
   }
 
   for (int32_t k = 1; k <= 2; ++k) {
     const std::string name = "Paths[" + std::to_string(k) + "]";
-    auto path = [&](const std::string& field, std::function<std::string(const TPath&)> get,
+    auto path = [&](const std::string& field, std::function<std::string(const Path&)> get,
                     std::function<bool(int32_t)> stored) {
       rows.push_back(
-          {name + "." + field, [=](const TGame& g) { return get(*g.Paths[k]); }, stored});
+          {name + "." + field, [=](const Quest& g) { return get(*g.Paths[k]); }, stored});
     };
     path(
-        "Number", [](const TPath& p) { return Str(p.Number); }, Always);
+        "Number", [](const Path& p) { return Str(p.Number); }, Always);
     path(
-        "FromLocation", [](const TPath& p) { return Str(p.FromLocation); }, Always);
+        "FromLocation", [](const Path& p) { return Str(p.FromLocation); }, Always);
     path(
-        "ToLocation", [](const TPath& p) { return Str(p.ToLocation); }, Always);
+        "ToLocation", [](const Path& p) { return Str(p.ToLocation); }, Always);
     path(
-        "AuxFlag", [](const TPath& p) { return Str(p.AuxFlag); }, Always);
+        "AuxFlag", [](const Path& p) { return Str(p.AuxFlag); }, Always);
     path(
-        "AnswerText", [](const TPath& p) { return Str(p.AnswerText.Text); }, Always);
+        "AnswerText", [](const Path& p) { return Str(p.AnswerText.Text); }, Always);
     path(
-        "ResultText", [](const TPath& p) { return Str(p.ResultText.Text); }, Always);
+        "ResultText", [](const Path& p) { return Str(p.ResultText.Text); }, Always);
     path(
-        "AlwaysShow", [](const TPath& p) { return Str(p.AlwaysShow); }, From(1111111112));
+        "AlwaysShow", [](const Path& p) { return Str(p.AlwaysShow); }, From(1111111112));
     path(
-        "PassLimit", [](const TPath& p) { return Str(p.PassLimit); }, From(1111111114));
+        "PassLimit", [](const Path& p) { return Str(p.PassLimit); }, From(1111111114));
     path(
-        "Probability", [](const TPath& p) { return Bits(p.Probability); }, From(1111111116));
+        "Probability", [](const Path& p) { return Bits(p.Probability); }, From(1111111116));
     path(
-        "DayCost", [](const TPath& p) { return Str(p.DayCost); }, From(1111111116));
+        "DayCost", [](const Path& p) { return Str(p.DayCost); }, From(1111111116));
     path(
-        "Condition", [](const TPath& p) { return Str(p.Condition.Text); }, From(1111111119));
+        "Condition", [](const Path& p) { return Str(p.Condition.Text); }, From(1111111119));
     path(
-        "ShowOrder", [](const TPath& p) { return Str(p.ShowOrder); }, From(1111111122));
+        "ShowOrder", [](const Path& p) { return Str(p.ShowOrder); }, From(1111111122));
     AddDeltaRows(
-        rows, name, [k](const TGame& g) -> const auto& { return g.Paths[k]->Deltas; },
+        rows, name, [k](const Quest& g) -> const auto& { return g.Paths[k]->Deltas; },
         PathDeltasOf);
   }
   return rows;
@@ -370,20 +370,20 @@ class QuestVersions : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(QuestVersions, EveryStoredFieldComesBackAndTheRestKeepsItsDefault) {
   const int32_t version = GetParam();
-  TQuestBuilder rich;
+  QuestBuilder rich;
   FillRich(rich);
   // The same shape with nothing set: what a field the version does not
   // store reads back as.
-  TQuestBuilder plain;
+  QuestBuilder plain;
   for (int32_t k = 1; k <= 3; ++k) {
-    plain.Location(0);
+    plain.AddLocation(0);
   }
   for (int32_t k = 1; k <= 2; ++k) {
-    plain.Path(0, 0, u"").Clear();
+    plain.AddPath(0, 0, u"").Clear();
   }
 
-  const std::unique_ptr<TGame> loaded = rich.Reload(version);
-  for (const TFieldRow& row : FieldRows()) {
+  const std::unique_ptr<Quest> loaded = rich.Reload(version);
+  for (const FieldRow& row : FieldRows()) {
     const bool stored = row.Stored(version);
     const std::string expected = row.Get(stored ? rich.Game() : plain.Game());
     EXPECT_EQ(row.Get(*loaded), expected) << row.Name << (stored ? " (stored)" : " (default)");
@@ -392,9 +392,9 @@ TEST_P(QuestVersions, EveryStoredFieldComesBackAndTheRestKeepsItsDefault) {
 
 TEST_P(QuestVersions, DerivedSelectorSetsViewStringsAndStartRanges) {
   const int32_t version = GetParam();
-  TQuestBuilder rich;
+  QuestBuilder rich;
   FillRich(rich);
-  const std::unique_ptr<TGame> g = rich.Reload(version);
+  const std::unique_ptr<Quest> g = rich.Reload(version);
 
   EXPECT_EQ(g->FileVersion, 1111111123);
   EXPECT_EQ(g->SourceVersion, version);
@@ -403,7 +403,7 @@ TEST_P(QuestVersions, DerivedSelectorSetsViewStringsAndStartRanges) {
   EXPECT_EQ(g->SelectorCSet, version >= 1111111120 ? 0x13 : 2);
   EXPECT_EQ(g->SelectorDSet, version >= 1111111120 ? 0x44 : 16);
 
-  const TParameter& p = g->Parameters[3];
+  const Parameter& p = g->Parameters[3];
   if (version <= 1111111112) {
     // One band over Min..Max showing the trimmed ViewText.
     EXPECT_EQ(p.ViewStringCount, 1);
@@ -425,17 +425,17 @@ TEST_P(QuestVersions, DerivedSelectorSetsViewStringsAndStartRanges) {
     EXPECT_EQ(g->Parameters[48].StartRange.ToText(), appends ? "[0]" : "[");
   }
 
-  const TLocation& loc = *g->Locations[1];
+  const Location& loc = *g->Locations[1];
   EXPECT_EQ(loc.CurrentText.Text,
-            version <= 1111111115 ? MessageTexts->Block_Get(u"LocationClassNewLocationText") : u"");
+            version <= 1111111115 ? MessageTexts->ValueOf(u"LocationClassNewLocationText") : u"");
 }
 
 TEST_P(QuestVersions, WritingWhatWasReadGivesTheSameBytes) {
   const int32_t version = GetParam();
-  TQuestBuilder rich;
+  QuestBuilder rich;
   FillRich(rich);
   const std::vector<uint8_t> bytes = rich.Bytes(version);
-  const std::unique_ptr<TGame> loaded = rich.Reload(version);
+  const std::unique_ptr<Quest> loaded = rich.Reload(version);
   EXPECT_EQ(WriteQuest(*loaded, version), bytes);
 }
 

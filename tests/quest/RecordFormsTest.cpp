@@ -9,22 +9,22 @@
 
 namespace {
 
-class TBytes {
+class RecordBytes {
 public:
-  TBytes& I(int32_t Value) {
+  RecordBytes& I(int32_t Value) {
     S.WriteInt32(Value);
     return *this;
   }
-  TBytes& B(uint8_t Value) {
+  RecordBytes& B(uint8_t Value) {
     S.WriteByte(Value);
     return *this;
   }
-  TBytes& F(double Value) {
+  RecordBytes& F(double Value) {
     S.WriteDouble(Value);
     return *this;
   }
   // One chunk with these units; the empty text as chunk count 0.
-  TBytes& T(const std::u16string& Text) {
+  RecordBytes& T(const std::u16string& Text) {
     if (Text.empty()) {
       return I(0);
     }
@@ -34,7 +34,7 @@ public:
     }
     return *this;
   }
-  TBytes& List(uint8_t Include, std::initializer_list<int32_t> Values) {
+  RecordBytes& List(uint8_t Include, std::initializer_list<int32_t> Values) {
     I(static_cast<int32_t>(Values.size())).B(Include);
     for (int32_t v : Values) {
       I(v);
@@ -42,39 +42,39 @@ public:
     return *this;
   }
   // A change record whose Amount tells which slot it went to.
-  TBytes& Delta(TDeltaForm Form, int32_t Amount) {
-    if (Form != TDeltaForm::D1) {
+  RecordBytes& Delta(DeltaRecordForm Form, int32_t Amount) {
+    if (Form != DeltaRecordForm::D1) {
       I(0); // GateMask
     }
     I(0).I(1).I(Amount).I(0).B(0).B(0); // GateMin GateMax Amount ViewChange AuxFlag IsPercent
-    if (Form == TDeltaForm::D1) {
+    if (Form == DeltaRecordForm::D1) {
       return T(u"");
     }
-    if (Form != TDeltaForm::D2) {
+    if (Form != DeltaRecordForm::D2) {
       B(0); // IsAssign
     }
-    if (Form == TDeltaForm::D4) {
+    if (Form == DeltaRecordForm::D4) {
       B(0).T(u""); // IsFormula Formula
     }
     return List(1, {}).List(1, {}).T(u"");
   }
-  TBytes& Deltas(TDeltaForm Form, int32_t Count) {
+  RecordBytes& Deltas(DeltaRecordForm Form, int32_t Count) {
     for (int32_t i = 1; i <= Count; ++i) {
       Delta(Form, 100 + i);
     }
     return *this;
   }
-  TBytes& Texts(int32_t Count, const std::u16string& Prefix) {
+  RecordBytes& Texts(int32_t Count, const std::u16string& Prefix) {
     for (int32_t i = 1; i <= Count; ++i) {
       T(Prefix + static_cast<char16_t>(u'0' + i % 10));
     }
     return *this;
   }
-  TQuestReader Reader() const { return TQuestReader("hand.qm", S.Data()); }
+  QuestReader Reader() const { return QuestReader("hand.qm", S.Data()); }
   size_t Size() const { return S.Data().size(); }
 
 private:
-  TQuestWriterStream S;
+  QuestWriterStream S;
 };
 
 class RecordForms : public ::testing::Test {
@@ -83,23 +83,23 @@ protected:
 
   // The record must be consumed exactly.
   template <typename TObject, typename TForm>
-  void Read(TObject& Object, const TBytes& Bytes, TForm Form) {
-    TQuestReader reader = Bytes.Reader();
+  void Read(TObject& Object, const RecordBytes& Bytes, TForm Form) {
+    QuestReader reader = Bytes.Reader();
     Object.ReadFromFile(reader, Form);
     EXPECT_EQ(reader.Remaining(), 0u);
   }
 };
 
 TEST_F(RecordForms, D1StoresItsFieldsAndLeavesTheRestAtDefaults) {
-  TParameterDelta d;
+  ParameterDelta d;
   d.GateMask = 9;
   d.IsAssign = 1;
   d.IsFormula = 1;
   d.Formula.Text = u"[p1]";
   d.ValueGate.Add(4);
-  TBytes bytes;
+  RecordBytes bytes;
   bytes.I(3).I(9).I(-2).I(2).B(1).B(1).T(u"crit");
-  Read(d, bytes, TDeltaForm::D1);
+  Read(d, bytes, DeltaRecordForm::D1);
   EXPECT_EQ(d.GateMin, 3);
   EXPECT_EQ(d.GateMax, 9);
   EXPECT_EQ(d.Amount, -2);
@@ -116,10 +116,10 @@ TEST_F(RecordForms, D1StoresItsFieldsAndLeavesTheRestAtDefaults) {
 }
 
 TEST_F(RecordForms, D2AndD3DifferOnlyInIsAssignBeforeTheLists) {
-  TParameterDelta d2;
-  TBytes b2;
+  ParameterDelta d2;
+  RecordBytes b2;
   b2.I(7).I(1).I(5).I(10).I(0).B(0).B(1).List(0, {3, 4}).List(1, {2}).T(u"");
-  Read(d2, b2, TDeltaForm::D2);
+  Read(d2, b2, DeltaRecordForm::D2);
   EXPECT_EQ(d2.GateMask, 7);
   EXPECT_EQ(d2.IsAssign, 0);
   EXPECT_EQ(d2.ValueGate.Include, 0);
@@ -127,10 +127,10 @@ TEST_F(RecordForms, D2AndD3DifferOnlyInIsAssignBeforeTheLists) {
   EXPECT_EQ(d2.ValueGate.Values[2], 4);
   EXPECT_EQ(d2.ModGate.Values[1], 2);
 
-  TParameterDelta d3;
-  TBytes b3;
+  ParameterDelta d3;
+  RecordBytes b3;
   b3.I(0).I(0).I(1).I(5).I(0).B(0).B(1).B(1).List(1, {8}).List(1, {}).T(u"x");
-  Read(d3, b3, TDeltaForm::D3);
+  Read(d3, b3, DeltaRecordForm::D3);
   EXPECT_EQ(d3.IsPercent, 1);
   EXPECT_EQ(d3.IsAssign, 1);
   EXPECT_EQ(d3.ValueGate.Values[1], 8);
@@ -138,22 +138,31 @@ TEST_F(RecordForms, D2AndD3DifferOnlyInIsAssignBeforeTheLists) {
 }
 
 TEST_F(RecordForms, D4KeepsAFormulaFlagWithAnEmptyFormula) {
-  TParameterDelta d;
-  TBytes bytes;
+  ParameterDelta d;
+  RecordBytes bytes;
   bytes.I(0).I(0).I(1).I(0).I(0).B(0).B(0).B(0).B(1).T(u"").List(1, {}).List(1, {}).T(u"");
-  Read(d, bytes, TDeltaForm::D4);
+  Read(d, bytes, DeltaRecordForm::D4);
   EXPECT_EQ(d.IsFormula, 1);
   EXPECT_EQ(d.Formula.Text, u"");
 }
 
 TEST_F(RecordForms, L1PutsTheTrimmedTextIntoSlotOne) {
-  TLocation loc;
+  Location loc;
   loc.DayCost = 4;
   loc.NextText = 7;
   loc.Texts[2].Text = u"old";
-  TBytes bytes;
-  bytes.I(11).I(12).I(13).B(1).B(0).B(1).B(1).Deltas(TDeltaForm::D1, 9).T(u"name").T(u"  text\r\n");
-  Read(loc, bytes, TLocationForm::L1);
+  RecordBytes bytes;
+  bytes.I(11)
+      .I(12)
+      .I(13)
+      .B(1)
+      .B(0)
+      .B(1)
+      .B(1)
+      .Deltas(DeltaRecordForm::D1, 9)
+      .T(u"name")
+      .T(u"  text\r\n");
+  Read(loc, bytes, LocationRecordForm::L1);
   EXPECT_EQ(loc.AuxValue1, 11);
   EXPECT_EQ(loc.AuxValue2, 12);
   EXPECT_EQ(loc.Number, 13);
@@ -172,11 +181,11 @@ TEST_F(RecordForms, L1PutsTheTrimmedTextIntoSlotOne) {
 }
 
 TEST_F(RecordForms, L5ReadsTextAsFallbackBeforeItsChangesAndDiscardsTheCurrentText) {
-  TLocation loc;
-  TBytes bytes;
-  bytes.I(3).I(11).I(12).I(13).B(0).B(1).B(0).B(0).B(1).Deltas(TDeltaForm::D4, 24);
+  Location loc;
+  RecordBytes bytes;
+  bytes.I(3).I(11).I(12).I(13).B(0).B(1).B(0).B(0).B(1).Deltas(DeltaRecordForm::D4, 24);
   bytes.Texts(10, u"t").B(1).I(4).T(u"name").T(u"shown never");
-  Read(loc, bytes, TLocationForm::L5);
+  Read(loc, bytes, LocationRecordForm::L5);
   EXPECT_EQ(loc.DayCost, 3);
   EXPECT_EQ(loc.IsSuccess, 1);
   EXPECT_EQ(loc.TextAsFallback, 1);
@@ -189,11 +198,11 @@ TEST_F(RecordForms, L5ReadsTextAsFallbackBeforeItsChangesAndDiscardsTheCurrentTe
 }
 
 TEST_F(RecordForms, L6AndL7EndWithTheTextFormula) {
-  for (TLocationForm form : {TLocationForm::L6, TLocationForm::L7}) {
-    const int32_t changes = form == TLocationForm::L6 ? 24 : 48;
-    TLocation loc;
-    TBytes bytes;
-    bytes.I(0).I(1).I(2).I(3).B(0).B(0).B(0).B(0).B(0).Deltas(TDeltaForm::D4, changes);
+  for (LocationRecordForm form : {LocationRecordForm::L6, LocationRecordForm::L7}) {
+    const int32_t changes = form == LocationRecordForm::L6 ? 24 : 48;
+    Location loc;
+    RecordBytes bytes;
+    bytes.I(0).I(1).I(2).I(3).B(0).B(0).B(0).B(0).B(0).Deltas(DeltaRecordForm::D4, changes);
     bytes.Texts(10, u"t").B(1).I(1).T(u"name").T(u"").T(u"[p1]");
     Read(loc, bytes, form);
     EXPECT_EQ(loc.Deltas[changes].Amount, 100 + changes);
@@ -202,10 +211,10 @@ TEST_F(RecordForms, L6AndL7EndWithTheTextFormula) {
 }
 
 TEST_F(RecordForms, P1KeepsEveryDefaultItDoesNotStoreAndAnEmptyAnswer) {
-  TPath path;
-  TBytes bytes;
-  bytes.I(5).I(6).I(7).B(0).Deltas(TDeltaForm::D1, 9).T(u"").T(u"result");
-  Read(path, bytes, TPathForm::P1);
+  Path path;
+  RecordBytes bytes;
+  bytes.I(5).I(6).I(7).B(0).Deltas(DeltaRecordForm::D1, 9).T(u"").T(u"result");
+  Read(path, bytes, PathRecordForm::P1);
   EXPECT_EQ(path.Number, 5);
   EXPECT_EQ(path.FromLocation, 6);
   EXPECT_EQ(path.ToLocation, 7);
@@ -222,27 +231,37 @@ TEST_F(RecordForms, P1KeepsEveryDefaultItDoesNotStoreAndAnEmptyAnswer) {
 }
 
 TEST_F(RecordForms, P2AndP3AddAlwaysShowAndPassLimitBeforeTheChanges) {
-  TPath p2;
-  TBytes b2;
-  b2.I(1).I(2).I(3).B(1).B(1).Deltas(TDeltaForm::D1, 9).T(u"a").T(u"");
-  Read(p2, b2, TPathForm::P2);
+  Path p2;
+  RecordBytes b2;
+  b2.I(1).I(2).I(3).B(1).B(1).Deltas(DeltaRecordForm::D1, 9).T(u"a").T(u"");
+  Read(p2, b2, PathRecordForm::P2);
   EXPECT_EQ(p2.AlwaysShow, 1);
   EXPECT_EQ(p2.PassLimit, 1);
 
-  TPath p3;
-  TBytes b3;
-  b3.I(1).I(2).I(3).B(1).B(0).I(0).Deltas(TDeltaForm::D1, 9).T(u"a").T(u"");
-  Read(p3, b3, TPathForm::P3);
+  Path p3;
+  RecordBytes b3;
+  b3.I(1).I(2).I(3).B(1).B(0).I(0).Deltas(DeltaRecordForm::D1, 9).T(u"a").T(u"");
+  Read(p3, b3, PathRecordForm::P3);
   EXPECT_EQ(p3.PassLimit, 0);
   EXPECT_EQ(p3.Deltas[1].Amount, 101);
 }
 
 TEST_F(RecordForms, P5ReadsTheWeightBitForBit) {
   for (double weight : {0.3, -2.5, 1e300}) {
-    TPath path;
-    TBytes bytes;
-    bytes.F(weight).I(2).I(3).I(4).I(5).B(1).B(0).I(-3).Deltas(TDeltaForm::D2, 12).T(u"a").T(u"");
-    Read(path, bytes, TPathForm::P5);
+    Path path;
+    RecordBytes bytes;
+    bytes.F(weight)
+        .I(2)
+        .I(3)
+        .I(4)
+        .I(5)
+        .B(1)
+        .B(0)
+        .I(-3)
+        .Deltas(DeltaRecordForm::D2, 12)
+        .T(u"a")
+        .T(u"");
+    Read(path, bytes, PathRecordForm::P5);
     EXPECT_EQ(std::memcmp(&path.Probability, &weight, sizeof weight), 0);
     EXPECT_EQ(path.DayCost, 2);
     EXPECT_EQ(path.Number, 3);
@@ -254,32 +273,55 @@ TEST_F(RecordForms, P5ReadsTheWeightBitForBit) {
 }
 
 TEST_F(RecordForms, P7ReadsFortyEightChangesAndP8ReadsShowOrderBeforeTwentyFour) {
-  TPath p7;
-  TBytes b7;
-  b7.F(1).I(0).I(0).I(0).I(0).B(1).B(0).I(1).Deltas(TDeltaForm::D4, 48).T(u"[p1]>0").T(u"a").T(u"");
-  Read(p7, b7, TPathForm::P7);
+  Path p7;
+  RecordBytes b7;
+  b7.F(1)
+      .I(0)
+      .I(0)
+      .I(0)
+      .I(0)
+      .B(1)
+      .B(0)
+      .I(1)
+      .Deltas(DeltaRecordForm::D4, 48)
+      .T(u"[p1]>0")
+      .T(u"a")
+      .T(u"");
+  Read(p7, b7, PathRecordForm::P7);
   EXPECT_EQ(p7.Deltas[48].Amount, 148);
   EXPECT_EQ(p7.Condition.Text, u"\r\n[p1]>0");
   EXPECT_EQ(p7.ShowOrder, 5);
 
-  TPath p8;
-  TBytes b8;
-  b8.F(1).I(0).I(0).I(0).I(0).B(1).B(0).I(1).I(2).Deltas(TDeltaForm::D4, 24).T(u"").T(u"a").T(u"");
-  Read(p8, b8, TPathForm::P8);
+  Path p8;
+  RecordBytes b8;
+  b8.F(1)
+      .I(0)
+      .I(0)
+      .I(0)
+      .I(0)
+      .B(1)
+      .B(0)
+      .I(1)
+      .I(2)
+      .Deltas(DeltaRecordForm::D4, 24)
+      .T(u"")
+      .T(u"a")
+      .T(u"");
+  Read(p8, b8, PathRecordForm::P8);
   EXPECT_EQ(p8.ShowOrder, 2);
   EXPECT_EQ(p8.Deltas[24].Amount, 124);
   EXPECT_EQ(p8.Deltas[25].Amount, 0);
 }
 
-TBytes& ParameterHead(TBytes& B) {
+RecordBytes& ParameterHead(RecordBytes& B) {
   return B.I(-5).I(50).I(7).I(2).B(1).B(0).B(1).B(1);
 }
 
 TEST_F(RecordForms, R1MakesOneViewStringOverTheBoundsAndAOneValueStartRange) {
-  TParameter p(4);
-  TBytes bytes;
+  Parameter p(4);
+  RecordBytes bytes;
   ParameterHead(bytes).T(u"name").T(u" value: <> ").T(u"crit");
-  Read(p, bytes, TParameterForm::R1);
+  Read(p, bytes, ParameterRecordForm::R1);
   EXPECT_EQ(p.Min, -5);
   EXPECT_EQ(p.Max, 50);
   EXPECT_EQ(p.StartValue, 7);
@@ -296,42 +338,42 @@ TEST_F(RecordForms, R1MakesOneViewStringOverTheBoundsAndAOneValueStartRange) {
 }
 
 TEST_F(RecordForms, R2WithNoViewStringsLeavesNoneInUse) {
-  TParameter p(1);
-  TBytes bytes;
+  Parameter p(1);
+  RecordBytes bytes;
   ParameterHead(bytes).I(0).T(u"name").T(u"crit");
-  Read(p, bytes, TParameterForm::R2);
+  Read(p, bytes, ParameterRecordForm::R2);
   EXPECT_EQ(p.ViewStringCount, 0);
   EXPECT_EQ(p.GetViewString(7), u"Can not GetVFString - Out of range");
 }
 
 TEST_F(RecordForms, R3ReadsAuxFlagAfterTheCountAndR4TurnsItsListIntoTheStartRange) {
-  TParameter p3(1);
-  TBytes b3;
+  Parameter p3(1);
+  RecordBytes b3;
   ParameterHead(b3).I(1).B(9).T(u"name").I(0).I(3).T(u"low").T(u"crit");
-  Read(p3, b3, TParameterForm::R3);
+  Read(p3, b3, ParameterRecordForm::R3);
   EXPECT_EQ(p3.AuxFlag, 9);
   EXPECT_EQ(p3.ViewStrings[1].To, 3);
   EXPECT_EQ(p3.GetViewString(2), u"low");
 
-  TParameter p4(1);
-  TBytes b4;
+  Parameter p4(1);
+  RecordBytes b4;
   ParameterHead(b4).I(0).B(0).T(u"name").T(u"crit").List(1, {3, 5});
-  Read(p4, b4, TParameterForm::R4);
+  Read(p4, b4, ParameterRecordForm::R4);
   EXPECT_EQ(p4.StartRange.ToText(), "[3;5]");
   EXPECT_EQ(p4.StartList.Count, 0);
 }
 
 TEST_F(RecordForms, R5ReadsTheStartRangeAsRangeText) {
-  TParameter p(1);
-  TBytes bytes;
+  Parameter p(1);
+  RecordBytes bytes;
   ParameterHead(bytes).I(0).B(0).T(u"name").T(u"crit").T(u"[1h5;7]");
-  Read(p, bytes, TParameterForm::R5);
+  Read(p, bytes, ParameterRecordForm::R5);
   EXPECT_EQ(p.StartRange.ToText(), "[1h5;7]");
 }
 
 TEST(QuestLayout, HeaderOfTheNewestVersionIs57BytesAfterTheSignature) {
-  TQuestBuilder b;
-  TGame& g = b.Game();
+  QuestBuilder b;
+  Quest& g = b.Game();
   g.SelectorACode = 0x01010101;
   g.SelectorASet = 0xA1;
   g.HeaderFlag = 0xA2;
@@ -351,8 +393,8 @@ TEST(QuestLayout, HeaderOfTheNewestVersionIs57BytesAfterTheSignature) {
 }
 
 TEST(QuestLayout, HeaderWithoutSignatureIs40Bytes) {
-  TQuestBuilder b;
-  TGame& g = b.Game();
+  QuestBuilder b;
+  Quest& g = b.Game();
   g.SelectorACode = 0x01010101;
   g.SelectorBCode = 0x02020202;
   g.HeaderValue6 = 0x06060606;
@@ -365,8 +407,8 @@ TEST(QuestLayout, HeaderWithoutSignatureIs40Bytes) {
 }
 
 TEST(QuestLayout, StoredRangeIsOneChunkOfRangeText) {
-  TQuestBuilder b;
-  b.Parameter(1, 0, 10, 1).StartRange.ParseText("[1h5;7]");
+  QuestBuilder b;
+  b.ActivateParameter(1, 0, 10, 1).StartRange.ParseText("[1h5;7]");
   const std::vector<uint8_t> bytes = b.Bytes(1111111123);
   const std::vector<uint8_t> stored = {0x01, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00,
                                        0x5B, 0x00, 0x31, 0x00, 0x68, 0x00, 0x35, 0x00,

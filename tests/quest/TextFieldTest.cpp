@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "quest/QuestStream.h"
-#include "quest/TextFieldClass.h"
+#include "quest/TextField.h"
 #include "support/Exception.h"
 
 namespace {
@@ -23,8 +23,8 @@ void PutChunk(std::vector<uint8_t>& bytes, const std::u16string& text) {
 }
 
 std::u16string ReadText(const std::vector<uint8_t>& bytes, size_t* consumed = nullptr) {
-  TQuestReader reader("text.qm", bytes);
-  TTextField field;
+  QuestReader reader("text.qm", bytes);
+  TextField field;
   field.ReadFromFile(reader);
   if (consumed != nullptr) {
     *consumed = reader.Offset();
@@ -93,8 +93,8 @@ TEST(TextField, ShortFileRaisesBeforeReservingAndKeepsNothing) {
   const Case cases[] = {
       {"huge chunk", hugeChunk}, {"huge count", hugeCount}, {"cut chunk", cutChunk}, {"empty", {}}};
   for (const Case& c : cases) {
-    TQuestReader reader("short.qm", c.bytes);
-    TTextField field;
+    QuestReader reader("short.qm", c.bytes);
+    TextField field;
     field.Text = u"kept?";
     EXPECT_THROW(field.ReadFromFile(reader), EInOutError) << c.name;
     EXPECT_TRUE(field.Text.empty()) << c.name;
@@ -102,9 +102,9 @@ TEST(TextField, ShortFileRaisesBeforeReservingAndKeepsNothing) {
 }
 
 TEST(TextField, WriteStoresTheTrimmedTextAsOneChunk) {
-  TTextField field;
+  TextField field;
   field.Text = u"  abc  ";
-  TQuestWriterStream out;
+  QuestWriterStream out;
   field.WriteToFile(out);
   std::vector<uint8_t> expected;
   PutInt32(expected, 1);
@@ -118,26 +118,26 @@ TEST(TextField, ExactWriteIsTheInverseOfReading) {
       u"",         u"\r\n",           u"\r\nab\r\ncd", u"\r\n  spaced  ",
       u"\r\n\r\n", u"\r\nПривет\r\n", u"\r\na\rb\n"};
   for (const std::u16string& text : texts) {
-    TTextField field;
+    TextField field;
     field.Text = text;
-    TQuestWriterStream out;
+    QuestWriterStream out;
     field.WriteExactToFile(out);
     size_t consumed = 0;
     EXPECT_EQ(ReadText(out.Data(), &consumed), text);
     EXPECT_EQ(consumed, out.Data().size());
   }
   // A text without the leading line break reads back after one.
-  TTextField plain;
+  TextField plain;
   plain.Text = u"abc";
-  TQuestWriterStream out;
+  QuestWriterStream out;
   plain.WriteExactToFile(out);
   EXPECT_EQ(ReadText(out.Data()), u"\r\nabc");
 }
 
 TEST(TextField, ClearAndCopy) {
-  TTextField a;
+  TextField a;
   a.Text = u"\r\n x ";
-  TTextField b;
+  TextField b;
   b.CopyFrom(a);
   EXPECT_EQ(b.Text, u"\r\n x ");
   b.Clear();

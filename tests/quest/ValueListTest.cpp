@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "quest/QuestStream.h"
-#include "quest/ValueListClass.h"
+#include "quest/ValueList.h"
 #include "support/Exception.h"
 
 namespace {
@@ -16,7 +16,7 @@ void PutInt32(std::vector<uint8_t>& bytes, int32_t value) {
 } // namespace
 
 TEST(ValuesList, ClearGivesAnEmptyIncludeList) {
-  TValuesList list;
+  ValueList list;
   EXPECT_EQ(list.Include, 1);
   EXPECT_EQ(list.Count, 0);
   list.Include = 0;
@@ -34,19 +34,19 @@ TEST(ValuesList, ReadsRecordToPositionsFromOne) {
   for (const int32_t v : {5, -7, 2147483647}) {
     PutInt32(bytes, v);
   }
-  TQuestReader reader("list.qm", bytes);
-  TValuesList list;
+  QuestReader reader("list.qm", bytes);
+  ValueList list;
   list.ReadFromFile(reader);
   EXPECT_EQ(list.Count, 3);
   EXPECT_EQ(list.Include, 0);
   EXPECT_EQ(list.Values, (std::vector<int32_t>{0, 5, -7, 2147483647}));
   EXPECT_EQ(reader.Remaining(), 0u);
 
-  TQuestWriterStream out;
+  QuestWriterStream out;
   list.WriteToFile(out);
   EXPECT_EQ(out.Data(), bytes);
 
-  TValuesList copy;
+  ValueList copy;
   copy.CopyFrom(list);
   EXPECT_EQ(copy.Values, list.Values);
   EXPECT_EQ(copy.Include, 0);
@@ -67,8 +67,8 @@ TEST(ValuesList, BadCountsRaiseAndLeaveTheListEmpty) {
     PutInt32(bytes, c.count);
     bytes.push_back(1);
     PutInt32(bytes, 9);
-    TQuestReader reader("list.qm", bytes);
-    TValuesList list;
+    QuestReader reader("list.qm", bytes);
+    ValueList list;
     list.Add(3);
     try {
       list.ReadFromFile(reader);
@@ -86,7 +86,7 @@ TEST(ValuesList, BadCountsRaiseAndLeaveTheListEmpty) {
 // length across that border keeps its values through growth, copy and move.
 TEST(ValuesList, ValuesSurviveGrowthCopyAndMoveAtEveryLength) {
   for (int32_t count = 0; count <= 6; ++count) {
-    TValuesList list;
+    ValueList list;
     std::vector<int32_t> expected{0};
     for (int32_t k = 1; k <= count; ++k) {
       list.Add(-k * 1000);
@@ -94,7 +94,7 @@ TEST(ValuesList, ValuesSurviveGrowthCopyAndMoveAtEveryLength) {
     }
     ASSERT_EQ(list.Values, expected) << count;
 
-    TValuesList copy;
+    ValueList copy;
     copy.Add(99); // storage of its own to be replaced
     copy.CopyFrom(list);
     ValueSlots moved(std::move(list.Values));

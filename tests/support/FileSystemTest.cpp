@@ -22,8 +22,8 @@ TEST(FileSystem, NeedsPosix) {
 #include <sstream>
 
 #include "SupportTestUtil.h"
+#include "support/ByteBuffer.h"
 #include "support/FileSystem.h"
-#include "support/Vx_Buf.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST(FileSystem, AFileBeyondTheBoundIsRefusedBeforeItIsRead) {
   fs::resize_file(dir.Write("large", ""), MaxInputFileSize + 1);
   EXPECT_EQ(ErrorOf([&] { ReadWholeFile(large); }),
             "Cannot read file " + large + ": larger than 268435456 bytes");
-  TBufVx buf;
+  ByteBuffer buf;
   EXPECT_EQ(ErrorOf([&] { buf.LoadFromFile(large.c_str()); }),
             "TBufVx.LoadFromFile. FileName=" + large + " size=268435457 limit=268435456");
   EXPECT_EQ(buf.Len, 0);

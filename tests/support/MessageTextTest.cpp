@@ -26,7 +26,7 @@ const char16_t* const Keys[] = {
 
 int CountEntries() {
   int count = 0;
-  for (const TBlockParElVx* entry = MessageTexts->First; entry != nullptr; entry = entry->Next) {
+  for (const TextTreeNode* entry = MessageTexts->First; entry != nullptr; entry = entry->Next) {
     ++count;
   }
   return count;
@@ -43,27 +43,27 @@ TEST(MessageText, ShippedFileHoldsEveryKeyAsUtf16WithTheMark) {
 
   LoadMessageTextsFrom(shipped);
   for (const char16_t* key : Keys) {
-    EXPECT_FALSE(MessageTexts->Block_Get(key).empty()) << WideToAnsi(key);
+    EXPECT_FALSE(MessageTexts->ValueOf(key).empty()) << WideToAnsi(key);
   }
   EXPECT_EQ(CountEntries(), 15);
 }
 
 TEST(MessageText, WorkingDirectoryComesFirstThenBesideTheProgram) {
   const std::string besideProgram = std::string(ROZEZ_BIN_DIR) + "/messages_cfg.txt";
-  TBlockParVx expected;
+  TextTree expected;
   expected.LoadFromFile(besideProgram.c_str(), false);
 
   TempDir dir;
   {
     CwdGuard cwd(dir.Path);
     LoadMessageTexts();
-    EXPECT_EQ(MessageTexts->Block_Get(u"RDate"), expected.Block_Get(u"RDate"));
+    EXPECT_EQ(MessageTexts->ValueOf(u"RDate"), expected.ValueOf(u"RDate"));
   }
   dir.Write("messages_cfg.txt", "RDate=local\n");
   {
     CwdGuard cwd(dir.Path);
     LoadMessageTexts();
-    EXPECT_EQ(MessageTexts->Block_Get(u"RDate"), u"local");
+    EXPECT_EQ(MessageTexts->ValueOf(u"RDate"), u"local");
   }
 }
 
@@ -79,7 +79,7 @@ TEST(MessageText, NoFileAnywhereRaisesTheOpenErrorOfTheFirstName) {
 TEST(MessageText, AFailedLoadKeepsTheTextsAndTheObject) {
   TempDir dir;
   LoadMessageTextsFrom(dir.Write("good.txt", "RDate=kept\nRMoney=5\n"));
-  TBlockParVx* const texts = MessageTexts;
+  TextTree* const texts = MessageTexts;
 
   const std::string broken = dir.Write("broken.txt", "RDate=new\n{\n");
   EXPECT_EQ(ErrorOf([&] { LoadMessageTextsFrom(broken); }),
@@ -87,7 +87,7 @@ TEST(MessageText, AFailedLoadKeepsTheTextsAndTheObject) {
   const std::string missing = dir / "missing.txt";
   EXPECT_EQ(ErrorOf([&] { LoadMessageTextsFrom(missing); }), "TFileVx.Open. FileName=" + missing);
   EXPECT_EQ(MessageTexts, texts);
-  EXPECT_EQ(MessageTexts->Block_Get(u"RDate"), u"kept");
+  EXPECT_EQ(MessageTexts->ValueOf(u"RDate"), u"kept");
 
   // A successful load replaces the texts rather than adding to them.
   LoadMessageTextsFrom(dir / "good.txt");
@@ -121,12 +121,12 @@ TEST(MessageText, EightBitFilesReadInTheirOwnCodePage) {
   for (const Row& row : rows) {
     LoadMessageTextsFrom(dir.Write("messages.txt", row.Bytes));
     EXPECT_EQ(CountEntries(), 2) << row.Name;
-    EXPECT_EQ(MessageTexts->Block_Get(u"RRanger"), u"Смельчак") << row.Name;
-    EXPECT_EQ(MessageTexts->Block_Get(u"RMoney"), row.Money) << row.Name;
+    EXPECT_EQ(MessageTexts->ValueOf(u"RRanger"), u"Смельчак") << row.Name;
+    EXPECT_EQ(MessageTexts->ValueOf(u"RMoney"), row.Money) << row.Name;
   }
   // An included file is judged by itself: a UTF-8 file may include one from Windows.
   dir.Write("old.txt", windows);
   LoadMessageTextsFrom(dir.Write("messages.txt", "Имя=Гость\nOld=" + (dir / "old.txt") + "{\n}\n"));
-  EXPECT_EQ(MessageTexts->Block_Get(u"Имя"), u"Гость");
-  EXPECT_EQ(MessageTexts->First->Next->Block->Block_Get(u"RRanger"), u"Смельчак");
+  EXPECT_EQ(MessageTexts->ValueOf(u"Имя"), u"Гость");
+  EXPECT_EQ(MessageTexts->First->Next->Block->ValueOf(u"RRanger"), u"Смельчак");
 }

@@ -10,8 +10,8 @@
 
 #include "TestSystem.h"
 
+#include "support/ByteBuffer.h"
 #include "support/Exception.h"
-#include "support/Vx_Buf.h"
 
 class TempDir {
 public:
@@ -69,9 +69,9 @@ inline std::string Utf16Bytes(const std::u16string& text, bool mark) {
   return bytes;
 }
 
-inline void FillBuf(TBufVx& buf, const std::string& bytes) {
+inline void FillBuf(ByteBuffer& buf, const std::string& bytes) {
   buf.Clear();
-  buf.SetLen(static_cast<int32_t>(bytes.size()));
+  buf.SetLength(static_cast<int32_t>(bytes.size()));
   if (!bytes.empty()) {
     std::memcpy(buf.Data, bytes.data(), bytes.size());
   }

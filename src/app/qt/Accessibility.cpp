@@ -28,7 +28,7 @@ void DescribeAnswer(QWidget* label, int number, const std::string& caption) {
 
 } // namespace
 
-void DescribeForScreenReaders(TQtPlatform& Platform, TForm6& Form) {
+void DescribeForScreenReaders(QtPlatform& Platform, TForm6& Form) {
   Describe(Platform.WidgetOf(Form.SDTRichEdit), QStringLiteral("История"),
            QStringLiteral("Текст квеста: что происходит сейчас"));
   Describe(Platform.WidgetOf(Form.ParLabel1), QStringLiteral("Параметры"), QString());

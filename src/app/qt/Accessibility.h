@@ -3,6 +3,6 @@
 // panel, the answers (kept up to date as they change) and the picture
 // buttons, which have no caption of their own.
 class TForm6;
-class TQtPlatform;
+class QtPlatform;
 
-void DescribeForScreenReaders(TQtPlatform& Platform, TForm6& Form);
+void DescribeForScreenReaders(QtPlatform& Platform, TForm6& Form);

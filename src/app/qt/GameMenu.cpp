@@ -15,54 +15,54 @@ const QString SaveFilter = QStringLiteral("Сохранённая игра (*.sa
 
 } // namespace
 
-TGameMenu::TGameMenu(TQtPlatform& Platform, TForm6& Form, TStoryLogWindow& StoryLog)
+GameMenu::GameMenu(QtPlatform& Platform, TForm6& Form, StoryLogWindow& StoryLog)
     : QObject(Platform.MainWidget()), Platform(Platform), Form(Form), StoryLog(StoryLog) {
   QWidget* window = Platform.MainWidget();
   // Right of the start button, as tall as the picture buttons.
-  Button = new QToolButton(window);
-  Button->setObjectName(QStringLiteral("GameMenuButton"));
-  Button->setGeometry(196, 5, 80, 33);
-  Button->setText(QStringLiteral("Игра"));
-  Button->setToolTip(QStringLiteral("Сохранить, восстановить, журнал"));
-  Button->setAccessibleName(QStringLiteral("Меню игры"));
-  Button->setPopupMode(QToolButton::InstantPopup);
-  Button->setFocusPolicy(Qt::NoFocus);
-  Menu = new QMenu(Button);
+  MenuButton = new QToolButton(window);
+  MenuButton->setObjectName(QStringLiteral("GameMenuButton"));
+  MenuButton->setGeometry(196, 5, 80, 33);
+  MenuButton->setText(QStringLiteral("Игра"));
+  MenuButton->setToolTip(QStringLiteral("Сохранить, восстановить, журнал"));
+  MenuButton->setAccessibleName(QStringLiteral("Меню игры"));
+  MenuButton->setPopupMode(QToolButton::InstantPopup);
+  MenuButton->setFocusPolicy(Qt::NoFocus);
+  Menu = new QMenu(MenuButton);
   Menu->setObjectName(QStringLiteral("GameMenu"));
-  Button->setMenu(Menu);
+  MenuButton->setMenu(Menu);
   createActions();
-  connect(Menu, &QMenu::aboutToShow, this, &TGameMenu::UpdateActions);
+  connect(Menu, &QMenu::aboutToShow, this, &GameMenu::UpdateActions);
 }
 
-void TGameMenu::createActions() {
+void GameMenu::createActions() {
   QWidget* window = Platform.MainWidget();
   SaveAction = Menu->addAction(QStringLiteral("Сохранить игру…"));
   SaveAction->setObjectName(QStringLiteral("SaveGameAction"));
   SaveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  connect(SaveAction, &QAction::triggered, this, &TGameMenu::SaveGame);
+  connect(SaveAction, &QAction::triggered, this, &GameMenu::SaveGame);
 
   RestoreAction = Menu->addAction(QStringLiteral("Восстановить игру…"));
   RestoreAction->setObjectName(QStringLiteral("RestoreGameAction"));
   RestoreAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  connect(RestoreAction, &QAction::triggered, this, &TGameMenu::RestoreGame);
+  connect(RestoreAction, &QAction::triggered, this, &GameMenu::RestoreGame);
 
   Menu->addSeparator();
   StoryLogAction = Menu->addAction(QStringLiteral("Журнал истории"));
   StoryLogAction->setObjectName(QStringLiteral("StoryLogAction"));
   StoryLogAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  connect(StoryLogAction, &QAction::triggered, &StoryLog, &TStoryLogWindow::Open);
+  connect(StoryLogAction, &QAction::triggered, &StoryLog, &StoryLogWindow::Open);
 
   // The shortcuts work with the menu closed too.
   window->addActions({SaveAction, RestoreAction, StoryLogAction});
 }
 
 // Saving needs a game; restoring needs the quest it was saved from.
-void TGameMenu::UpdateActions() {
+void GameMenu::UpdateActions() {
   SaveAction->setEnabled(Form.GameActive());
   RestoreAction->setEnabled(Form.QuestFingerprint != 0);
 }
 
-void TGameMenu::SaveGame() {
+void GameMenu::SaveGame() {
   if (!Form.GameActive()) {
     return;
   }
@@ -73,7 +73,7 @@ void TGameMenu::SaveGame() {
   }
 }
 
-void TGameMenu::RestoreGame() {
+void GameMenu::RestoreGame() {
   if (Form.QuestFingerprint == 0) {
     return;
   }
@@ -84,7 +84,7 @@ void TGameMenu::RestoreGame() {
   }
 }
 
-QString TGameMenu::ChooseSaveFile(bool ForWriting) {
+QString GameMenu::ChooseSaveFile(bool ForWriting) {
   QFileDialog dialog(Platform.MainWidget(), ForWriting ? QStringLiteral("Сохранить игру")
                                                        : QStringLiteral("Восстановить игру"));
   dialog.setObjectName(ForWriting ? QStringLiteral("SaveGameDialog")

@@ -9,14 +9,14 @@ class QAction;
 class QMenu;
 class QToolButton;
 class TForm6;
-class TQtPlatform;
-class TStoryLogWindow;
+class QtPlatform;
+class StoryLogWindow;
 
-class TGameMenu : public QObject {
+class GameMenu : public QObject {
 public:
-  TGameMenu(TQtPlatform& Platform, TForm6& Form, TStoryLogWindow& StoryLog);
+  GameMenu(QtPlatform& Platform, TForm6& Form, StoryLogWindow& StoryLog);
 
-  QToolButton* Button = nullptr;
+  QToolButton* MenuButton = nullptr;
   QMenu* Menu = nullptr;
   QAction* SaveAction = nullptr;
   QAction* RestoreAction = nullptr;
@@ -30,7 +30,7 @@ private:
   // A save-game file chosen in a dialog of the given kind; empty: cancelled.
   QString ChooseSaveFile(bool ForWriting);
 
-  TQtPlatform& Platform;
+  QtPlatform& Platform;
   TForm6& Form;
-  TStoryLogWindow& StoryLog;
+  StoryLogWindow& StoryLog;
 };

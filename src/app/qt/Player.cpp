@@ -21,16 +21,16 @@ const std::string LoadedCaptionEnd = " >";
 
 } // namespace
 
-TPlayer::TPlayer(const std::function<void()>& LoadMessages) {
+Player::Player(const std::function<void()>& LoadMessages) {
   LoadMessages();
   Form = std::make_unique<TForm6>(Platform);
-  Keys = std::make_unique<TKeyboard>(*Form);
-  Recent = std::make_unique<TRecentQuestsMenu>(
+  Keys = std::make_unique<Keyboard>(*Form);
+  Recent = std::make_unique<RecentQuestsMenu>(
       Platform.MainWidget(), [this](const std::string& file) { OpenAsIfChosen(file); });
   Platform.OnCaptionSet = [this](const std::string& caption) { CaptionSet(caption); };
   Platform.OnFileDropped = [this](const std::string& file) { OpenAsIfChosen(file); };
-  StoryLog = std::make_unique<TStoryLogWindow>(Platform, *Form);
-  GameMenu = std::make_unique<TGameMenu>(Platform, *Form, *StoryLog);
+  StoryLog = std::make_unique<StoryLogWindow>(Platform, *Form);
+  PlayMenu = std::make_unique<GameMenu>(Platform, *Form, *StoryLog);
   Form->OnStoryLogChanged = [this] { StoryLog->LogChanged(); };
   // A player on the desktop keeps the game across runs; scripted play does not.
   Form->AutosaveEnabled = true;
@@ -42,7 +42,7 @@ TPlayer::TPlayer(const std::function<void()>& LoadMessages) {
   Platform.Window().Show();
 }
 
-TPlayer::~TPlayer() {
+Player::~Player() {
   if (View) {
     View->SaveSettings();
   }
@@ -54,14 +54,14 @@ TPlayer::~TPlayer() {
   Platform.OnLabelCaptionSet = nullptr;
 }
 
-void TPlayer::LoadAtStart(const std::string& FileName) {
+void Player::LoadAtStart(const std::string& FileName) {
   QTimer::singleShot(0, Platform.MainWidget(), [this, FileName] { OpenAsIfChosen(FileName); });
 }
 
 // Through the load command itself, so the quest, "path.cfg" and the screen
 // end up exactly as after a choice in the dialog (a command arriving during
 // the continue wait runs once the waiting turn has unwound).
-void TPlayer::OpenAsIfChosen(const std::string& FileName) {
+void Player::OpenAsIfChosen(const std::string& FileName) {
   // The remembered folder is taken from the name, so it must be a full one.
   Platform.ChooseNextOpenDialogFile(FromQString(QFileInfo(ToQString(FileName)).absoluteFilePath()));
   Platform.Deliver([this] { Form->CancelButton->OnClick(); });
@@ -69,7 +69,7 @@ void TPlayer::OpenAsIfChosen(const std::string& FileName) {
 
 // Only a quest that loaded and can be played gets this caption, so it is
 // the moment to remember it.
-void TPlayer::CaptionSet(const std::string& Caption) {
+void Player::CaptionSet(const std::string& Caption) {
   if (Caption.size() > LoadedCaptionStart.size() + LoadedCaptionEnd.size() &&
       Caption.starts_with(LoadedCaptionStart) && Caption.ends_with(LoadedCaptionEnd)) {
     Recent->QuestOpened(
@@ -79,9 +79,9 @@ void TPlayer::CaptionSet(const std::string& Caption) {
 }
 
 int RunPlayer(const QStringList& Arguments, const std::function<void()>& LoadMessages) {
-  std::unique_ptr<TPlayer> player;
+  std::unique_ptr<Player> player;
   try {
-    player = std::make_unique<TPlayer>(LoadMessages);
+    player = std::make_unique<Player>(LoadMessages);
   } catch (const std::exception& error) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
                     QString::fromUtf8(error.what()), QMessageBox::Ok);

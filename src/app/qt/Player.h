@@ -14,30 +14,30 @@
 #include "app/qt/QtPlatform.h"
 
 class TForm6;
-class TKeyboard;
-class TRecentQuestsMenu;
-class TStoryLogWindow;
-class TGameMenu;
+class Keyboard;
+class RecentQuestsMenu;
+class StoryLogWindow;
+class GameMenu;
 class ViewMenu;
 
-class TPlayer {
+class Player {
 public:
   // Fills the message texts with LoadMessages, creates the window and shows
   // it. Raises what start-up raises.
-  explicit TPlayer(const std::function<void()>& LoadMessages);
-  ~TPlayer();
+  explicit Player(const std::function<void()>& LoadMessages);
+  ~Player();
   // Loads a quest as if it had been chosen in the open dialog, once the
   // event loop gets to it (so the window is on screen first).
   void LoadAtStart(const std::string& FileName);
   // Loads a quest as if it had been chosen in the open dialog, now.
   void OpenAsIfChosen(const std::string& FileName);
 
-  TQtPlatform Platform;
+  QtPlatform Platform;
   std::unique_ptr<TForm6> Form;
-  std::unique_ptr<TKeyboard> Keys;
-  std::unique_ptr<TRecentQuestsMenu> Recent;
-  std::unique_ptr<TStoryLogWindow> StoryLog;
-  std::unique_ptr<TGameMenu> GameMenu;
+  std::unique_ptr<Keyboard> Keys;
+  std::unique_ptr<RecentQuestsMenu> Recent;
+  std::unique_ptr<StoryLogWindow> StoryLog;
+  std::unique_ptr<GameMenu> PlayMenu;
   std::unique_ptr<ViewMenu> View;
 
 private:

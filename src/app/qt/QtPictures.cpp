@@ -11,14 +11,14 @@ static void EnsurePictures() {
   (void)registered;
 }
 
-QIcon PictureIcon(TButtonPicture picture) {
+QIcon PictureIcon(ButtonPicture picture) {
   EnsurePictures();
   switch (picture) {
-  case TButtonPicture::LoadQuest:
+  case ButtonPicture::LoadQuest:
     return QIcon(QPixmap(QStringLiteral(":/pictures/load.xpm")));
-  case TButtonPicture::StartGame:
+  case ButtonPicture::StartGame:
     return QIcon(QPixmap(QStringLiteral(":/pictures/start.xpm")));
-  case TButtonPicture::None:
+  case ButtonPicture::None:
     break;
   }
   return QIcon();

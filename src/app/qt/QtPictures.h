@@ -5,5 +5,5 @@
 
 #include "app/Platform.h"
 
-QIcon PictureIcon(TButtonPicture picture);
+QIcon PictureIcon(ButtonPicture picture);
 QIcon WindowIcon();

@@ -38,7 +38,7 @@ std::string FromQString(const QString& text) {
 
 namespace {
 
-QColor ToQColor(TColor color) {
+QColor ToQColor(RgbColor color) {
   return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
 
@@ -53,7 +53,7 @@ QString DisplayText(const std::string& caption) {
 // Only what the font names is set on the widget, so that the rest (the size
 // above all) still comes from its parent. A widget at the top of the text
 // zoom gets a size even when the font names none.
-void ApplyFont(QWidget* widget, const TFont& font, double zoom, bool zoomRoot) {
+void ApplyFont(QWidget* widget, const TextFont& font, double zoom, bool zoomRoot) {
   QFont qfont;
   if (!font.Name.empty()) {
     qfont.setFamily(ToQString(font.Name));
@@ -83,9 +83,9 @@ public:
 
 // What every wrapped widget shares. The visible and enabled flags are the
 // control's own, whatever its parents' state is.
-template <class Base, class Widget> class TQtControl : public Base, public QtStyledControl {
+template <class Base, class Widget> class QtControl : public Base, public QtStyledControl {
 public:
-  TQtControl(TQtPlatform& platform, Widget* widget, std::string name)
+  QtControl(QtPlatform& platform, Widget* widget, std::string name)
       : Platform(platform), W(widget), ControlName(std::move(name)) {
     W->setObjectName(ToQString(ControlName));
   }
@@ -103,13 +103,13 @@ public:
   bool Enabled() const override { return IsEnabled; }
   // The window's logic always sees the place it gave; the layout decides
   // where the widget really goes.
-  void SetBounds(const TBounds& bounds) override { Platform.PlaceControl(this, bounds); }
-  TBounds Bounds() const override { return Platform.DesignBounds(this); }
+  void SetBounds(const Rect& bounds) override { Platform.PlaceControl(this, bounds); }
+  Rect Bounds() const override { return Platform.DesignBounds(this); }
   void SetHint(const std::string& hint) override { W->setToolTip(ToQString(hint)); }
   std::string Hint() const override { return FromQString(W->toolTip()); }
   void Repaint() override { W->repaint(); }
 
-  TQtPlatform& Platform;
+  QtPlatform& Platform;
   Widget* W;
 
 protected:
@@ -120,16 +120,16 @@ protected:
 
 // A label that reports the mouse: moves (hover), leaving, and a click when
 // the button is released over it. A disabled label reports nothing.
-class TQtLabelWidget : public QLabel {
+class QtLabelWidget : public QLabel {
 public:
-  TQtLabelWidget(QWidget* parent, TQtPlatform& platform) : QLabel(parent), Platform(platform) {
+  QtLabelWidget(QWidget* parent, QtPlatform& platform) : QLabel(parent), Platform(platform) {
     setMouseTracking(true);
     setTextFormat(Qt::PlainText); // quest texts are never markup for the widget
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMargin(0);
     setIndent(0);
   }
-  TLabel* Owner = nullptr;
+  Label* Owner = nullptr;
 
 protected:
   void mouseMoveEvent(QMouseEvent* event) override {
@@ -161,17 +161,17 @@ protected:
 private:
   void ReportMove(int x, int y) {
     if (isEnabled() && Owner->OnMouseMove) {
-      TLabel* owner = Owner;
+      Label* owner = Owner;
       Platform.Deliver([owner, x, y] { owner->OnMouseMove(x, y); });
     }
   }
-  TQtPlatform& Platform;
+  QtPlatform& Platform;
   bool Pressed = false;
 };
 
-class TQtLabel : public TQtControl<TLabel, TQtLabelWidget> {
+class QtLabel : public QtControl<Label, QtLabelWidget> {
 public:
-  using TQtControl::TQtControl;
+  using QtControl::QtControl;
   void SetCaption(const std::string& caption) override {
     LabelCaption = caption;
     W->setText(DisplayText(caption));
@@ -184,7 +184,7 @@ public:
     }
   }
   const std::string& Caption() const override { return LabelCaption; }
-  void SetFont(const TFont& font) override {
+  void SetFont(const TextFont& font) override {
     LabelFont = font;
     Restyle();
     if (IsAutoSize) {
@@ -207,7 +207,7 @@ public:
                      Platform.TextColour(LabelFont.Color));
     W->setPalette(palette);
   }
-  TFont Font() const override { return LabelFont; }
+  TextFont Font() const override { return LabelFont; }
   void SetAutoSize(bool autoSize) override {
     IsAutoSize = autoSize;
     if (IsAutoSize) {
@@ -219,8 +219,8 @@ public:
     W->setWordWrap(wordWrap);
     Platform.ControlChanged(this);
   }
-  void SetAlignment(TAlignment alignment) override {
-    W->setAlignment((alignment == TAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) |
+  void SetAlignment(Alignment alignment) override {
+    W->setAlignment((alignment == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) |
                     Qt::AlignTop);
   }
   void SetTransparent(bool transparent) override { W->setAutoFillBackground(!transparent); }
@@ -236,9 +236,9 @@ private:
   // The height of the caption wrapped at the label's width, as the label
   // itself lays it out; without wrapping, one line's size.
   void FitSize() {
-    TBounds r = Platform.DesignBounds(this);
+    Rect r = Platform.DesignBounds(this);
     if (W->wordWrap()) {
-      r.Height = TQtPlatform::LabelHeight(W, r.Width);
+      r.Height = QtPlatform::LabelHeight(W, r.Width);
     } else {
       const QSize size = W->sizeHint();
       r.Width = size.width();
@@ -255,14 +255,14 @@ private:
     return nullptr;
   }
   std::string LabelCaption;
-  TFont LabelFont;
+  TextFont LabelFont;
   bool IsAutoSize = false;
 };
 
-class TQtButton : public TQtControl<TButton, QPushButton> {
+class QtButton : public QtControl<Button, QPushButton> {
 public:
-  TQtButton(TQtPlatform& platform, QPushButton* widget, std::string name)
-      : TQtControl(platform, widget, std::move(name)) {
+  QtButton(QtPlatform& platform, QPushButton* widget, std::string name)
+      : QtControl(platform, widget, std::move(name)) {
     QObject::connect(W, &QPushButton::clicked, [this] {
       if (OnClick) {
         Platform.Deliver(OnClick);
@@ -274,24 +274,24 @@ public:
     W->setText(DisplayText(caption));
   }
   std::string Caption() const override { return ButtonCaption; }
-  void SetPicture(TButtonPicture picture) override {
-    ButtonPicture = picture;
+  void SetPicture(ButtonPicture picture) override {
+    CurrentPicture = picture;
     W->setIcon(PictureIcon(picture));
     W->setIconSize(QSize(24, 24));
   }
-  TButtonPicture Picture() const override { return ButtonPicture; }
+  ButtonPicture Picture() const override { return CurrentPicture; }
   void SetFlat(bool flat) override { W->setFlat(flat); }
 
 private:
   std::string ButtonCaption;
-  TButtonPicture ButtonPicture = TButtonPicture::None;
+  ButtonPicture CurrentPicture = ButtonPicture::None;
 };
 
-class TQtShapeWidget : public QWidget {
+class QtShapeWidget : public QWidget {
 public:
-  TQtShapeWidget(QWidget* parent, TQtPlatform& platform) : QWidget(parent), Platform(platform) {}
-  TColor Brush = clWhite;
-  TColor Pen = clBlack;
+  QtShapeWidget(QWidget* parent, QtPlatform& platform) : QWidget(parent), Platform(platform) {}
+  RgbColor Brush = WhiteColor;
+  RgbColor Pen = BlackColor;
 
 protected:
   void paintEvent(QPaintEvent*) override {
@@ -302,19 +302,19 @@ protected:
   }
 
 private:
-  TQtPlatform& Platform;
+  QtPlatform& Platform;
 };
 
-class TQtShape : public TQtControl<TShape, TQtShapeWidget> {
+class QtShape : public QtControl<Shape, QtShapeWidget> {
 public:
-  using TQtControl::TQtControl;
+  using QtControl::QtControl;
   void Restyle() override { W->update(); }
-  void SetBrushColor(TColor color) override {
+  void SetBrushColor(RgbColor color) override {
     W->Brush = color;
     W->update();
   }
-  TColor BrushColor() const override { return W->Brush; }
-  void SetPenColor(TColor color) override {
+  RgbColor BrushColor() const override { return W->Brush; }
+  void SetPenColor(RgbColor color) override {
     W->Pen = color;
     W->update();
   }
@@ -322,28 +322,28 @@ public:
 
 // What both kinds of panel keep: the caption and font as set; each kind
 // shows its caption in its own way.
-template <class Widget> class TQtPanelControl : public TQtControl<TPanel, Widget> {
+template <class Widget> class QtPanelControl : public QtControl<Panel, Widget> {
 public:
-  using TQtControl<TPanel, Widget>::TQtControl;
+  using QtControl<Panel, Widget>::QtControl;
   std::string Caption() const override { return PanelCaption; }
-  void SetFont(const TFont& font) override {
+  void SetFont(const TextFont& font) override {
     PanelFont = font;
     Restyle();
     this->Platform.ControlChanged(this);
   }
-  TFont Font() const override { return PanelFont; }
+  TextFont Font() const override { return PanelFont; }
   void Restyle() override { ApplyFont(this->W, PanelFont, this->Platform.Zoom(), true); }
 
 protected:
   std::string PanelCaption;
 
 private:
-  TFont PanelFont;
+  TextFont PanelFont;
 };
 
-class TQtGroupBox : public TQtPanelControl<QGroupBox> {
+class QtGroupBox : public QtPanelControl<QGroupBox> {
 public:
-  using TQtPanelControl::TQtPanelControl;
+  using QtPanelControl::QtPanelControl;
   void SetCaption(const std::string& caption) override {
     PanelCaption = caption;
     W->setTitle(ToQString(caption));
@@ -351,9 +351,9 @@ public:
 };
 
 // A raised panel with its caption centred.
-class TQtPanelWidget : public QFrame {
+class QtPanelWidget : public QFrame {
 public:
-  explicit TQtPanelWidget(QWidget* parent) : QFrame(parent) {
+  explicit QtPanelWidget(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setAutoFillBackground(true);
@@ -370,9 +370,9 @@ protected:
   }
 };
 
-class TQtPanel : public TQtPanelControl<TQtPanelWidget> {
+class QtPanel : public QtPanelControl<QtPanelWidget> {
 public:
-  using TQtPanelControl::TQtPanelControl;
+  using QtPanelControl::QtPanelControl;
   void SetCaption(const std::string& caption) override {
     PanelCaption = caption;
     W->Caption = DisplayText(caption);
@@ -382,10 +382,10 @@ public:
 
 // The story box. The document holds the text with each "\r\n" as one
 // paragraph break, so positions of the kept text are mapped before use.
-class TQtRichEdit : public TQtControl<TRichEdit, QTextEdit> {
+class QtRichTextBox : public QtControl<RichTextBox, QTextEdit> {
 public:
-  TQtRichEdit(TQtPlatform& platform, QTextEdit* widget, std::string name)
-      : TQtControl(platform, widget, std::move(name)) {
+  QtRichTextBox(QtPlatform& platform, QTextEdit* widget, std::string name)
+      : QtControl(platform, widget, std::move(name)) {
     W->setReadOnly(true);
     W->setFrameShape(QFrame::NoFrame);
     W->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -432,7 +432,7 @@ public:
   int SelLength() const override { return SelectionLength; }
   // Colours the document directly: the engine's selections are a means of
   // colouring, not something the reader should see or be scrolled to.
-  void SetSelectionColor(TColor color) override {
+  void SetSelectionColor(RgbColor color) override {
     const int from = DocumentPosition[SelectionStart];
     const int to = DocumentPosition[SelectionStart + SelectionLength];
     if (from == to) {
@@ -441,12 +441,12 @@ public:
     Coloured.push_back({from, to, color});
     ColourSpan(from, to, color);
   }
-  void SetTypingColor(TColor color) override {
+  void SetTypingColor(RgbColor color) override {
     TypingColor = color;
     W->setTextColor(Platform.TextColour(color));
   }
   void Restyle() override {
-    ApplyFont(W, TFont{}, Platform.Zoom(), true);
+    ApplyFont(W, TextFont{}, Platform.Zoom(), true);
     W->setTextColor(Platform.TextColour(TypingColor));
     ColourAll();
     for (const Span& span : Coloured) {
@@ -458,12 +458,12 @@ private:
   struct Span {
     int From;
     int To;
-    TColor Colour;
+    RgbColor Colour;
   };
   // The whole text in the typing colour, unless that is the default black
   // of the light scheme, which the document has already.
   void ColourAll() {
-    if (TypingColor == clBlack && !Platform.DarkColours() && Coloured.empty()) {
+    if (TypingColor == BlackColor && !Platform.DarkColours() && Coloured.empty()) {
       return;
     }
     QTextCursor all(W->document());
@@ -472,7 +472,7 @@ private:
     format.setForeground(Platform.TextColour(TypingColor));
     all.mergeCharFormat(format);
   }
-  void ColourSpan(int from, int to, TColor color) {
+  void ColourSpan(int from, int to, RgbColor color) {
     QTextCursor cursor(W->document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -485,7 +485,7 @@ private:
   std::vector<int> DocumentPosition; // document position of each unit of BoxText
   int SelectionStart = 0;
   int SelectionLength = 0;
-  TColor TypingColor = clBlack;
+  RgbColor TypingColor = BlackColor;
 };
 
 // "Quest Map|*.qm" -> "Quest Map (*.qm)".
@@ -500,20 +500,20 @@ QStringList NameFilters(const std::string& filter) {
   return filters;
 }
 
-class TQtOpenDialog : public TOpenDialog {
+class QtFileOpenDialog : public FileOpenDialog {
 public:
-  TQtOpenDialog(TQtPlatform& platform) : Platform(platform) {}
+  QtFileOpenDialog(QtPlatform& platform) : Platform(platform) {}
   bool Execute() override {
     if (std::optional<std::string> preset = Platform.TakePresetFile()) {
       FileName = *preset;
       return true;
     }
-    QFileDialog dialog(Platform.MainWidget(), QString(), ToQString(InitialDir));
+    QFileDialog dialog(Platform.MainWidget(), QString(), ToQString(InitialFolder));
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(NameFilters(Filter));
-    QString suffix = ToQString(DefaultExt);
+    QString suffix = ToQString(DefaultExtension);
     suffix.remove(QStringLiteral("*."));
     dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -524,15 +524,15 @@ public:
   }
 
 private:
-  TQtPlatform& Platform;
+  QtPlatform& Platform;
 };
 
 } // namespace
 
 // The top-level widget. Closing it by the user or by Close runs OnClose once.
-class TQtMainWidget : public QWidget {
+class QtMainWidget : public QWidget {
 public:
-  TQtMainWidget(TQtPlatform& platform, TWindow& window) : Platform(platform), Window(window) {
+  QtMainWidget(QtPlatform& platform, TopLevelWindow& window) : Platform(platform), Window(window) {
     setObjectName(QStringLiteral("Form6"));
     setWindowIcon(WindowIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -588,8 +588,8 @@ private:
     return file;
   }
 
-  TQtPlatform& Platform;
-  TWindow& Window;
+  QtPlatform& Platform;
+  TopLevelWindow& Window;
   bool Closing = false;
 };
 
@@ -597,9 +597,9 @@ private:
 // game knows goes to the window's key event and no further (so Space never
 // presses a focused button, nor Up scrolls the story); other keys and keys
 // meant for a dialog or a menu go their usual way.
-class TQtKeyFilter : public QObject {
+class QtKeyFilter : public QObject {
 public:
-  TQtKeyFilter(TQtPlatform& platform) : Platform(platform) {}
+  QtKeyFilter(QtPlatform& platform) : Platform(platform) {}
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -614,8 +614,8 @@ protected:
         QApplication::activePopupWidget() != nullptr) {
       return false;
     }
-    const std::optional<TKey> key = GameKey(*static_cast<QKeyEvent*>(event));
-    TWindow& window = Platform.Window();
+    const std::optional<Key> key = GameKey(*static_cast<QKeyEvent*>(event));
+    TopLevelWindow& window = Platform.Window();
     if (!key || !window.OnKey || window.Closed()) {
       return false;
     }
@@ -641,14 +641,14 @@ private:
   }
   int WheelTurn = 0;
 
-  static std::optional<TKey> GameKey(const QKeyEvent& event) {
+  static std::optional<Key> GameKey(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier) {
       switch (event.key()) {
       case Qt::Key_O:
-        return TKey::CtrlO;
+        return Key::CtrlO;
       case Qt::Key_N:
-        return TKey::CtrlN;
+        return Key::CtrlN;
       default:
         return std::nullopt;
       }
@@ -658,35 +658,35 @@ private:
     }
     const int key = event.key();
     if (key >= Qt::Key_1 && key <= Qt::Key_8) {
-      return static_cast<TKey>(static_cast<int>(TKey::Digit1) + (key - Qt::Key_1));
+      return static_cast<Key>(static_cast<int>(Key::Digit1) + (key - Qt::Key_1));
     }
     switch (key) {
     case Qt::Key_Up:
-      return TKey::Up;
+      return Key::Up;
     case Qt::Key_Down:
-      return TKey::Down;
+      return Key::Down;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return TKey::Enter;
+      return Key::Enter;
     case Qt::Key_Space:
-      return TKey::Space;
+      return Key::Space;
     case Qt::Key_Backspace:
-      return TKey::Backspace;
+      return Key::Backspace;
     default:
       return std::nullopt;
     }
   }
 
-  TQtPlatform& Platform;
+  QtPlatform& Platform;
 };
 
-class TQtWindow : public TQtControl<TWindow, TQtMainWidget> {
+class QtTopLevelWindow : public QtControl<TopLevelWindow, QtMainWidget> {
 public:
-  TQtWindow(TQtPlatform& platform)
-      : TQtControl(platform, new TQtMainWidget(platform, *this), "Form6"), Widget(W) {
+  QtTopLevelWindow(QtPlatform& platform)
+      : QtControl(platform, new QtMainWidget(platform, *this), "Form6"), Widget(W) {
     IsVisible = false;
   }
-  ~TQtWindow() override { delete Widget; }
+  ~QtTopLevelWindow() override { delete Widget; }
   void SetCaption(const std::string& caption) override {
     WindowCaption = caption;
     W->setWindowTitle(ToQString(caption));
@@ -719,31 +719,31 @@ public:
   bool Closed() const override { return W->IsClosed; }
 
 private:
-  TQtMainWidget* Widget;
+  QtMainWidget* Widget;
   std::string WindowCaption;
 };
 
-TQtPlatform::TQtPlatform()
-    : MainWindow(std::make_unique<TQtWindow>(*this)),
-      KeyFilter(std::make_unique<TQtKeyFilter>(*this)) {
+QtPlatform::QtPlatform()
+    : MainWindow(std::make_unique<QtTopLevelWindow>(*this)),
+      KeyFilter(std::make_unique<QtKeyFilter>(*this)) {
   QCoreApplication::instance()->installEventFilter(KeyFilter.get());
 }
 
-TQtPlatform::~TQtPlatform() {
+QtPlatform::~QtPlatform() {
   QCoreApplication::instance()->removeEventFilter(KeyFilter.get());
   Controls.clear();
   MainWindow.reset();
 }
 
-TWindow& TQtPlatform::Window() {
+TopLevelWindow& QtPlatform::Window() {
   return *MainWindow;
 }
 
-QWidget* TQtPlatform::MainWidget() const {
+QWidget* QtPlatform::MainWidget() const {
   return MainWindow->W;
 }
 
-QWidget* TQtPlatform::WidgetOf(const TControl* control) const {
+QWidget* QtPlatform::WidgetOf(const Control* control) const {
   if (control == MainWindow.get()) {
     return MainWindow->W;
   }
@@ -752,7 +752,7 @@ QWidget* TQtPlatform::WidgetOf(const TControl* control) const {
 }
 
 // A group box's children go into its scrolled contents.
-QWidget* TQtPlatform::ParentWidget(TControl* parent) const {
+QWidget* QtPlatform::ParentWidget(Control* parent) const {
   if (parent == nullptr || parent == MainWindow.get()) {
     return MainWindow->W;
   }
@@ -764,7 +764,7 @@ QWidget* TQtPlatform::ParentWidget(TControl* parent) const {
   return found != Widgets.end() ? found->second : MainWindow->W;
 }
 
-template <class T> T* TQtPlatform::Keep(std::unique_ptr<T> control, QWidget* widget) {
+template <class T> T* QtPlatform::Keep(std::unique_ptr<T> control, QWidget* widget) {
   T* result = control.get();
   Widgets[result] = widget;
   Placement& place = Places[result];
@@ -794,11 +794,11 @@ QScrollArea* PlainScroller(QWidget* parent) {
 
 } // namespace
 
-TLabel* TQtPlatform::CreateLabel(TControl* parent, const std::string& name) {
+Label* QtPlatform::CreateLabel(Control* parent, const std::string& name) {
   const bool onWindow = parent == nullptr || parent == MainWindow.get();
   QScrollArea* scroller = onWindow ? PlainScroller(MainWindow->W) : nullptr;
-  auto* widget = new TQtLabelWidget(onWindow ? scroller : ParentWidget(parent), *this);
-  auto label = std::make_unique<TQtLabel>(*this, widget, name);
+  auto* widget = new QtLabelWidget(onWindow ? scroller : ParentWidget(parent), *this);
+  auto label = std::make_unique<QtLabel>(*this, widget, name);
   widget->Owner = label.get();
   Placement& place = Places[label.get()];
   place.Parent = onWindow ? nullptr : parent;
@@ -824,30 +824,30 @@ void KeepDisabledTextVisible(QPushButton* button) {
 
 } // namespace
 
-TButton* TQtPlatform::CreateButton(TControl* parent, const std::string& name) {
+Button* QtPlatform::CreateButton(Control* parent, const std::string& name) {
   auto* widget = new QPushButton(ParentWidget(parent));
   KeepDisabledTextVisible(widget);
-  TButton* button = Keep(std::make_unique<TQtButton>(*this, widget, name), widget);
+  Button* button = Keep(std::make_unique<QtButton>(*this, widget, name), widget);
   Places[button].Parent = parent == MainWindow.get() ? nullptr : parent;
   return button;
 }
 
-TShape* TQtPlatform::CreateShape(TControl* parent, const std::string& name) {
-  auto* widget = new TQtShapeWidget(ParentWidget(parent), *this);
-  TShape* shape = Keep(std::make_unique<TQtShape>(*this, widget, name), widget);
+Shape* QtPlatform::CreateShape(Control* parent, const std::string& name) {
+  auto* widget = new QtShapeWidget(ParentWidget(parent), *this);
+  Shape* shape = Keep(std::make_unique<QtShape>(*this, widget, name), widget);
   Places[shape].Parent = parent == MainWindow.get() ? nullptr : parent;
   return shape;
 }
 
 // Its children live in a scroll area that covers the whole box.
-TPanel* TQtPlatform::CreateGroupBox(TControl* parent, const std::string& name) {
+Panel* QtPlatform::CreateGroupBox(Control* parent, const std::string& name) {
   auto* widget = new QGroupBox(ParentWidget(parent));
   QScrollArea* scroller = PlainScroller(widget);
   scroller->setObjectName(ToQString(name + "Scroller"));
   auto* content = new QWidget;
   content->setObjectName(ToQString(name + "Content"));
   scroller->setWidget(content);
-  TPanel* group = Keep(std::make_unique<TQtGroupBox>(*this, widget, name), widget);
+  Panel* group = Keep(std::make_unique<QtGroupBox>(*this, widget, name), widget);
   Placement& place = Places[group];
   place.Parent = parent == MainWindow.get() ? nullptr : parent;
   place.Scroller = scroller;
@@ -856,33 +856,33 @@ TPanel* TQtPlatform::CreateGroupBox(TControl* parent, const std::string& name) {
   return group;
 }
 
-TPanel* TQtPlatform::CreatePanel(TControl* parent, const std::string& name) {
-  auto* widget = new TQtPanelWidget(ParentWidget(parent));
-  TPanel* panel = Keep(std::make_unique<TQtPanel>(*this, widget, name), widget);
+Panel* QtPlatform::CreatePanel(Control* parent, const std::string& name) {
+  auto* widget = new QtPanelWidget(ParentWidget(parent));
+  Panel* panel = Keep(std::make_unique<QtPanel>(*this, widget, name), widget);
   Places[panel].Parent = parent == MainWindow.get() ? nullptr : parent;
   return panel;
 }
 
-TRichEdit* TQtPlatform::CreateRichEdit(TControl* parent, const std::string& name) {
+RichTextBox* QtPlatform::CreateRichTextBox(Control* parent, const std::string& name) {
   auto* widget = new QTextEdit(ParentWidget(parent));
-  TRichEdit* box = Keep(std::make_unique<TQtRichEdit>(*this, widget, name), widget);
+  RichTextBox* box = Keep(std::make_unique<QtRichTextBox>(*this, widget, name), widget);
   Places[box].Parent = parent == MainWindow.get() ? nullptr : parent;
   return box;
 }
 
 // --- Layout
 
-void TQtPlatform::SetDesignSize(int width, int height) {
+void QtPlatform::SetDesignSize(int width, int height) {
   DesignWidth = width;
   DesignHeight = height;
 }
 
-TBounds TQtPlatform::DesignBounds(const TControl* control) const {
+Rect QtPlatform::DesignBounds(const Control* control) const {
   const auto found = Places.find(control);
-  return found != Places.end() ? found->second.Design : TBounds{};
+  return found != Places.end() ? found->second.Design : Rect{};
 }
 
-void TQtPlatform::PlaceControl(const TControl* control, const TBounds& bounds) {
+void QtPlatform::PlaceControl(const Control* control, const Rect& bounds) {
   const auto found = Places.find(control);
   if (found == Places.end()) {
     return;
@@ -891,7 +891,7 @@ void TQtPlatform::PlaceControl(const TControl* control, const TBounds& bounds) {
   ControlChanged(control);
 }
 
-void TQtPlatform::ControlChanged(const TControl* control) {
+void QtPlatform::ControlChanged(const Control* control) {
   const auto found = Places.find(control);
   if (found == Places.end() || Arranging) {
     return;
@@ -906,23 +906,23 @@ void TQtPlatform::ControlChanged(const TControl* control) {
   Arranging = false;
 }
 
-void TQtPlatform::Arrange() {
+void QtPlatform::Arrange() {
   if (Arranging) {
     return;
   }
   Arranging = true;
-  for (const std::unique_ptr<TControl>& control : Controls) {
+  for (const std::unique_ptr<Control>& control : Controls) {
     ArrangeOne(control.get());
   }
   Arranging = false;
 }
 
-bool TQtPlatform::Identity() const {
+bool QtPlatform::Identity() const {
   return TextZoom == 1.0 && (DesignWidth == 0 || (MainWindow->W->width() == DesignWidth &&
                                                   MainWindow->W->height() == DesignHeight));
 }
 
-int TQtPlatform::LabelHeight(QWidget* label, int width) {
+int QtPlatform::LabelHeight(QWidget* label, int width) {
   auto* qlabel = static_cast<QLabel*>(label);
   if (!qlabel->wordWrap()) {
     return qlabel->sizeHint().height();
@@ -931,7 +931,7 @@ int TQtPlatform::LabelHeight(QWidget* label, int width) {
                                   : qlabel->heightForWidth(std::max(1, width));
 }
 
-int TQtPlatform::MeasuredHeight(const TControl* label, int width) {
+int QtPlatform::MeasuredHeight(const Control* label, int width) {
   Placement& place = Places.at(label);
   auto* widget = static_cast<QLabel*>(Widgets.at(label));
   if (place.MeasuredWidth != width || place.MeasuredText != widget->text() ||
@@ -947,7 +947,7 @@ int TQtPlatform::MeasuredHeight(const TControl* label, int width) {
 // The window's growth beyond its design size goes to the story and the
 // panel (shared as their widths are) and to the story and the answers
 // (shared as their heights are); the button band only widens.
-QRect TQtPlatform::GrownRect(const std::string& name, const TBounds& d) const {
+QRect QtPlatform::GrownRect(const std::string& name, const Rect& d) const {
   QRect rect(d.Left, d.Top, std::max(0, d.Width), std::max(0, d.Height));
   if (DesignWidth == 0) {
     return rect;
@@ -974,7 +974,7 @@ QRect TQtPlatform::GrownRect(const std::string& name, const TBounds& d) const {
   return rect;
 }
 
-void TQtPlatform::ArrangeOne(const TControl* control) {
+void QtPlatform::ArrangeOne(const Control* control) {
   const Placement& place = Places.at(control);
   if (place.Parent != nullptr && Places.count(place.Parent) != 0 &&
       Places.at(place.Parent).IsGroup) {
@@ -995,7 +995,7 @@ void TQtPlatform::ArrangeOne(const TControl* control) {
 }
 
 // A label on the window fills its place; taller than that, it scrolls.
-void TQtPlatform::ArrangeScrolledLabel(const TControl* label, const QRect& rect) {
+void QtPlatform::ArrangeScrolledLabel(const Control* label, const QRect& rect) {
   const Placement& place = Places.at(label);
   place.Scroller->setGeometry(rect);
   QWidget* widget = Widgets.at(label);
@@ -1013,13 +1013,13 @@ void TQtPlatform::ArrangeScrolledLabel(const TControl* label, const QRect& rect)
 // overlapping; at another size or zoom they share the box evenly, each
 // centred in its slot, as the window shares it at its design size; when
 // they do not fit so, they stand one under the other and the box scrolls.
-void TQtPlatform::ArrangeGroup(const TControl* group) {
+void QtPlatform::ArrangeGroup(const Control* group) {
   const Placement& box = Places.at(group);
   const QSize outer = box.Outer->size();
   box.Scroller->setGeometry(0, 0, outer.width(), outer.height());
-  std::vector<const TControl*> labels;
-  std::vector<const TControl*> others;
-  for (const std::unique_ptr<TControl>& control : Controls) {
+  std::vector<const Control*> labels;
+  std::vector<const Control*> others;
+  for (const std::unique_ptr<Control>& control : Controls) {
     const Placement& place = Places.at(control.get());
     if (place.Parent != group) {
       continue;
@@ -1032,12 +1032,12 @@ void TQtPlatform::ArrangeGroup(const TControl* group) {
   }
   const bool identity = Identity();
   const int extraWidth = outer.width() - box.Design.Width;
-  auto designRect = [](const TBounds& d) {
+  auto designRect = [](const Rect& d) {
     return QRect(d.Left, d.Top, std::max(0, d.Width), std::max(0, d.Height));
   };
   std::vector<QRect> rects;
   for (size_t i = 0; i < labels.size(); ++i) {
-    const TBounds& d = Places.at(labels[i]).Design;
+    const Rect& d = Places.at(labels[i]).Design;
     if (identity) {
       rects.push_back(designRect(d));
       continue;
@@ -1063,8 +1063,8 @@ void TQtPlatform::ArrangeGroup(const TControl* group) {
     for (int pass = 0; pass < 2; ++pass) {
       rects.clear();
       int top = 9;
-      for (const TControl* label : labels) {
-        const TBounds& d = Places.at(label).Design;
+      for (const Control* label : labels) {
+        const Rect& d = Places.at(label).Design;
         const int width = std::max(1, contentWidth - d.Left - 9);
         const int height = MeasuredHeight(label, width);
         rects.emplace_back(d.Left, top, width, height);
@@ -1081,8 +1081,8 @@ void TQtPlatform::ArrangeGroup(const TControl* group) {
   for (size_t i = 0; i < labels.size(); ++i) {
     Widgets.at(labels[i])->setGeometry(rects[i]);
   }
-  for (const TControl* other : others) {
-    const TBounds& d = Places.at(other).Design;
+  for (const Control* other : others) {
+    const Rect& d = Places.at(other).Design;
     const bool fillsTheBox =
         d.Left == 0 && d.Top == 0 && d.Width == box.Design.Width && d.Height == box.Design.Height;
     Places.at(other).Outer->setGeometry(fillsTheBox ? QRect(0, 0, contentWidth, contentHeight)
@@ -1090,27 +1090,27 @@ void TQtPlatform::ArrangeGroup(const TControl* group) {
   }
 }
 
-QScrollArea* TQtPlatform::ScrollerOf(const TControl* control) const {
+QScrollArea* QtPlatform::ScrollerOf(const Control* control) const {
   const auto found = Places.find(control);
   return found != Places.end() ? found->second.Scroller : nullptr;
 }
 
 // --- Zoom and colours
 
-void TQtPlatform::SetZoom(double zoom) {
+void QtPlatform::SetZoom(double zoom) {
   TextZoom = std::clamp(zoom, 0.5, 4.0);
   RestyleAll();
   Arrange();
 }
 
-void TQtPlatform::SetDarkColours(bool dark) {
+void QtPlatform::SetDarkColours(bool dark) {
   Dark = dark;
   RestyleAll();
   MainWindow->W->update();
 }
 
-void TQtPlatform::RestyleAll() {
-  for (const std::unique_ptr<TControl>& control : Controls) {
+void QtPlatform::RestyleAll() {
+  for (const std::unique_ptr<Control>& control : Controls) {
     if (auto* styled = dynamic_cast<QtStyledControl*>(control.get())) {
       styled->Restyle();
     }
@@ -1119,50 +1119,50 @@ void TQtPlatform::RestyleAll() {
 
 // The dark scheme keeps the window's meaning: values stay blue, the
 // highlight stays a darker blue than they are, shadows stay dark.
-QColor TQtPlatform::TextColour(TColor colour) const {
+QColor QtPlatform::TextColour(RgbColor colour) const {
   if (!Dark) {
     return ToQColor(colour);
   }
   switch (colour) {
-  case clBlack:
+  case BlackColor:
     return QColor(0xE6, 0xE6, 0xE6);
-  case clBlue:
+  case BlueColor:
     return QColor(0x6C, 0xB4, 0xFF);
-  case clNavy:
+  case NavyColor:
     return QColor(0xA8, 0xD4, 0xFF);
   default:
     return ToQColor(colour);
   }
 }
 
-QColor TQtPlatform::ShapeColour(TColor colour) const {
+QColor QtPlatform::ShapeColour(RgbColor colour) const {
   if (!Dark) {
     return ToQColor(colour);
   }
   switch (colour) {
-  case clWhite:
+  case WhiteColor:
     return QColor(0x24, 0x24, 0x26);
-  case clSilver:
+  case SilverColor:
     return QColor(0x3A, 0x3A, 0x3E);
-  case clBlack:
+  case BlackColor:
     return QColor(0x00, 0x00, 0x00);
   default:
     return ToQColor(colour);
   }
 }
 
-std::unique_ptr<TOpenDialog> TQtPlatform::CreateOpenDialog() {
-  return std::make_unique<TQtOpenDialog>(*this);
+std::unique_ptr<FileOpenDialog> QtPlatform::CreateFileOpenDialog() {
+  return std::make_unique<QtFileOpenDialog>(*this);
 }
 
-std::optional<std::string> TQtPlatform::TakePresetFile() {
+std::optional<std::string> QtPlatform::TakePresetFile() {
   std::optional<std::string> file = std::move(PresetFile);
   PresetFile.reset();
   return file;
 }
 
 // Titled with the program's name, as message boxes of the application are.
-void TQtPlatform::ShowMessage(const std::string& text, MessageKind kind) {
+void QtPlatform::ShowMessage(const std::string& text, MessageKind kind) {
   QString title = QCoreApplication::applicationName();
   if (title.isEmpty()) {
     title = MainWindow->W->windowTitle();
@@ -1174,7 +1174,7 @@ void TQtPlatform::ShowMessage(const std::string& text, MessageKind kind) {
   box.exec();
 }
 
-void TQtPlatform::ShowError(const std::string& title, const std::string& text) {
+void QtPlatform::ShowError(const std::string& title, const std::string& text) {
   QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text), QMessageBox::Ok,
                   MainWindow->W->isVisible() ? MainWindow->W : nullptr);
   box.setObjectName(QStringLiteral("ErrorBox"));
@@ -1182,8 +1182,8 @@ void TQtPlatform::ShowError(const std::string& title, const std::string& text) {
   box.exec();
 }
 
-bool TQtPlatform::InputQuery(const std::string& caption, const std::string& prompt,
-                             std::string& value) {
+bool QtPlatform::AskForText(const std::string& caption, const std::string& prompt,
+                            std::string& value) {
   QInputDialog dialog(MainWindow->W);
   dialog.setObjectName(QStringLiteral("InputBox"));
   dialog.setWindowTitle(ToQString(caption));
@@ -1196,8 +1196,8 @@ bool TQtPlatform::InputQuery(const std::string& caption, const std::string& prom
   return true;
 }
 
-bool TQtPlatform::AskYesNo(const std::string& title, const std::string& text,
-                           DefaultAnswer defaultAnswer) {
+bool QtPlatform::AskYesNo(const std::string& title, const std::string& text,
+                          DefaultAnswer defaultAnswer) {
   QMessageBox box(QMessageBox::Question, ToQString(title), ToQString(text),
                   QMessageBox::Yes | QMessageBox::No, MainWindow->W);
   box.setObjectName(QStringLiteral("QuestionBox"));
@@ -1209,14 +1209,14 @@ bool TQtPlatform::AskYesNo(const std::string& title, const std::string& text,
   return box.exec() == QMessageBox::Yes;
 }
 
-void TQtPlatform::ProcessMessages() {
+void QtPlatform::ProcessEvents() {
   if (MainWindow->Closed()) {
     return;
   }
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-int TQtPlatform::Run() {
+int QtPlatform::Run() {
   if (MainWindow->Closed()) {
     return 0;
   }

@@ -17,34 +17,34 @@
 
 class QScrollArea;
 class QWidget;
-class TQtMainWidget;
+class QtMainWidget;
 
 QString ToQString(const std::string& text);
 std::string FromQString(const QString& text);
 
-class TQtPlatform : public TPlatform {
+class QtPlatform : public PlatformLayer {
 public:
-  TQtPlatform();
-  ~TQtPlatform() override;
+  QtPlatform();
+  ~QtPlatform() override;
 
-  TWindow& Window() override;
-  TLabel* CreateLabel(TControl* parent, const std::string& name) override;
-  TButton* CreateButton(TControl* parent, const std::string& name) override;
-  TShape* CreateShape(TControl* parent, const std::string& name) override;
-  TPanel* CreateGroupBox(TControl* parent, const std::string& name) override;
-  TPanel* CreatePanel(TControl* parent, const std::string& name) override;
-  TRichEdit* CreateRichEdit(TControl* parent, const std::string& name) override;
-  std::unique_ptr<TOpenDialog> CreateOpenDialog() override;
+  TopLevelWindow& Window() override;
+  Label* CreateLabel(Control* parent, const std::string& name) override;
+  Button* CreateButton(Control* parent, const std::string& name) override;
+  Shape* CreateShape(Control* parent, const std::string& name) override;
+  Panel* CreateGroupBox(Control* parent, const std::string& name) override;
+  Panel* CreatePanel(Control* parent, const std::string& name) override;
+  RichTextBox* CreateRichTextBox(Control* parent, const std::string& name) override;
+  std::unique_ptr<FileOpenDialog> CreateFileOpenDialog() override;
 
-  using TPlatform::AskYesNo;
-  using TPlatform::ShowMessage;
+  using PlatformLayer::AskYesNo;
+  using PlatformLayer::ShowMessage;
   void ShowMessage(const std::string& text, MessageKind kind) override;
   void ShowError(const std::string& title, const std::string& text) override;
-  bool InputQuery(const std::string& caption, const std::string& prompt,
+  bool AskForText(const std::string& caption, const std::string& prompt,
                   std::string& value) override;
   bool AskYesNo(const std::string& title, const std::string& text,
                 DefaultAnswer defaultAnswer) override;
-  void ProcessMessages() override;
+  void ProcessEvents() override;
   int Run() override;
 
   // The next open dialog answers with this file at once, without showing
@@ -55,7 +55,7 @@ public:
   // The real window, for tests and screenshots.
   QWidget* MainWidget() const;
   // The widget that shows a control; nullptr for one of another platform.
-  QWidget* WidgetOf(const TControl* control) const;
+  QWidget* WidgetOf(const Control* control) const;
 
   // Hooks of the desktop player, each run through Deliver.
   // A quest map file dropped onto the window.
@@ -82,20 +82,20 @@ public:
   bool DarkColours() const { return Dark; }
   // What a colour of the window's logic is drawn as in the current scheme:
   // for texts, and for filled shapes.
-  QColor TextColour(TColor colour) const;
-  QColor ShapeColour(TColor colour) const;
+  QColor TextColour(RgbColor colour) const;
+  QColor ShapeColour(RgbColor colour) const;
   // Show() centres the window unless its place was restored before.
   void KeepWindowPlace() { CentreOnShow = false; }
   bool CentresOnShow() const { return CentreOnShow; }
   // The scroll area that shows a group box's contents or a label on the
   // window; nullptr for other controls.
-  QScrollArea* ScrollerOf(const TControl* control) const;
+  QScrollArea* ScrollerOf(const Control* control) const;
 
   // For the backend's controls: where the window's logic put a control, and
   // telling the layout that a control's place, size or content changed.
-  void PlaceControl(const TControl* control, const TBounds& bounds);
-  TBounds DesignBounds(const TControl* control) const;
-  void ControlChanged(const TControl* control);
+  void PlaceControl(const Control* control, const Rect& bounds);
+  Rect DesignBounds(const Control* control) const;
+  void ControlChanged(const Control* control);
   // Everything placed afresh (the window was resized, the zoom changed).
   void Arrange();
   void SetDesignSize(int width, int height);
@@ -104,8 +104,8 @@ public:
 
 private:
   struct Placement {
-    TBounds Design;
-    TControl* Parent = nullptr;
+    Rect Design;
+    Control* Parent = nullptr;
     QWidget* Outer = nullptr; // what is moved: the widget, or its scroll area
     QScrollArea* Scroller = nullptr;
     QWidget* Content = nullptr; // a group box's scrolled contents
@@ -118,23 +118,23 @@ private:
     int MeasuredWidth = -1;
     int MeasuredHeight = 0;
   };
-  int MeasuredHeight(const TControl* label, int width);
+  int MeasuredHeight(const Control* label, int width);
   bool Identity() const;
-  QRect GrownRect(const std::string& name, const TBounds& design) const;
-  void ArrangeOne(const TControl* control);
-  void ArrangeGroup(const TControl* group);
-  void ArrangeScrolledLabel(const TControl* label, const QRect& rect);
+  QRect GrownRect(const std::string& name, const Rect& design) const;
+  void ArrangeOne(const Control* control);
+  void ArrangeGroup(const Control* group);
+  void ArrangeScrolledLabel(const Control* label, const QRect& rect);
   void RestyleAll();
 
-  QWidget* ParentWidget(TControl* parent) const;
+  QWidget* ParentWidget(Control* parent) const;
   template <class T> T* Keep(std::unique_ptr<T> control, QWidget* widget);
 
-  std::unique_ptr<class TQtWindow> MainWindow;
-  std::vector<std::unique_ptr<TControl>> Controls;
-  std::map<const TControl*, QWidget*> Widgets;
+  std::unique_ptr<class QtTopLevelWindow> MainWindow;
+  std::vector<std::unique_ptr<Control>> Controls;
+  std::map<const Control*, QWidget*> Widgets;
   std::optional<std::string> PresetFile;
-  std::unique_ptr<class TQtKeyFilter> KeyFilter;
-  std::map<const TControl*, Placement> Places;
+  std::unique_ptr<class QtKeyFilter> KeyFilter;
+  std::map<const Control*, Placement> Places;
   int DesignWidth = 0;
   int DesignHeight = 0;
   double TextZoom = 1.0;

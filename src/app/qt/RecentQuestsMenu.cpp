@@ -18,7 +18,7 @@ QSettings PlayerSettings() {
                    QStringLiteral("rozez-adored"));
 }
 
-TRecentQuestsMenu::TRecentQuestsMenu(QWidget* Window, std::function<void(const std::string&)> Open)
+RecentQuestsMenu::RecentQuestsMenu(QWidget* Window, std::function<void(const std::string&)> Open)
     : QObject(Window), Open(std::move(Open)) {
   // In the gap between the load and the start buttons, as tall as they are.
   ListButton = new QToolButton(Window);
@@ -35,7 +35,7 @@ TRecentQuestsMenu::TRecentQuestsMenu(QWidget* Window, std::function<void(const s
   connect(ListButton, &QToolButton::clicked, this,
           [this] { ListMenu->popup(ListButton->mapToGlobal(QPoint(0, ListButton->height()))); });
   // A file may have gone since the list was last shown.
-  connect(ListMenu, &QMenu::aboutToShow, this, &TRecentQuestsMenu::Refresh);
+  connect(ListMenu, &QMenu::aboutToShow, this, &RecentQuestsMenu::Refresh);
 
   QSettings settings = PlayerSettings();
   std::vector<std::string> stored;
@@ -46,19 +46,19 @@ TRecentQuestsMenu::TRecentQuestsMenu(QWidget* Window, std::function<void(const s
   Refresh();
 }
 
-TRecentQuestsMenu::~TRecentQuestsMenu() = default;
+RecentQuestsMenu::~RecentQuestsMenu() = default;
 
-void TRecentQuestsMenu::QuestOpened(const std::string& FileName) {
+void RecentQuestsMenu::QuestOpened(const std::string& FileName) {
   Recent.Add(FromQString(QFileInfo(ToQString(FileName)).absoluteFilePath()));
   Store();
   Refresh();
 }
 
-std::vector<std::string> TRecentQuestsMenu::Files() {
+std::vector<std::string> RecentQuestsMenu::Files() {
   return Recent.Files();
 }
 
-void TRecentQuestsMenu::Refresh() {
+void RecentQuestsMenu::Refresh() {
   ListMenu->clear();
   const std::vector<std::string>& files = Recent.Files();
   int number = 1;
@@ -73,7 +73,7 @@ void TRecentQuestsMenu::Refresh() {
   ListButton->setVisible(!files.empty());
 }
 
-void TRecentQuestsMenu::Store() {
+void RecentQuestsMenu::Store() {
   QStringList names;
   for (const std::string& file : Recent.Files()) {
     names << ToQString(file);

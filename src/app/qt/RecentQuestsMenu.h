@@ -17,24 +17,24 @@ class QWidget;
 // The player's settings (under the user's configuration folder).
 QSettings PlayerSettings();
 
-class TRecentQuestsMenu : public QObject {
+class RecentQuestsMenu : public QObject {
 public:
   // Open loads a quest as if it had been chosen in the open dialog.
-  TRecentQuestsMenu(QWidget* Window, std::function<void(const std::string&)> Open);
-  ~TRecentQuestsMenu() override;
+  RecentQuestsMenu(QWidget* Window, std::function<void(const std::string&)> Open);
+  ~RecentQuestsMenu() override;
 
   // A quest has been opened: it goes to the front of the list.
   void QuestOpened(const std::string& FileName);
   std::vector<std::string> Files();
 
-  QToolButton* Button() const { return ListButton; }
+  QToolButton* ToolButton() const { return ListButton; }
   QMenu* Menu() const { return ListMenu; }
 
 private:
   void Refresh();
   void Store();
 
-  TRecentQuests Recent;
+  RecentQuests Recent;
   std::function<void(const std::string&)> Open;
   QToolButton* ListButton;
   QMenu* ListMenu;

@@ -14,7 +14,7 @@
 #include "app/qt/QtPlatform.h"
 #include "play/PlayForm.h"
 
-TStoryLogWindow::TStoryLogWindow(TQtPlatform& Platform, TForm6& Form)
+StoryLogWindow::StoryLogWindow(QtPlatform& Platform, TForm6& Form)
     : QWidget(Platform.MainWidget(), Qt::Window), Platform(Platform), Form(Form) {
   setObjectName(QStringLiteral("StoryLogWindow"));
   setWindowTitle(QStringLiteral("Журнал — Rozez Adored"));
@@ -22,7 +22,7 @@ TStoryLogWindow::TStoryLogWindow(TQtPlatform& Platform, TForm6& Form)
   createWidgets();
 }
 
-void TStoryLogWindow::createWidgets() {
+void StoryLogWindow::createWidgets() {
   View = new QTextEdit(this);
   View->setObjectName(QStringLiteral("StoryLogView"));
   View->setReadOnly(true);
@@ -32,7 +32,7 @@ void TStoryLogWindow::createWidgets() {
   View->setAccessibleDescription(QStringLiteral("Все тексты игры по порядку"));
   SaveButton = new QPushButton(QStringLiteral("Сохранить как текст…"), this);
   SaveButton->setObjectName(QStringLiteral("SaveStoryLogButton"));
-  connect(SaveButton, &QPushButton::clicked, this, &TStoryLogWindow::ChooseFileAndSave);
+  connect(SaveButton, &QPushButton::clicked, this, &StoryLogWindow::ChooseFileAndSave);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -42,7 +42,7 @@ void TStoryLogWindow::createWidgets() {
   layout->addLayout(buttons);
 }
 
-void TStoryLogWindow::Open() {
+void StoryLogWindow::Open() {
   if (!Placed) {
     PlaceBesideTheGame();
     Placed = true;
@@ -54,7 +54,7 @@ void TStoryLogWindow::Open() {
 
 // Right of the game where the screen has room, else left of it, else as
 // near as the screen allows; always wholly on the game's screen.
-void TStoryLogWindow::PlaceBesideTheGame() {
+void StoryLogWindow::PlaceBesideTheGame() {
   QWidget* game = Platform.MainWidget();
   const QRect frame = game->frameGeometry();
   QScreen* screen = game->screen() != nullptr ? game->screen() : QGuiApplication::primaryScreen();
@@ -81,19 +81,19 @@ void TStoryLogWindow::PlaceBesideTheGame() {
   move(at);
 }
 
-void TStoryLogWindow::LogChanged() {
+void StoryLogWindow::LogChanged() {
   if (isVisible()) {
     Redraw();
   }
 }
 
-void TStoryLogWindow::ColoursChanged() {
+void StoryLogWindow::ColoursChanged() {
   View->clear();
   Shown.clear();
   LogChanged();
 }
 
-void TStoryLogWindow::showEvent(QShowEvent* event) {
+void StoryLogWindow::showEvent(QShowEvent* event) {
   Redraw();
   QWidget::showEvent(event);
 }
@@ -101,7 +101,7 @@ void TStoryLogWindow::showEvent(QShowEvent* event) {
 // As the game goes on the log only grows, so new texts are appended; a step
 // back, a restore or a new game changes what was there, and the view is
 // drawn afresh.
-void TStoryLogWindow::Redraw() {
+void StoryLogWindow::Redraw() {
   const std::vector<TStoryText>& log = Form.StoryLog();
   const bool grows =
       log.size() >= Shown.size() && std::equal(Shown.begin(), Shown.end(), log.begin());
@@ -118,7 +118,7 @@ void TStoryLogWindow::Redraw() {
 // One text, a blank line after the one before, its blue spans blue, a
 // chosen answer in italics. Spans
 // count UTF-16 units of the text, where "\r\n" is two units but one break.
-void TStoryLogWindow::Append(const TStoryText& Entry) {
+void StoryLogWindow::Append(const TStoryText& Entry) {
   const std::u16string& text = Entry.Text;
   std::vector<int> position(text.size() + 1, 0);
   QString shown;
@@ -144,7 +144,7 @@ void TStoryLogWindow::Append(const TStoryText& Entry) {
   format.setFontItalic(Entry.Answer);
   cursor.insertText(shown, format);
   QTextCharFormat blue;
-  blue.setForeground(Platform.TextColour(clBlue));
+  blue.setForeground(Platform.TextColour(BlueColor));
   const int size = static_cast<int>(text.size());
   for (const auto& [start, length] : Entry.Blue) {
     const int from = std::clamp(start - 1, 0, size);
@@ -158,7 +158,7 @@ void TStoryLogWindow::Append(const TStoryText& Entry) {
   }
 }
 
-void TStoryLogWindow::ChooseFileAndSave() {
+void StoryLogWindow::ChooseFileAndSave() {
   QFileDialog dialog(this, QStringLiteral("Сохранить журнал"));
   dialog.setObjectName(QStringLiteral("SaveStoryLogDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -172,7 +172,7 @@ void TStoryLogWindow::ChooseFileAndSave() {
 
 // Through the player's own writer, like every file it writes: whole or not
 // at all, flushed to the disk, beside no planted link.
-bool TStoryLogWindow::SaveAsText(const QString& FileName) {
+bool StoryLogWindow::SaveAsText(const QString& FileName) {
   try {
     Form.SaveStoryLog(FromQString(FileName));
     return true;

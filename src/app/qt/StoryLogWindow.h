@@ -10,11 +10,11 @@
 class QPushButton;
 class QTextEdit;
 class TForm6;
-class TQtPlatform;
+class QtPlatform;
 
-class TStoryLogWindow : public QWidget {
+class StoryLogWindow : public QWidget {
 public:
-  TStoryLogWindow(TQtPlatform& Platform, TForm6& Form);
+  StoryLogWindow(QtPlatform& Platform, TForm6& Form);
 
   // Opens the log beside the main window, or brings it to the front.
   void Open();
@@ -39,7 +39,7 @@ private:
   void Redraw();
   void Append(const TStoryText& Entry);
 
-  TQtPlatform& Platform;
+  QtPlatform& Platform;
   TForm6& Form;
   std::vector<TStoryText> Shown; // what the view holds, in order
   bool Placed = false;

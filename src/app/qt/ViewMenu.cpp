@@ -89,22 +89,22 @@ QPalette DarkPalette() {
   return palette;
 }
 
-ViewMenu::ViewMenu(TQtPlatform& Platform, TForm6& Form)
+ViewMenu::ViewMenu(QtPlatform& Platform, TForm6& Form)
     : QObject(Platform.MainWidget()), Platform(Platform), Form(Form),
       SystemPalette(QApplication::palette()) {
   QWidget* window = Platform.MainWidget();
   // Right of the game menu, as tall as the picture buttons.
-  Button = new QToolButton(window);
-  Button->setObjectName(QStringLiteral("ViewMenuButton"));
-  Button->setGeometry(282, 5, 80, 33);
-  Button->setText(QStringLiteral("Вид"));
-  Button->setToolTip(QStringLiteral("Размер текста, экран, цвета, справка"));
-  Button->setAccessibleName(QStringLiteral("Меню вида"));
-  Button->setPopupMode(QToolButton::InstantPopup);
-  Button->setFocusPolicy(Qt::NoFocus);
-  Menu = new QMenu(Button);
+  MenuButton = new QToolButton(window);
+  MenuButton->setObjectName(QStringLiteral("ViewMenuButton"));
+  MenuButton->setGeometry(282, 5, 80, 33);
+  MenuButton->setText(QStringLiteral("Вид"));
+  MenuButton->setToolTip(QStringLiteral("Размер текста, экран, цвета, справка"));
+  MenuButton->setAccessibleName(QStringLiteral("Меню вида"));
+  MenuButton->setPopupMode(QToolButton::InstantPopup);
+  MenuButton->setFocusPolicy(Qt::NoFocus);
+  Menu = new QMenu(MenuButton);
   Menu->setObjectName(QStringLiteral("ViewMenu"));
-  Button->setMenu(Menu);
+  MenuButton->setMenu(Menu);
   CreateActions();
   AddStoryScrolling();
   Platform.OnZoomWheel = [this](int steps) { ZoomBy(steps); };

@@ -14,14 +14,14 @@ class QMenu;
 class QTextEdit;
 class QToolButton;
 class TForm6;
-class TQtPlatform;
+class QtPlatform;
 
 class ViewMenu : public QObject {
 public:
   enum class Colours { System, Light, Dark };
 
   // Restores what the settings hold; call before the window is shown.
-  ViewMenu(TQtPlatform& Platform, TForm6& Form);
+  ViewMenu(QtPlatform& Platform, TForm6& Form);
   ~ViewMenu() override;
 
   // Keeps size, place, zoom and colours for the next run.
@@ -35,7 +35,7 @@ public:
   void ShowHelp();
   void ShowAbout();
 
-  QToolButton* Button = nullptr;
+  QToolButton* MenuButton = nullptr;
   QMenu* Menu = nullptr;
   QAction* ZoomInAction = nullptr;
   QAction* ZoomOutAction = nullptr;
@@ -56,7 +56,7 @@ private:
   void ApplyColours();
   QTextEdit* Story() const;
 
-  TQtPlatform& Platform;
+  QtPlatform& Platform;
   TForm6& Form;
   Colours Choice = Colours::System;
   QPalette SystemPalette; // the palette Qt started with, for the light scheme

@@ -14,9 +14,9 @@ namespace {
 
 class Desktop : public PlayerWindow {
 protected:
-  QWidget* Window() const { return Player->Platform.MainWidget(); }
+  QWidget* Window() const { return App->Platform.MainWidget(); }
   QTextEdit* StoryBox() const { return Widget<QTextEdit>("SDTRichEdit"); }
-  void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(target, key, modifiers);
   }
   void StartCrossroads() {
@@ -61,7 +61,7 @@ TEST_F(Desktop, ControlOAndControlNLoadAndStartThroughTheirDialogs) {
     dialog->selectFile(QString::fromStdString(file));
     static_cast<QDialog*>(dialog)->accept();
   });
-  Key(StoryBox(), Qt::Key_O, Qt::ControlModifier);
+  SendKey(StoryBox(), Qt::Key_O, Qt::ControlModifier);
   ASSERT_EQ(Story(), "Квест загружен. Можно начинать играть.");
   // Digits typed in the name box are the name, not answers.
   OnNextModal([this](QWidget* modal) {
@@ -74,30 +74,30 @@ TEST_F(Desktop, ControlOAndControlNLoadAndStartThroughTheirDialogs) {
     });
     dialog->accept();
   });
-  Key(Widget<QPushButton>("CancelButton"), Qt::Key_N, Qt::ControlModifier);
+  SendKey(Widget<QPushButton>("CancelButton"), Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(Description, "Привет, 12.");
   EXPECT_EQ(Story(), "Перекрёсток.");
 }
 
 TEST_F(Desktop, ArrowsMoveTheHighlightAndEnterTakesIt) {
   StartCrossroads();
-  Key(StoryBox(), Qt::Key_Down); // past the closed answer
+  SendKey(StoryBox(), Qt::Key_Down); // past the closed answer
   EXPECT_TRUE(Answer(3)->font().underline());
   EXPECT_FALSE(Answer(1)->font().underline());
   EXPECT_EQ(Answer(3)->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 128));
-  Key(StoryBox(), Qt::Key_Up);
-  Key(StoryBox(), Qt::Key_Up);
+  SendKey(StoryBox(), Qt::Key_Up);
+  SendKey(StoryBox(), Qt::Key_Up);
   EXPECT_TRUE(Answer(3)->font().underline());
-  Key(StoryBox(), Qt::Key_Return);
+  SendKey(StoryBox(), Qt::Key_Return);
   EXPECT_EQ(Story(), "Правая дорога.");
 }
 
 TEST_F(Desktop, DigitsTakeOpenAnswersOnly) {
   StartCrossroads();
-  Key(StoryBox(), Qt::Key_2); // closed
-  Key(StoryBox(), Qt::Key_7); // none
+  SendKey(StoryBox(), Qt::Key_2); // closed
+  SendKey(StoryBox(), Qt::Key_7); // none
   EXPECT_EQ(Story(), "Перекрёсток.");
-  Key(StoryBox(), Qt::Key_3);
+  SendKey(StoryBox(), Qt::Key_3);
   EXPECT_EQ(Story(), "Правая дорога.");
 }
 
@@ -109,9 +109,9 @@ TEST_F(Desktop, SpaceOnAFocusedButtonTakesTheAnswerNotTheButton) {
   QString waiting;
   Later([this, &waiting] {
     waiting = Story();
-    Key(StoryBox(), Qt::Key_Enter);
+    SendKey(StoryBox(), Qt::Key_Enter);
   });
-  Key(load, Qt::Key_Space); // a load dialog would have blocked here
+  SendKey(load, Qt::Key_Space); // a load dialog would have blocked here
   EXPECT_EQ(waiting, "Вы идёте налево.");
   EXPECT_EQ(Story(), "Левая дорога.");
 }
@@ -162,9 +162,9 @@ TEST_F(Desktop, RecentQuestsAreListedKeptAndOpened) {
             QStringList({QString::fromStdString(second), QString::fromStdString(first)}));
 
   // Kept for the next run; a quest that has gone meanwhile is dropped.
-  Player.reset();
+  App.reset();
   std::filesystem::remove(second);
-  Player = std::make_unique<TPlayer>(LoadTestMessages);
+  App = std::make_unique<Player>(LoadTestMessages);
   ASSERT_EQ(RecentMenuTexts(), QStringList({QString::fromStdString(first)}));
   Widget<QMenu>("RecentQuestsMenu")->actions().first()->trigger();
   EXPECT_EQ(Window()->windowTitle(), QString::fromStdString("Rozez Adored -  < " + first + " >"));
@@ -177,7 +177,7 @@ TEST_F(Desktop, QuestThatFailsToLoadIsNotRemembered) {
   std::fputs("xx", out);
   std::fclose(out);
   OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
-  Player->OpenAsIfChosen(broken);
+  App->OpenAsIfChosen(broken);
   EXPECT_TRUE(RecentMenuTexts().isEmpty());
 }
 
@@ -193,6 +193,6 @@ TEST_F(Desktop, ScreenReadersGetNamesForTheStoryThePanelAndEveryAnswer) {
   EXPECT_TRUE(Answer(3)->accessibleDescription().contains("3"));
   EXPECT_EQ(Widget<QPushButton>("CancelButton")->accessibleName(), "Загрузить квест");
   // The names follow the answers as they change.
-  Key(StoryBox(), Qt::Key_3);
+  SendKey(StoryBox(), Qt::Key_3);
   EXPECT_EQ(Answer(1)->accessibleName(), "Ответ 1: Назад");
 }

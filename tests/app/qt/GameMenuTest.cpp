@@ -14,15 +14,15 @@ namespace {
 
 // An answer that leads through an automatic path, and the end of the game.
 std::string SaveChainQuest() {
-  TQuestBuilder q;
-  q.Parameter(1, 0, 100, 5, u"Золото: <>");
+  QuestBuilder q;
+  q.ActivateParameter(1, 0, 100, 5, u"Золото: <>");
   q.Start(1, u"Начало, золото [p1].");
-  q.Location(2, u"Коридор.");
-  q.Location(3, u"Зал.");
+  q.AddLocation(2, u"Коридор.");
+  q.AddLocation(3, u"Зал.");
   q.Success(4, u"Победа.");
-  q.Path(1, 2, u"Вперёд").Deltas[1].Amount = 10;
-  q.Path(2, 3, u"").Deltas[1].Amount = -3; // taken by itself
-  q.Path(3, 4, u"Выход");
+  q.AddPath(1, 2, u"Вперёд").Deltas[1].Amount = 10;
+  q.AddPath(2, 3, u"").Deltas[1].Amount = -3; // taken by itself
+  q.AddPath(3, 4, u"Выход");
   for (int32_t j = 1; j <= q.Game().PathCount; ++j) { // gold is no gate here
     q.Game().Paths[j]->Deltas[1].GateMin = 0;
     q.Game().Paths[j]->Deltas[1].GateMax = 100;
@@ -30,15 +30,15 @@ std::string SaveChainQuest() {
   return q.Save("chain.qm");
 }
 
-class GameMenu : public PlayerWindow {
+class GameMenuTest : public PlayerWindow {
 protected:
   QPushButton* BackButton() const { return Widget<QPushButton>("SpeedButton1"); }
   QTextEdit* StoryBox() const { return Widget<QTextEdit>("SDTRichEdit"); }
-  QString Panel() const { return Widget<QLabel>("ParLabel1")->text(); }
+  QString PanelText() const { return Widget<QLabel>("ParLabel1")->text(); }
 
   void SaveGameTo(const std::string& file) {
     ChooseInNextFileDialog(file);
-    Player->GameMenu->SaveAction->trigger();
+    App->PlayMenu->SaveAction->trigger();
   }
   // The message shown by the restore, empty when there was none.
   QString RestoreGameFrom(const std::string& file) {
@@ -57,7 +57,7 @@ protected:
       }
     });
     watcher.start();
-    Player->GameMenu->RestoreAction->trigger();
+    App->PlayMenu->RestoreAction->trigger();
     return message;
   }
   // Loads the quest; the question about its autosave gets answer.
@@ -91,7 +91,7 @@ protected:
 
 } // namespace
 
-TEST_F(GameMenu, StepBackUndoesAnAutomaticChainAndTheEndOfTheGame) {
+TEST_F(GameMenuTest, StepBackUndoesAnAutomaticChainAndTheEndOfTheGame) {
   Load(SaveChainQuest());
   Start("Лена");
   EXPECT_FALSE(BackButton()->isVisible() && BackButton()->isEnabled());
@@ -103,7 +103,7 @@ TEST_F(GameMenu, StepBackUndoesAnAutomaticChainAndTheEndOfTheGame) {
   ClickWidget(Answer(1));
   ASSERT_EQ(waiting, "Коридор.");
   ASSERT_EQ(Story(), "Зал.");
-  EXPECT_EQ(Panel(), "Золото: 12\n");
+  EXPECT_EQ(PanelText(), "Золото: 12\n");
   ClickWidget(Answer(1));
   ASSERT_TRUE(Story().contains("Победа."));
   // From the end back to the last screen with answers, by key.
@@ -115,12 +115,12 @@ TEST_F(GameMenu, StepBackUndoesAnAutomaticChainAndTheEndOfTheGame) {
   EXPECT_EQ(Story(), "Начало, золото 5.");
   EXPECT_EQ(StoryColourAt(15), QColor(0, 0, 255));
   EXPECT_EQ(StoryColourAt(14), QColor(Qt::black));
-  EXPECT_EQ(Panel(), "Золото: 5\n");
+  EXPECT_EQ(PanelText(), "Золото: 5\n");
   EXPECT_EQ(Answer(1)->text(), "- Вперёд");
   EXPECT_FALSE(BackButton()->isVisible() && BackButton()->isEnabled());
 }
 
-TEST_F(GameMenu, SavedGameIsRestoredWithItsScreen) {
+TEST_F(GameMenuTest, SavedGameIsRestoredWithItsScreen) {
   Load(SaveDoorQuest());
   Start("Лена");
   const std::string save = (Folder / "door.save").string();
@@ -135,7 +135,7 @@ TEST_F(GameMenu, SavedGameIsRestoredWithItsScreen) {
   EXPECT_FALSE(Answer(2)->isEnabled());
 }
 
-TEST_F(GameMenu, RefusedRestoresAreShownAndLeaveTheGameAsItWas) {
+TEST_F(GameMenuTest, RefusedRestoresAreShownAndLeaveTheGameAsItWas) {
   // A save of another quest, a save cut short, and bytes that are no save.
   Load(SaveCrossroadsQuest("other.qm"));
   Start("Лена");
@@ -164,31 +164,31 @@ TEST_F(GameMenu, RefusedRestoresAreShownAndLeaveTheGameAsItWas) {
   }
 }
 
-TEST_F(GameMenu, AutosavedGameContinuesOrStartsAfresh) {
+TEST_F(GameMenuTest, AutosavedGameContinuesOrStartsAfresh) {
   const std::string quest = SaveCrossroadsQuest("autosaved.qm");
   Load(quest);
   Start("Лена");
   ClickWidget(Answer(3));
   ASSERT_EQ(Story(), "Правая дорога.");
   // Next run, continued.
-  Player.reset();
-  Player = std::make_unique<TPlayer>(LoadTestMessages);
+  App.reset();
+  App = std::make_unique<Player>(LoadTestMessages);
   EXPECT_FALSE(LoadAnswering(quest, QMessageBox::Yes).isEmpty());
   EXPECT_EQ(Story(), "Правая дорога.");
   EXPECT_EQ(Answer(1)->text(), "- Назад");
   // Next run, afresh: the quest is loaded, ready to start.
-  Player.reset();
-  Player = std::make_unique<TPlayer>(LoadTestMessages);
+  App.reset();
+  App = std::make_unique<Player>(LoadTestMessages);
   EXPECT_FALSE(LoadAnswering(quest, QMessageBox::No).isEmpty());
   EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
   EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
 }
 
-TEST_F(GameMenu, StoryLogShowsEveryTextWithItsBlueValuesTheAnswersChosenAndFollowsTheGame) {
+TEST_F(GameMenuTest, StoryLogShowsEveryTextWithItsBlueValuesTheAnswersChosenAndFollowsTheGame) {
   Load(SaveDoorQuest());
   Start("Лена");
-  Player->GameMenu->StoryLogAction->trigger();
-  TStoryLogWindow& log = *Player->StoryLog;
+  App->PlayMenu->StoryLogAction->trigger();
+  StoryLogWindow& log = *App->StoryLog;
   ASSERT_TRUE(log.isVisible());
   EXPECT_EQ(log.View->toPlainText(), "Вы у двери. Ключей: 1.");
   QTextCursor cursor(log.View->document());
@@ -209,18 +209,18 @@ TEST_F(GameMenu, StoryLogShowsEveryTextWithItsBlueValuesTheAnswersChosenAndFollo
   EXPECT_EQ(log.View->toPlainText(), "Вы у двери. Ключей: 1.");
 }
 
-TEST_F(GameMenu, StoryLogIsSavedAsTextAndAFailedSaveIsShown) {
+TEST_F(GameMenuTest, StoryLogIsSavedAsTextAndAFailedSaveIsShown) {
   Load(SaveDoorQuest());
   Start("Лена");
   OpenTheDoor();
   const std::string text = (Folder / "log.txt").string();
   ChooseInNextFileDialog(text);
-  ClickWidget(Player->StoryLog->SaveButton);
-  EXPECT_EQ(FileText(text), Player->Form->StoryLogText());
+  ClickWidget(App->StoryLog->SaveButton);
+  EXPECT_EQ(FileText(text), App->Form->StoryLogText());
   EXPECT_NE(FileText(text).find("Дверь скрипит."), std::string::npos);
 
   QString shown;
   AcceptNextMessageBox(shown);
-  EXPECT_FALSE(Player->StoryLog->SaveAsText(QStringLiteral("/nonexistent-folder/log.txt")));
+  EXPECT_FALSE(App->StoryLog->SaveAsText(QStringLiteral("/nonexistent-folder/log.txt")));
   EXPECT_TRUE(shown.contains("/nonexistent-folder/log.txt"));
 }

@@ -27,24 +27,24 @@ inline void LoadTestMessages() {
 // A door and a window: the door's result text makes the next text wait for
 // "Далее"; the window is shown but closed (its gate on parameter 1 fails).
 inline std::string SaveDoorQuest() {
-  TQuestBuilder quest;
+  QuestBuilder quest;
   quest.Game().QuestDescription.Text = u"Здравствуй, <Ranger>!";
   quest.Game().Ranger.Text = u"Путник";
-  quest.Parameter(1, 0, 1, 1, u"Ключей: <>");
+  quest.ActivateParameter(1, 0, 1, 1, u"Ключей: <>");
   quest.Start(1, u"Вы у двери. Ключей: [p1].");
-  quest.Location(2, u"За дверью темно.");
+  quest.AddLocation(2, u"За дверью темно.");
   quest.Success(3, u"Свобода.");
-  quest.Path(1, 2, u"Открыть дверь", u"Дверь скрипит.").PassLimit = 0;
-  TPath& window = quest.Path(1, 3, u"Вылезти в окно");
+  quest.AddPath(1, 2, u"Открыть дверь", u"Дверь скрипит.").PassLimit = 0;
+  Path& window = quest.AddPath(1, 3, u"Вылезти в окно");
   window.AlwaysShow = 1;
   window.Deltas[1].GateMin = 2;
-  quest.Path(2, 1, u"Назад").PassLimit = 0;
+  quest.AddPath(2, 1, u"Назад").PassLimit = 0;
   return quest.Save("door.qm");
 }
 
 // The crossroads, greeting the player by name.
 inline std::string SaveCrossroadsQuest(const std::string& name = "crossroads.qm") {
-  TQuestBuilder q = CrossroadsQuest();
+  QuestBuilder q = CrossroadsQuest();
   q.Game().QuestDescription.Text = u"Привет, <Ranger>.";
   return q.Save(name);
 }
@@ -62,16 +62,16 @@ protected:
     // Nothing remembered from another test: recent quests, autosaved games.
     PlayerSettings().clear();
     std::filesystem::remove_all(std::filesystem::path(TForm6::AutosavePath(1)).parent_path());
-    Player = std::make_unique<TPlayer>(LoadTestMessages);
+    App = std::make_unique<Player>(LoadTestMessages);
   }
   ~PlayerWindow() override {
-    Player.reset();
+    App.reset();
     std::filesystem::current_path(Previous);
     std::filesystem::remove_all(Folder);
   }
 
   template <class T> T* Widget(const char* name) const {
-    T* widget = Player->Platform.MainWidget()->findChild<T*>(QString::fromLatin1(name));
+    T* widget = App->Platform.MainWidget()->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(widget, nullptr) << name;
     return widget;
   }
@@ -117,6 +117,6 @@ protected:
 
   std::filesystem::path Folder;
   std::filesystem::path Previous;
-  std::unique_ptr<TPlayer> Player;
+  std::unique_ptr<Player> App;
   QString Description;
 };

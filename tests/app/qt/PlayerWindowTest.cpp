@@ -22,8 +22,8 @@ namespace {
 
 TEST_F(PlayerWindow, StartsWithOnlyTheLoadCommand) {
   EXPECT_EQ(Story(), "Сначала загрузите квест.");
-  EXPECT_EQ(Player->Platform.MainWidget()->size(), QSize(725, 540));
-  EXPECT_EQ(Player->Platform.MainWidget()->windowTitle(), "Rozez Adored");
+  EXPECT_EQ(App->Platform.MainWidget()->size(), QSize(725, 540));
+  EXPECT_EQ(App->Platform.MainWidget()->windowTitle(), "Rozez Adored");
   EXPECT_TRUE(Widget<QPushButton>("CancelButton")->isVisible());
   EXPECT_FALSE(Widget<QPushButton>("Button1")->isVisible());
   EXPECT_EQ(Widget<QPushButton>("CancelButton")->toolTip(), "Загрузить квест");
@@ -33,7 +33,7 @@ TEST_F(PlayerWindow, StartsWithOnlyTheLoadCommand) {
 TEST_F(PlayerWindow, LoadsThroughTheDialogAndRemembersTheFolder) {
   const std::string file = SaveDoorQuest();
   Load(file);
-  EXPECT_EQ(Player->Platform.MainWidget()->windowTitle(),
+  EXPECT_EQ(App->Platform.MainWidget()->windowTitle(),
             QString::fromStdString("Rozez Adored -  < " + file + " >"));
   EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
   EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
@@ -75,7 +75,7 @@ TEST_F(PlayerWindow, DisabledAnswerIgnoresClicks) {
   Load(file);
   Start("Лена");
   ClickWidget(Answer(2));
-  EXPECT_EQ(Player->Form->CurLocation, 1);
+  EXPECT_EQ(App->Form->CurLocation, 1);
   EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
   std::filesystem::remove(file);
 }
@@ -120,7 +120,7 @@ TEST_F(PlayerWindow, RestartDuringAWaitIsConfirmedThenAbandonsTheTurn) {
   });
   ClickWidget(Answer(1));
   EXPECT_EQ(Description, "Здравствуй, Оля!");
-  EXPECT_EQ(Player->Form->CurLocation, 1);
+  EXPECT_EQ(App->Form->CurLocation, 1);
   EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
   EXPECT_EQ(Answer(1)->text(), "- Открыть дверь");
   std::filesystem::remove(file);
@@ -132,21 +132,21 @@ TEST_F(PlayerWindow, ClosingTheWindowDuringAWaitEndsTheProgramCleanly) {
   Start("Лена");
   QApplication::setQuitOnLastWindowClosed(true);
   Later([&] {
-    Later([&] { Player->Platform.MainWidget()->close(); });
+    Later([&] { App->Platform.MainWidget()->close(); });
     ClickWidget(Answer(1));
   });
   QTimer::singleShot(5000, [] { QApplication::exit(99); }); // a loop that never ends fails
-  const int status = Player->Platform.Run();
+  const int status = App->Platform.Run();
   QApplication::setQuitOnLastWindowClosed(false);
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(Player->Platform.Window().Closed());
+  EXPECT_TRUE(App->Platform.Window().Closed());
   EXPECT_EQ(Story(), "Дверь скрипит."); // nothing more of the turn ran
   std::filesystem::remove(file);
 }
 
 TEST_F(PlayerWindow, QuestNamedAtStartIsLoadedAsIfChosen) {
   const std::string file = SaveDoorQuest();
-  Player->LoadAtStart(file);
+  App->LoadAtStart(file);
   QApplication::processEvents();
   EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
   EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
@@ -160,10 +160,10 @@ TEST_F(PlayerWindow, BrokenQuestFileIsReportedAndTheWindowGoesOn) {
   std::fclose(out);
   QString error;
   AcceptNextMessageBox(error);
-  Player->LoadAtStart(file);
+  App->LoadAtStart(file);
   QApplication::processEvents();
   EXPECT_FALSE(error.isEmpty());
-  EXPECT_FALSE(Player->Platform.Window().Closed());
+  EXPECT_FALSE(App->Platform.Window().Closed());
   EXPECT_EQ(Story(), "Сначала загрузите квест.");
   EXPECT_FALSE(Widget<QPushButton>("Button1")->isVisible());
 }
@@ -195,7 +195,7 @@ TEST_F(PlayerWindow, DemoQuestOpensAndPlays) {
   EXPECT_FALSE(Answer(1)->font().underline());
   if (const char* screenshot = std::getenv("ROZEZ_SCREENSHOT")) {
     QApplication::processEvents();
-    EXPECT_TRUE(Player->Platform.MainWidget()->grab().save(QString::fromLocal8Bit(screenshot)));
+    EXPECT_TRUE(App->Platform.MainWidget()->grab().save(QString::fromLocal8Bit(screenshot)));
   }
 }
 

@@ -32,9 +32,9 @@ protected:
   QLabel* LabelWidget(int k) const {
     return platform.MainWidget()->findChild<QLabel*>(QString("Label%1").arg(k));
   }
-  TQtPlatform platform;
-  TPanel* Group;
-  TLabel* Labels[3];
+  QtPlatform platform;
+  Panel* Group;
+  Label* Labels[3];
   std::vector<int> Clicked;
   int Hovered = 0;
 };
@@ -53,7 +53,7 @@ TEST_F(QtPlatformTest, LabelsReportClicksAndHoverUnlessDisabled) {
 }
 
 TEST_F(QtPlatformTest, LabelFontShowsHighlightAndDisabledLabelIsGreyed) {
-  Labels[1]->SetFont({"", 0, clNavy, true, false});
+  Labels[1]->SetFont({"", 0, NavyColor, true, false});
   QLabel* widget = LabelWidget(2);
   EXPECT_TRUE(widget->font().underline());
   EXPECT_EQ(widget->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 128));
@@ -62,7 +62,7 @@ TEST_F(QtPlatformTest, LabelFontShowsHighlightAndDisabledLabelIsGreyed) {
 }
 
 TEST_F(QtPlatformTest, AutoSizeFitsTheWrappedCaption) {
-  TLabel* label = Labels[0];
+  Label* label = Labels[0];
   label->SetWordWrap(true);
   label->SetAutoSize(true);
   label->SetCaption("- short");
@@ -87,14 +87,14 @@ TEST_F(QtPlatformTest, QuestTextIsNeverTakenForMarkup) {
 }
 
 TEST_F(QtPlatformTest, StoryBoxColoursRangesOfTheTextAsKept) {
-  TRichEdit* box = platform.CreateRichEdit(nullptr, "SDTRichEdit");
+  RichTextBox* box = platform.CreateRichTextBox(nullptr, "SDTRichEdit");
   box->SetText(u"ab\r\ncd 70");
   box->SelectAll();
-  box->SetSelectionColor(clBlack);
+  box->SetSelectionColor(BlackColor);
   box->Select(7, 2); // "70", after a two-unit line break
-  box->SetSelectionColor(clBlue);
+  box->SetSelectionColor(BlueColor);
   box->Select(1, 0);
-  box->SetSelectionColor(clBlue);
+  box->SetSelectionColor(BlueColor);
   box->ClearSelection();
   EXPECT_EQ(box->Text(), u"ab\r\ncd 70");
   auto* edit = platform.MainWidget()->findChild<QTextEdit*>("SDTRichEdit");
@@ -118,7 +118,7 @@ TEST_F(QtPlatformTest, ContinueWaitEndsWithAClickInTheNestedPump) {
   Labels[1]->OnClick = [&] {
     Later([&] { ClickWidget(LabelWidget(1)); });
     while (!proceeded) {
-      platform.ProcessMessages();
+      platform.ProcessEvents();
       ++pumps;
     }
     Clicked.push_back(2);
@@ -136,7 +136,7 @@ TEST_F(QtPlatformTest, ClosingTheWindowDuringAWaitAbandonsTheTurn) {
   Labels[1]->OnClick = [&] {
     Later([&] { platform.MainWidget()->close(); });
     for (;;) {
-      platform.ProcessMessages();
+      platform.ProcessEvents();
       if (abandon) {
         throw ETurnAbandoned();
       }
@@ -175,19 +175,19 @@ TEST_F(QtPlatformTest, NameBoxAnswersOrCancels) {
     dialog->accept();
   });
   std::string name;
-  EXPECT_TRUE(platform.InputQuery("Rozez Adored", "Введите ваше имя", name));
+  EXPECT_TRUE(platform.AskForText("Rozez Adored", "Введите ваше имя", name));
   EXPECT_EQ(name, "Лена");
 
   OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-  EXPECT_FALSE(platform.InputQuery("Rozez Adored", "Введите ваше имя", name));
+  EXPECT_FALSE(platform.AskForText("Rozez Adored", "Введите ваше имя", name));
   EXPECT_EQ(name, "Лена");
 }
 
 TEST_F(QtPlatformTest, OpenDialogIsFilteredToQuestMapsInTheRememberedFolder) {
-  std::unique_ptr<TOpenDialog> dialog = platform.CreateOpenDialog();
+  std::unique_ptr<FileOpenDialog> dialog = platform.CreateFileOpenDialog();
   dialog->Filter = "Quest Map|*.qm";
-  dialog->DefaultExt = "*.qm";
-  dialog->InitialDir = ROZEZ_SOURCE_DIR "/data";
+  dialog->DefaultExtension = "*.qm";
+  dialog->InitialFolder = ROZEZ_SOURCE_DIR "/data";
   QStringList filters;
   QString folder;
   OnNextModal([&](QWidget* modal) {

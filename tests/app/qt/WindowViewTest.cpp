@@ -53,18 +53,18 @@ std::string SaveLongQuest() {
       u"соседнюю деревню",
       u"Сесть на камень, перевести дух и ещё раз всё обдумать, прежде чем решиться на "
       u"что-нибудь необдуманное"};
-  TQuestBuilder quest;
+  QuestBuilder quest;
   const char16_t* const names[] = {u"Силы",    u"Время",     u"Монеты",   u"Керосин",
                                    u"Доверие", u"Усталость", u"Смелость", u"Ключи",
                                    u"Слухи",   u"Верёвка",   u"Спички",   u"Удача"};
   for (int n = 1; n <= 12; ++n) {
-    quest.Parameter(n, 0, 10, n % 10,
-                    std::u16string(names[n - 1]) + u", если верить вашим подсчётам: <>");
+    quest.ActivateParameter(n, 0, 10, n % 10,
+                            std::u16string(names[n - 1]) + u", если верить вашим подсчётам: <>");
   }
   quest.Start(1, Repeated(paragraph, 4));
   quest.Success(2, u"Конец.");
   for (const char16_t* answer : answers) {
-    TPath& path = quest.Path(
+    Path& path = quest.AddPath(
         1, 2, std::u16string(answer) + u", а уже потом решить, что делать дальше этой ночью");
     for (int n = 1; n <= 12; ++n) {
       path.Deltas[n].GateMax = 10;
@@ -89,25 +89,23 @@ double Contrast(const QColor& a, const QColor& b) {
 
 class WindowView : public PlayerWindow {
 protected:
-  QWidget* Window() const { return Player->Platform.MainWidget(); }
-  QWidget* Shown(const TControl* control) const {
-    if (QScrollArea* scroller = Player->Platform.ScrollerOf(control);
-        scroller != nullptr && dynamic_cast<const TLabel*>(control) != nullptr) {
+  QWidget* Window() const { return App->Platform.MainWidget(); }
+  QWidget* Shown(const Control* control) const {
+    if (QScrollArea* scroller = App->Platform.ScrollerOf(control);
+        scroller != nullptr && dynamic_cast<const Label*>(control) != nullptr) {
       return scroller;
     }
-    return Player->Platform.WidgetOf(control);
+    return App->Platform.WidgetOf(control);
   }
   // Where a widget is, in the window's coordinates.
   QRect OnWindow(QWidget* widget) const {
     return QRect(widget->mapTo(Window(), QPoint(0, 0)), widget->size());
   }
-  static QRect Rect(const TBounds& b) { return QRect(b.Left, b.Top, b.Width, b.Height); }
+  static QRect ToQRect(const Rect& b) { return QRect(b.Left, b.Top, b.Width, b.Height); }
   QScrollArea* AnswerScroller() const {
-    return Player->Platform.ScrollerOf(Player->Form->AnswersGroupBox);
+    return App->Platform.ScrollerOf(App->Form->AnswersGroupBox);
   }
-  QScrollArea* PanelScroller() const {
-    return Player->Platform.ScrollerOf(Player->Form->ParLabel1);
-  }
+  QScrollArea* PanelScroller() const { return App->Platform.ScrollerOf(App->Form->ParLabel1); }
   QTextEdit* StoryBox() const { return Widget<QTextEdit>("SDTRichEdit"); }
   std::vector<QLabel*> VisibleAnswers() const {
     std::vector<QLabel*> labels;
@@ -140,7 +138,7 @@ protected:
     Start("Лена");
   }
   // Shortcuts reach the active window only.
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  void SendKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Window()->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(Window()));
     QTest::keyClick(Window(), static_cast<Qt::Key>(key), modifiers);
@@ -153,17 +151,17 @@ protected:
 TEST_F(WindowView, DesignSizeShowsEveryControlExactlyAsPlaced) {
   Load(std::string(ROZEZ_BIN_DIR) + "/demo.qm");
   Start("Лена");
-  TForm6& form = *Player->Form;
+  TForm6& form = *App->Form;
   EXPECT_EQ(Window()->size(), QSize(725, 540));
-  const TBounds box = form.AnswersGroupBox->Bounds();
-  for (const TControl* control : std::initializer_list<const TControl*>{
+  const Rect box = form.AnswersGroupBox->Bounds();
+  for (const Control* control : std::initializer_list<const Control*>{
            form.Shape5, form.Shape2, form.Shape3, form.SDTRichEdit, form.ParLabel1,
            form.AnswersGroupBox, form.CancelButton, form.Button1}) {
-    EXPECT_EQ(OnWindow(Shown(control)), Rect(control->Bounds())) << control->Name();
+    EXPECT_EQ(OnWindow(Shown(control)), ToQRect(control->Bounds())) << control->Name();
   }
   for (QLabel* label : VisibleAnswers()) {
-    const TLabel* answer = form.AnswerLabels[label->objectName().mid(5).toInt()];
-    EXPECT_EQ(OnWindow(label), Rect(answer->Bounds()).translated(box.Left, box.Top));
+    const Label* answer = form.AnswerLabels[label->objectName().mid(5).toInt()];
+    EXPECT_EQ(OnWindow(label), ToQRect(answer->Bounds()).translated(box.Left, box.Top));
   }
   EXPECT_FALSE(AnswerScroller()->verticalScrollBar()->isVisible());
   EXPECT_FALSE(PanelScroller()->verticalScrollBar()->isVisible());
@@ -180,13 +178,13 @@ TEST_F(WindowView, DesignSizeShowsEveryControlExactlyAsPlaced) {
 TEST_F(WindowView, ResizedWindowGrowsStoryPanelAndAnswersButTheButtonsStay) {
   Load(std::string(ROZEZ_BIN_DIR) + "/demo.qm");
   Start("Лена");
-  TForm6& form = *Player->Form;
+  TForm6& form = *App->Form;
   const QRect load = OnWindow(Shown(form.CancelButton));
   const QRect start = OnWindow(Shown(form.Button1));
   const QRect story = OnWindow(Shown(form.SDTRichEdit));
   const QRect panel = OnWindow(Shown(form.ParLabel1));
   const QRect answers = OnWindow(Shown(form.AnswersGroupBox));
-  const TBounds designStory = form.SDTRichEdit->Bounds();
+  const Rect designStory = form.SDTRichEdit->Bounds();
 
   Window()->resize(1100, 760);
   EXPECT_EQ(OnWindow(Shown(form.CancelButton)), load);
@@ -218,9 +216,9 @@ TEST_F(WindowView, ResizedWindowGrowsStoryPanelAndAnswersButTheButtonsStay) {
   }
 
   // Maximised and full screen, the same layout follows.
-  Key(Qt::Key_F11);
+  SendKey(Qt::Key_F11);
   EXPECT_TRUE(Window()->isFullScreen());
-  Key(Qt::Key_F11);
+  SendKey(Qt::Key_F11);
   EXPECT_FALSE(Window()->isFullScreen());
 }
 
@@ -237,7 +235,7 @@ TEST_F(WindowView, AnswersThatDoNotFitStandInAColumnThatScrolls) {
 
   // The answer the keys move to is scrolled into sight.
   for (int k = 1; k < 8; ++k) {
-    Key(Qt::Key_Down);
+    SendKey(Qt::Key_Down);
   }
   EXPECT_TRUE(Answer(8)->font().underline());
   EXPECT_GT(bar->value(), 0);
@@ -265,22 +263,22 @@ TEST_F(WindowView, ZoomGrowsAndShrinksTheTextsAndComesBack) {
   const int panel = QFontInfo(Widget<QLabel>("ParLabel1")->font()).pixelSize();
   const QFont button = Widget<QPushButton>("CancelButton")->font();
 
-  Key(Qt::Key_Equal, Qt::ControlModifier);
-  Key(Qt::Key_Equal, Qt::ControlModifier);
+  SendKey(Qt::Key_Equal, Qt::ControlModifier);
+  SendKey(Qt::Key_Equal, Qt::ControlModifier);
   EXPECT_GT(QFontInfo(StoryBox()->font()).pixelSize(), story);
   EXPECT_GT(QFontInfo(Answer(1)->font()).pixelSize(), answer);
   EXPECT_GT(QFontInfo(Widget<QLabel>("ParLabel1")->font()).pixelSize(), panel);
   EXPECT_EQ(Widget<QPushButton>("CancelButton")->font(), button);
   ExpectAnswersApartAndInside();
 
-  Key(Qt::Key_0, Qt::ControlModifier);
+  SendKey(Qt::Key_0, Qt::ControlModifier);
   EXPECT_EQ(QFontInfo(StoryBox()->font()).pixelSize(), story);
   EXPECT_EQ(QFontInfo(Answer(1)->font()).pixelSize(), answer);
-  Key(Qt::Key_Minus, Qt::ControlModifier);
+  SendKey(Qt::Key_Minus, Qt::ControlModifier);
   EXPECT_LT(QFontInfo(StoryBox()->font()).pixelSize(), story);
 
   // Ctrl and the wheel over the story zoom everything, not the story alone.
-  Key(Qt::Key_0, Qt::ControlModifier);
+  SendKey(Qt::Key_0, Qt::ControlModifier);
   QWidget* viewport = StoryBox()->viewport();
   const QPointF at = viewport->rect().center();
   QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
@@ -294,37 +292,37 @@ TEST_F(WindowView, ZoomGrowsAndShrinksTheTextsAndComesBack) {
 // screen that is gone comes back on the screen there is.
 TEST_F(WindowView, SizePlaceZoomAndColoursAreKeptBetweenRuns) {
   Window()->resize(900, 700);
-  Player->View->ZoomBy(2);
-  Player->View->SetColours(ViewMenu::Colours::Dark);
+  App->View->ZoomBy(2);
+  App->View->SetColours(ViewMenu::Colours::Dark);
   const int story = QFontInfo(StoryBox()->font()).pixelSize();
-  Player.reset();
-  Player = std::make_unique<TPlayer>(LoadTestMessages);
+  App.reset();
+  App = std::make_unique<Player>(LoadTestMessages);
   EXPECT_EQ(Window()->size(), QSize(900, 700));
   EXPECT_EQ(QFontInfo(StoryBox()->font()).pixelSize(), story);
-  EXPECT_TRUE(Player->Platform.DarkColours());
-  EXPECT_EQ(Player->View->ColourChoice(), ViewMenu::Colours::Dark);
+  EXPECT_TRUE(App->Platform.DarkColours());
+  EXPECT_EQ(App->View->ColourChoice(), ViewMenu::Colours::Dark);
 
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   Window()->move(screen.right() + 3000, screen.bottom() + 3000);
-  Player.reset();
-  Player = std::make_unique<TPlayer>(LoadTestMessages);
+  App.reset();
+  App = std::make_unique<Player>(LoadTestMessages);
   EXPECT_TRUE(screen.intersects(Window()->frameGeometry())) << Window()->pos().x();
 }
 
 TEST_F(WindowView, DarkColoursKeepValuesHighlightAndDisabledAnswersReadable) {
   Load(SaveDoorQuest());
   Start("Лена");
-  const QColor lightBlue = Player->Platform.TextColour(clBlue);
-  Player->View->SetColours(ViewMenu::Colours::Dark);
+  const QColor lightBlue = App->Platform.TextColour(BlueColor);
+  App->View->SetColours(ViewMenu::Colours::Dark);
   const QColor background = StoryBox()->palette().color(QPalette::Base);
 
-  const QColor answersBackground = Player->Platform.ShapeColour(clWhite);
+  const QColor answersBackground = App->Platform.ShapeColour(WhiteColor);
   EXPECT_LT(background.lightness(), 80);
-  EXPECT_GE(Contrast(Player->Platform.TextColour(clBlack), background), 7.0);
-  EXPECT_GE(Contrast(Player->Platform.TextColour(clBlue), background), 4.5);
+  EXPECT_GE(Contrast(App->Platform.TextColour(BlackColor), background), 7.0);
+  EXPECT_GE(Contrast(App->Platform.TextColour(BlueColor), background), 4.5);
   // A blue value stays blue in the story box, and the highlight in the answers.
-  EXPECT_EQ(StoryColourAt(20), Player->Platform.TextColour(clBlue)); // "1" of "Ключей: 1"
-  EXPECT_GT(Player->Platform.TextColour(clBlue).blue(), Player->Platform.TextColour(clBlue).red());
+  EXPECT_EQ(StoryColourAt(20), App->Platform.TextColour(BlueColor)); // "1" of "Ключей: 1"
+  EXPECT_GT(App->Platform.TextColour(BlueColor).blue(), App->Platform.TextColour(BlueColor).red());
   HoverWidget(Answer(1));
   const QColor highlight = Answer(1)->palette().color(QPalette::Active, QPalette::WindowText);
   EXPECT_GE(Contrast(highlight, answersBackground), 4.5);
@@ -333,16 +331,16 @@ TEST_F(WindowView, DarkColoursKeepValuesHighlightAndDisabledAnswersReadable) {
   EXPECT_GE(Contrast(disabled, answersBackground), 4.5);
 
   // The story log's values follow the scheme, also for texts logged before.
-  Player->StoryLog->Open();
-  QTextCursor logged(Player->StoryLog->View->document());
+  App->StoryLog->Open();
+  QTextCursor logged(App->StoryLog->View->document());
   logged.setPosition(21); // the value 1
-  EXPECT_EQ(logged.charFormat().foreground().color(), Player->Platform.TextColour(clBlue));
+  EXPECT_EQ(logged.charFormat().foreground().color(), App->Platform.TextColour(BlueColor));
 
-  Player->View->SetColours(ViewMenu::Colours::Light);
-  logged = QTextCursor(Player->StoryLog->View->document());
+  App->View->SetColours(ViewMenu::Colours::Light);
+  logged = QTextCursor(App->StoryLog->View->document());
   logged.setPosition(21);
   EXPECT_EQ(logged.charFormat().foreground().color(), lightBlue);
-  EXPECT_EQ(Player->Platform.TextColour(clBlue), lightBlue);
+  EXPECT_EQ(App->Platform.TextColour(BlueColor), lightBlue);
   EXPECT_EQ(StoryColourAt(20), QColor(0, 0, 255));
 }
 
@@ -351,29 +349,29 @@ TEST_F(WindowView, KeysScrollTheStoryAndQuit) {
   QScrollBar* bar = StoryBox()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), 0);
-  Key(Qt::Key_PageDown);
+  SendKey(Qt::Key_PageDown);
   EXPECT_GT(bar->value(), 0);
-  Key(Qt::Key_End, Qt::ControlModifier);
+  SendKey(Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(bar->value(), bar->maximum());
-  Key(Qt::Key_PageUp);
+  SendKey(Qt::Key_PageUp);
   EXPECT_LT(bar->value(), bar->maximum());
-  Key(Qt::Key_Home, Qt::ControlModifier);
+  SendKey(Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(bar->value(), 0);
 
-  Key(Qt::Key_Q, Qt::ControlModifier);
-  EXPECT_TRUE(Player->Platform.Window().Closed());
+  SendKey(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(App->Platform.Window().Closed());
 }
 
 TEST_F(WindowView, HelpAndAboutBoxesTellTheKeysTheVersionAndTheLicence) {
   QString help;
   AcceptNextMessageBox(help);
-  Key(Qt::Key_F1);
+  SendKey(Qt::Key_F1);
   EXPECT_TRUE(help.contains("PageUp")) << help.toStdString();
   EXPECT_TRUE(help.contains("Ctrl+Q"));
   EXPECT_TRUE(help.contains("синим"));
   QString about;
   AcceptNextMessageBox(about);
-  Player->View->AboutAction->trigger();
+  App->View->AboutAction->trigger();
   EXPECT_TRUE(about.contains("Rozez Adored " ROZEZ_VERSION)) << about.toStdString();
   EXPECT_TRUE(about.contains("Лицензия"));
 }
@@ -382,7 +380,7 @@ TEST_F(WindowView, HelpAndAboutBoxesTellTheKeysTheVersionAndTheLicence) {
 // plainly not the black of a button that works.
 TEST_F(WindowView, DisabledBackButtonIsVisibleAndPlainlyInert) {
   auto* back = Widget<QPushButton>("SpeedButton1");
-  const QColor band = Player->Platform.ShapeColour(clSilver);
+  const QColor band = App->Platform.ShapeColour(SilverColor);
   const QColor disabled = back->palette().color(QPalette::Disabled, QPalette::ButtonText);
   EXPECT_GE(Contrast(disabled, band), 3.0);
   EXPECT_LT(Contrast(disabled, band), Contrast(QColor(Qt::black), band));
@@ -430,15 +428,15 @@ TEST_F(WindowView, DoubleClickTakesOneAnswer) {
 TEST_F(WindowView, StoryLogOpensWhollyOnTheScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   Window()->move(screen.left(), screen.top());
-  Player->StoryLog->Open();
+  App->StoryLog->Open();
   QApplication::processEvents();
-  const QRect log = Player->StoryLog->frameGeometry();
+  const QRect log = App->StoryLog->frameGeometry();
   EXPECT_TRUE(screen.contains(log))
       << log.x() << "," << log.y() << " " << log.width() << "x" << log.height() << " on "
       << screen.width() << "x" << screen.height();
-  Player->StoryLog->hide();
+  App->StoryLog->hide();
 
-  auto fresh = std::make_unique<TStoryLogWindow>(Player->Platform, *Player->Form);
+  auto fresh = std::make_unique<StoryLogWindow>(App->Platform, *App->Form);
   Window()->move(screen.right() - Window()->width() / 2, screen.top());
   fresh->Open();
   QApplication::processEvents();
