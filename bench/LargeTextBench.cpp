@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/Headless.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
@@ -142,13 +142,13 @@ void BM_LoadToFirstScreenOfLargeText(benchmark::State& state) {
   HeapPeak = before;
   for (auto _ : state) {
     HeadlessPlatform platform;
-    auto form = std::make_unique<TForm6>(platform, 12345);
+    auto form = std::make_unique<PlayerWindow>(platform, 12345);
     form->CfgFileName = file + ".cfg";
     platform.Window().Show();
     platform.OpenDialogAnswer = file;
-    platform.Click(form->CancelButton);
+    platform.Click(form->LoadButton);
     platform.InputAnswer = "Bench";
-    platform.Click(form->Button1);
+    platform.Click(form->StartButton);
     benchmark::DoNotOptimize(form->AnswerLabels[1]->Visible());
   }
   ReportMemory(state, before, size);

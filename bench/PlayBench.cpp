@@ -12,7 +12,7 @@
 
 #include "app/Headless.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/Quest.h"
 #include "quest/QuestWriter.h"
 #include "support/CodePage.h"
@@ -93,18 +93,18 @@ std::string MakeQuest(bool chain) {
 
 struct Player {
   HeadlessPlatform Platform;
-  std::unique_ptr<TForm6> Form;
+  std::unique_ptr<PlayerWindow> Form;
 
   explicit Player(const std::string& quest) {
-    Form = std::make_unique<TForm6>(Platform, 12345);
+    Form = std::make_unique<PlayerWindow>(Platform, 12345);
     Form->CfgFileName = quest + ".cfg";
     Platform.SetPump([this] { return Platform.Click(Form->AnswerLabels[1]), true; });
     Platform.Window().Show();
     Platform.OpenDialogAnswer = quest;
-    Platform.Click(Form->CancelButton);
+    Platform.Click(Form->LoadButton);
     Platform.InputAnswer = "Bench";
   }
-  void Start() { Platform.Click(Form->Button1); }
+  void Start() { Platform.Click(Form->StartButton); }
   int VisibleAnswers() const {
     int count = 0;
     for (int k = 1; k <= 8; ++k) {

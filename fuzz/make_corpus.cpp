@@ -19,7 +19,7 @@
 
 #include "SampleQuests.h"
 #include "app/Headless.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "play/SaveFile.h"
 #include "quest/Quest.h"
 #include "quest/QuestWriter.h"
@@ -44,14 +44,14 @@ void WriteSaveSeeds(const std::filesystem::path& out, const Quest& quest) {
   const std::filesystem::path questFile = out / "save_file" / "quest.qm";
   SaveQuestToFile(quest, questFile.string());
   HeadlessPlatform platform;
-  TForm6 form(platform, 1);
+  PlayerWindow form(platform, 1);
   form.CfgFileName = (out / "save_file" / "path.cfg").string();
   platform.SetPump([&] { return platform.Click(form.AnswerLabels[1]); });
   platform.Window().Show();
   platform.OpenDialogAnswer = questFile.string();
   platform.InputAnswer = "Seed";
-  platform.Click(form.CancelButton);
-  platform.Click(form.Button1);
+  platform.Click(form.LoadButton);
+  platform.Click(form.StartButton);
   for (const int label : {0, 1, 2, 1, 1}) {
     if (label > 0) {
       platform.Click(form.AnswerLabels[label]);

@@ -17,7 +17,7 @@
 #include "FuzzSupport.h"
 #include "app/Headless.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "support/Exception.h"
@@ -29,7 +29,7 @@ std::string SaveFile;
 
 class FuzzUser {
 public:
-  FuzzUser(HeadlessPlatform& platform, TForm6& form, const uint8_t* actions, size_t count)
+  FuzzUser(HeadlessPlatform& platform, PlayerWindow& form, const uint8_t* actions, size_t count)
       : Platform(platform), Form(form), Actions(actions), Count(count) {}
 
   // Performs the next action; false when there is none left.
@@ -38,7 +38,7 @@ public:
       return false;
     }
     const uint8_t action = Actions[Next++];
-    const int label = 1 + (action >> 4) % TForm6::MaxAnswers;
+    const int label = 1 + (action >> 4) % PlayerWindow::MaxAnswers;
     int kind = action % 16;
     // A start may run a chain of 2400 automatic paths; a few commands per
     // input keep the time of an input that of a few user turns, so that a
@@ -48,17 +48,17 @@ public:
     }
     switch (kind) {
     case 8:
-      Platform.Click(Form.Button1);
+      Platform.Click(Form.StartButton);
       break;
     case 9:
     case 10:
-      Platform.Click(Form.SpeedButton1);
+      Platform.Click(Form.BackButton);
       break;
     case 11:
       Platform.MouseMove(Form.AnswerLabels[label]);
       break;
     case 12:
-      Platform.Click(Form.CancelButton);
+      Platform.Click(Form.LoadButton);
       break;
     case 13:
       Platform.CloseByUser();
@@ -79,7 +79,7 @@ public:
 
 private:
   HeadlessPlatform& Platform;
-  TForm6& Form;
+  PlayerWindow& Form;
   const uint8_t* Actions;
   size_t Count;
   size_t Next = 0;
@@ -130,12 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // below set up everything a game depends on, as they do for a user who
   // loads another quest.
   static HeadlessPlatform* platformOfRun = nullptr;
-  static std::unique_ptr<TForm6> form;
+  static std::unique_ptr<PlayerWindow> form;
   if (form == nullptr || platformOfRun->Window().Closed()) {
     form.reset();
     delete platformOfRun;
     platformOfRun = new HeadlessPlatform;
-    form = std::make_unique<TForm6>(*platformOfRun, seed);
+    form = std::make_unique<PlayerWindow>(*platformOfRun, seed);
     platformOfRun->Window().Show();
   }
   HeadlessPlatform& platform = *platformOfRun;
@@ -150,9 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string names[] = {
       "Fuzz", "", "<Ranger>", "{[p1]/0}", "[p1]<clr>", "\xD0\xAF", std::string(1000, 'N')};
   platform.InputAnswer = names[seed % (sizeof(names) / sizeof(names[0]))];
-  platform.Click(form->CancelButton);
-  if (platform.CanReceiveInput(form->Button1)) {
-    platform.Click(form->Button1);
+  platform.Click(form->LoadButton);
+  if (platform.CanReceiveInput(form->StartButton)) {
+    platform.Click(form->StartButton);
   }
   while (!platform.Window().Closed() && user.PerformNext()) {
   }

@@ -13,7 +13,7 @@
 #include "FuzzSupport.h"
 #include "SampleQuests.h"
 #include "app/Headless.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "play/SaveFile.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
@@ -48,7 +48,7 @@ std::vector<uint8_t> SaveFileOf(const uint8_t* payload, size_t size, uint64_t qu
 // meets the window in the same state.
 struct Fixture {
   HeadlessPlatform Platform;
-  std::unique_ptr<TForm6> Form;
+  std::unique_ptr<PlayerWindow> Form;
   int Clicks = 0;
   std::string BaselineSave;
   // A refused save leaves the window as it was (the target checks that), so
@@ -69,20 +69,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
   Window = new Fixture;
   HeadlessPlatform& platform = Window->Platform;
-  Window->Form = std::make_unique<TForm6>(platform, 1);
-  TForm6& form = *Window->Form;
+  Window->Form = std::make_unique<PlayerWindow>(platform, 1);
+  PlayerWindow& form = *Window->Form;
   // A restored game that waits for "Далее" gets it; then the user leaves.
   platform.SetPump([] {
     return ++Window->Clicks <= 16 && Window->Platform.Click(Window->Form->AnswerLabels[1]);
   });
   platform.Window().Show();
   platform.OpenDialogAnswer = QuestFile;
-  platform.Click(form.CancelButton);
+  platform.Click(form.LoadButton);
   if (form.QuestFingerprint == 0) {
     FuzzFailure("the sample quest did not load");
   }
   platform.InputAnswer = "Fuzz";
-  platform.Click(form.Button1);
+  platform.Click(form.StartButton);
   Window->BaselineSave = folder + "/start.sav";
   if (!form.SaveGameCommand(Window->BaselineSave)) {
     FuzzFailure("the started game could not be saved");
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   HeadlessPlatform& platform = Window->Platform;
-  TForm6& form = *Window->Form;
+  PlayerWindow& form = *Window->Form;
   Window->Clicks = 0;
   if (Window->Changed) {
     bool baseline = false;
@@ -112,19 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.WriteBytes(save.data(), save.size());
   file.SaveToFile(SaveFileName);
 
-  const std::u16string storyBefore = form.SDTRichEdit->Text();
+  const std::u16string storyBefore = form.StoryBox->Text();
   bool restored = false;
   platform.Deliver([&] { restored = form.RestoreGameCommand(SaveFileName); });
   if (!restored) {
-    if (form.SDTRichEdit->Text() != storyBefore) {
+    if (form.StoryBox->Text() != storyBefore) {
       FuzzFailure("a refused save changed the window");
     }
   } else {
     Window->Changed = true;
-    for (int32_t k = 1; k <= TForm6::MaxAnswers && !platform.Window().Closed(); ++k) {
+    for (int32_t k = 1; k <= PlayerWindow::MaxAnswers && !platform.Window().Closed(); ++k) {
       platform.Click(form.AnswerLabels[k]);
     }
-    platform.Click(form.SpeedButton1);
+    platform.Click(form.BackButton);
     platform.Click(form.AnswerLabels[1]);
   }
   CheckNoProgramErrorShown(platform);

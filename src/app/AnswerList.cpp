@@ -1,7 +1,7 @@
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "support/CodePage.h"
 
-void TForm6::ClearAnswers() {
+void PlayerWindow::ClearAnswers() {
   AnswerCount = 0;
   for (int32_t k = 1; k <= MaxAnswers; ++k) {
     AnswerLabels[k]->SetVisible(false);
@@ -10,14 +10,14 @@ void TForm6::ClearAnswers() {
   SelectedAnswer = -1;
 }
 
-void TForm6::AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled) {
+void PlayerWindow::AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled) {
   // Built in a buffer kept between answers: an answer allocates nothing.
   CaptionScratch.assign("- ");
   AppendWideAsAnsi(CaptionScratch, Text);
   AddAnswerCaption(PathIndex, CaptionScratch, Enabled);
 }
 
-void TForm6::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled) {
+void PlayerWindow::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled) {
   if (AnswerCount >= MaxAnswers) {
     return;
   }
@@ -31,7 +31,7 @@ void TForm6::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, boo
   added->SetEnabled(Enabled);
 
   // The answers share the box evenly, each centred in its own slot.
-  const int32_t slot = (AnswersGroupBox->Bounds().Height - 10) / AnswerCount;
+  const int32_t slot = (AnswerBox->Bounds().Height - 10) / AnswerCount;
   for (int32_t k = 1; k <= AnswerCount; ++k) {
     Label* label = AnswerLabels[k];
     label->SetAutoSize(true);
@@ -50,14 +50,14 @@ void TForm6::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, boo
   }
 }
 
-void TForm6::UpdateHighlight() {
+void PlayerWindow::UpdateHighlight() {
   if (SelectedAnswer != HighlightedAnswer) {
     DrawHighlight(SelectedAnswer);
   }
   HighlightedAnswer = SelectedAnswer;
 }
 
-void TForm6::DrawHighlight(int32_t Answer) {
+void PlayerWindow::DrawHighlight(int32_t Answer) {
   for (int32_t k = 1; k <= MaxAnswers; ++k) {
     TextFont font = AnswerLabels[k]->Font();
     font.Color = BlackColor;
@@ -73,7 +73,7 @@ void TForm6::DrawHighlight(int32_t Answer) {
   }
 }
 
-void TForm6::AnswerLabelClick(int32_t K) {
+void PlayerWindow::AnswerLabelClick(int32_t K) {
   // A step back returns to the screen as it was before this click, the
   // highlight where it stood included.
   if (PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest && KeepPlayerRecords) {
@@ -84,7 +84,7 @@ void TForm6::AnswerLabelClick(int32_t K) {
   ProcessAction();
 }
 
-void TForm6::AnswerLabelMouseMove(int32_t K) {
+void PlayerWindow::AnswerLabelMouseMove(int32_t K) {
   SelectedAnswer = K;
   UpdateHighlight();
 }

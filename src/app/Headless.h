@@ -165,7 +165,7 @@ private:
 
 class HeadlessTopLevelWindow : public HeadlessControl<TopLevelWindow> {
 public:
-  HeadlessTopLevelWindow() : HeadlessControl("Form6") {}
+  HeadlessTopLevelWindow() : HeadlessControl("PlayerWindow") {}
   void SetCaption(const std::string& caption) override { WindowCaption = caption; }
   std::string Caption() const override { return WindowCaption; }
   void SetClientSize(int width, int height) override;

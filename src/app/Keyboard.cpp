@@ -1,8 +1,8 @@
 #include "app/Keyboard.h"
 
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 
-Keyboard::Keyboard(TForm6& Form) : Form(Form) {
+Keyboard::Keyboard(PlayerWindow& Form) : Form(Form) {
   Form.Platform.Window().OnKey = [this](Key key) { KeyPressed(key); };
 }
 
@@ -33,25 +33,25 @@ void Keyboard::KeyPressed(Key Pressed) {
     TakeHighlighted();
     break;
   case Key::Backspace:
-    PressButton(Form.SpeedButton1);
+    PressButton(Form.BackButton);
     break;
   case Key::CtrlO:
-    PressButton(Form.CancelButton);
+    PressButton(Form.LoadButton);
     break;
   case Key::CtrlN:
-    PressButton(Form.Button1);
+    PressButton(Form.StartButton);
     break;
   }
 }
 
 // An answer can be taken when a click on its label would be delivered.
 bool Keyboard::CanTake(int32_t K) const {
-  if (K < 1 || K > Form.AnswerCount || K > TForm6::MaxAnswers) {
+  if (K < 1 || K > Form.AnswerCount || K > PlayerWindow::MaxAnswers) {
     return false;
   }
   const Label* label = Form.AnswerLabels[K];
-  return label->Visible() && label->Enabled() && Form.AnswersGroupBox->Visible() &&
-         Form.AnswersGroupBox->Enabled();
+  return label->Visible() && label->Enabled() && Form.AnswerBox->Visible() &&
+         Form.AnswerBox->Enabled();
 }
 
 void Keyboard::Take(int32_t K) {

@@ -12,12 +12,12 @@
 
 #include "app/Platform.h"
 
-class TForm6;
+class PlayerWindow;
 
 class Keyboard {
 public:
   // Takes over the window's key event.
-  explicit Keyboard(TForm6& Form);
+  explicit Keyboard(PlayerWindow& Form);
   ~Keyboard();
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
@@ -31,5 +31,5 @@ private:
   void TakeHighlighted();
   static void PressButton(Button* Target);
 
-  TForm6& Form;
+  PlayerWindow& Form;
 };

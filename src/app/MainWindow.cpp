@@ -3,7 +3,7 @@
 
 #include "app/PathConfig.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "play/SaveFile.h"
 #include "quest/Quest.h"
 #include "quest/QuestStream.h"
@@ -30,69 +30,69 @@ std::string FileBaseName(const std::string& Name) {
   return delimiter == std::string::npos ? Name : Name.substr(delimiter + 1);
 }
 
-void TForm6::CreateControls() {
+void PlayerWindow::CreateControls() {
   TopLevelWindow& window = Platform.Window();
   window.SetCaption(WindowTitle);
   window.SetClientSize(725, 540);
   window.SetShowHint(true);
-  window.OnShow = [this] { FormShow(); };
-  window.OnClose = [this] { FormClose(); };
+  window.OnShow = [this] { WindowShown(); };
+  window.OnClose = [this] { WindowClosing(); };
 
-  Shape5 = Platform.CreateShape(nullptr, "Shape5");
-  Shape5->SetBounds({5, 0, 717, 64});
-  Shape5->SetBrushColor(SilverColor);
-  Shape5->SetPenColor(SilverColor);
+  ToolbarBand = Platform.CreateShape(nullptr, "ToolbarBand");
+  ToolbarBand->SetBounds({5, 0, 717, 64});
+  ToolbarBand->SetBrushColor(SilverColor);
+  ToolbarBand->SetPenColor(SilverColor);
 
-  CancelButton = Platform.CreateButton(nullptr, "CancelButton");
-  CancelButton->SetBounds({11, 5, 75, 33});
-  CancelButton->SetHint("Загрузить квест");
-  CancelButton->SetPicture(ButtonPicture::LoadQuest);
-  CancelButton->OnClick = [this] { CancelButtonClick(); };
+  LoadButton = Platform.CreateButton(nullptr, "LoadButton");
+  LoadButton->SetBounds({11, 5, 75, 33});
+  LoadButton->SetHint("Загрузить квест");
+  LoadButton->SetPicture(ButtonPicture::LoadQuest);
+  LoadButton->OnClick = [this] { LoadButtonClick(); };
 
-  Button1 = Platform.CreateButton(nullptr, "Button1");
-  Button1->SetBounds({108, 5, 77, 33});
-  Button1->SetHint("Начать игру");
-  Button1->SetPicture(ButtonPicture::StartGame);
-  Button1->SetVisible(false);
-  Button1->OnClick = [this] { Button1Click(); };
+  StartButton = Platform.CreateButton(nullptr, "StartButton");
+  StartButton->SetBounds({108, 5, 77, 33});
+  StartButton->SetHint("Начать игру");
+  StartButton->SetPicture(ButtonPicture::StartGame);
+  StartButton->SetVisible(false);
+  StartButton->OnClick = [this] { StartButtonClick(); };
 
-  SpeedButton1 = Platform.CreateButton(nullptr, "SpeedButton1");
-  SpeedButton1->SetBounds({490, 2, 61, 22});
-  SpeedButton1->SetCaption("<");
-  SpeedButton1->SetHint("Вернуться назад");
-  SpeedButton1->SetFlat(true);
-  SpeedButton1->SetVisible(false);
+  BackButton = Platform.CreateButton(nullptr, "BackButton");
+  BackButton->SetBounds({490, 2, 61, 22});
+  BackButton->SetCaption("<");
+  BackButton->SetHint("Вернуться назад");
+  BackButton->SetFlat(true);
+  BackButton->SetVisible(false);
   // The "<" button takes a step back.
-  SpeedButton1->OnClick = [this] { StepBackClick(); };
+  BackButton->OnClick = [this] { StepBackClick(); };
 
-  Shape1 = Platform.CreateShape(nullptr, "Shape1");
-  Shape1->SetBounds({192, 120, 65, 65});
-  Shape1->SetBrushColor(WhiteColor);
-  Shape3 = Platform.CreateShape(nullptr, "Shape3");
-  Shape3->SetBounds({11, 72, 515, 231});
-  Shape3->SetBrushColor(BlackColor);
-  Shape2 = Platform.CreateShape(nullptr, "Shape2");
-  Shape2->SetBounds({5, 67, 520, 235});
-  Shape2->SetBrushColor(WhiteColor);
+  CoveredSquare = Platform.CreateShape(nullptr, "CoveredSquare");
+  CoveredSquare->SetBounds({192, 120, 65, 65});
+  CoveredSquare->SetBrushColor(WhiteColor);
+  StoryShadow = Platform.CreateShape(nullptr, "StoryShadow");
+  StoryShadow->SetBounds({11, 72, 515, 231});
+  StoryShadow->SetBrushColor(BlackColor);
+  StoryFrame = Platform.CreateShape(nullptr, "StoryFrame");
+  StoryFrame->SetBounds({5, 67, 520, 235});
+  StoryFrame->SetBrushColor(WhiteColor);
 
-  SDTRichEdit = Platform.CreateRichTextBox(nullptr, "SDTRichEdit");
-  SDTRichEdit->SetBounds({10, 71, 512, 227});
+  StoryBox = Platform.CreateRichTextBox(nullptr, "StoryBox");
+  StoryBox->SetBounds({10, 71, 512, 227});
 
-  ParLabel1 = Platform.CreateLabel(nullptr, "ParLabel1");
-  ParLabel1->SetBounds({530, 69, 189, 231});
-  ParLabel1->SetAlignment(Alignment::Center);
-  ParLabel1->SetWordWrap(true);
-  ParLabel1->SetAutoSize(false);
+  ParameterPanel = Platform.CreateLabel(nullptr, "ParameterPanel");
+  ParameterPanel->SetBounds({530, 69, 189, 231});
+  ParameterPanel->SetAlignment(Alignment::Center);
+  ParameterPanel->SetWordWrap(true);
+  ParameterPanel->SetAutoSize(false);
 
-  AnswersGroupBox = Platform.CreateGroupBox(nullptr, "AnswersGroupBox");
-  AnswersGroupBox->SetBounds({5, 311, 716, 224});
-  AnswersGroupBox->SetFont({"MS Sans Serif", 12, BlackColor, false, false});
-  Shape4 = Platform.CreateShape(AnswersGroupBox, "Shape4");
-  Shape4->SetBounds({0, 0, 716, 224});
-  Shape4->SetBrushColor(WhiteColor);
-  Shape4->SetPenColor(WhiteColor);
+  AnswerBox = Platform.CreateGroupBox(nullptr, "AnswerBox");
+  AnswerBox->SetBounds({5, 311, 716, 224});
+  AnswerBox->SetFont({"MS Sans Serif", 12, BlackColor, false, false});
+  AnswerBackground = Platform.CreateShape(AnswerBox, "AnswerBackground");
+  AnswerBackground->SetBounds({0, 0, 716, 224});
+  AnswerBackground->SetBrushColor(WhiteColor);
+  AnswerBackground->SetPenColor(WhiteColor);
   for (int32_t k = 1; k <= MaxAnswers; ++k) {
-    Label* label = Platform.CreateLabel(AnswersGroupBox, "Label" + std::to_string(k));
+    Label* label = Platform.CreateLabel(AnswerBox, "AnswerLabel" + std::to_string(k));
     label->SetBounds({10, AnswerLabelTops[k - 1], 701, 13});
     label->SetHandCursor(true);
     label->SetTransparent(true);
@@ -107,45 +107,45 @@ void TForm6::CreateControls() {
   StatusPanel = Platform.CreatePanel(nullptr, "StatusPanel");
   StatusPanel->SetBounds({188, 273, 333, 85});
   StatusPanel->SetVisible(false);
-  Label9 = Platform.CreateLabel(StatusPanel, "Label9");
-  Label9->SetBounds({40, 32, 0, 13});
-  Label9->SetWordWrap(false);
-  Label9->SetAutoSize(true);
-  Label9->SetCaption("Пожалуйста, подождите. Идет подготовка данных.");
+  StatusLabel = Platform.CreateLabel(StatusPanel, "StatusLabel");
+  StatusLabel->SetBounds({40, 32, 0, 13});
+  StatusLabel->SetWordWrap(false);
+  StatusLabel->SetAutoSize(true);
+  StatusLabel->SetCaption("Пожалуйста, подождите. Идет подготовка данных.");
 }
 
-void TForm6::FormCreate() {
+void PlayerWindow::InitialiseWindow() {
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
   CfgFileName =
       error ? std::string(".") + PathDelimiter + "path.cfg" : System::Utf8Of(here / "path.cfg");
   Game = std::make_unique<Quest>();
   Random.SeedFromClock();
-  // AnswerLabels were filled with Label1 .. Label8 as they were created.
-  OpenDialog1 = Platform.CreateFileOpenDialog();
-  OpenDialog1->Filter = "Quest Map|*.qm";
-  OpenDialog1->DefaultExtension = "*.qm";
+  // AnswerLabels were filled as the labels were created.
+  OpenDialog = Platform.CreateFileOpenDialog();
+  OpenDialog->Filter = "Quest Map|*.qm";
+  OpenDialog->DefaultExtension = "*.qm";
 }
 
-void TForm6::FormShow() {
+void PlayerWindow::WindowShown() {
   SetStoryText(LoadQuestFirst);
-  ParLabel1->SetCaption("");
+  ParameterPanel->SetCaption("");
   ClearAnswers();
   Days = 0;
 }
 
-void TForm6::FormClose() {
+void PlayerWindow::WindowClosing() {
   AutosaveOnClose();
   if (InContinueWait) {
     AbandonTurn = true;
   }
 }
 
-bool TForm6::DeferWhileWaiting(void (TForm6::*Command)()) {
+bool PlayerWindow::DeferWhileWaiting(void (PlayerWindow::*Command)()) {
   return DeferWhileWaiting([this, Command] { (this->*Command)(); });
 }
 
-bool TForm6::DeferWhileWaiting(std::function<void()> Command) {
+bool PlayerWindow::DeferWhileWaiting(std::function<void()> Command) {
   if (!InContinueWait) {
     return false;
   }
@@ -154,37 +154,37 @@ bool TForm6::DeferWhileWaiting(std::function<void()> Command) {
   return true;
 }
 
-void TForm6::CancelButtonClick() {
+void PlayerWindow::LoadButtonClick() {
   // The dialog comes first: cancelling it leaves everything as it was, a
   // turn waiting for "Далее" included. Only a chosen file gives that turn up.
   if (!ChooseQuestFile()) {
     return;
   }
-  const std::string name = OpenDialog1->FileName;
+  const std::string name = OpenDialog->FileName;
   if (DeferWhileWaiting([this, name] { LoadChosenQuest(name); })) {
     return;
   }
   LoadChosenQuest(name);
 }
 
-bool TForm6::ChooseQuestFile() {
+bool PlayerWindow::ChooseQuestFile() {
   std::error_code error;
   if (std::filesystem::exists(System::PathOf(CfgFileName), error)) {
     // A broken "path.cfg" only costs the remembered folder: the dialog then
     // opens in its default folder, and the next load rewrites the file.
     try {
-      OpenDialog1->InitialFolder = WideToAnsi(TrimText(ReadPathConfig(CfgFileName)));
+      OpenDialog->InitialFolder = WideToAnsi(TrimText(ReadPathConfig(CfgFileName)));
     } catch (const Exception& failure) {
       Platform.ShowMessage("Не удалось прочитать «path.cfg»: папка последнего квеста забыта.\n\n" +
                                failure.Message(),
                            MessageKind::Error);
     }
   }
-  return OpenDialog1->Execute();
+  return OpenDialog->Execute();
 }
 
-void TForm6::LoadChosenQuest(const std::string& name) {
-  ParLabel1->SetCaption("");
+void PlayerWindow::LoadChosenQuest(const std::string& name) {
+  ParameterPanel->SetCaption("");
   try {
     LoadQuestFile(name);
   } catch (const Exception& failure) {
@@ -216,15 +216,15 @@ void TForm6::LoadChosenQuest(const std::string& name) {
                            MessageKind::Error);
     }
   }
-  OpenDialog1->InitialFolder = WideToAnsi(TrimText(AnsiToWide(folder)));
+  OpenDialog->InitialFolder = WideToAnsi(TrimText(AnsiToWide(folder)));
 
   if (FindStartLocation()) {
     Platform.Window().SetCaption(std::string(WindowTitle) + " -  < " + name + " >");
     SetStoryText(QuestLoaded);
-    Button1->SetVisible(true);
+    StartButton->SetVisible(true);
     OfferAutosave();
   } else {
-    Button1->SetVisible(false);
+    StartButton->SetVisible(false);
     SetStoryText(LoadQuestFirst);
   }
 }
@@ -232,7 +232,7 @@ void TForm6::LoadChosenQuest(const std::string& name) {
 // The file is read into a quest of its own and takes the place of Game only
 // once it has loaded whole, so a broken file leaves the game in play, the
 // quest to restart from and everything on screen as they were.
-void TForm6::LoadQuestFile(const std::string& FileName) {
+void PlayerWindow::LoadQuestFile(const std::string& FileName) {
   std::vector<uint8_t> bytes = ReadWholeFile(FileName);
   const uint64_t fingerprint = Fingerprint(bytes);
   QuestReader reader(FileName, std::move(bytes));
@@ -256,20 +256,20 @@ void TForm6::LoadQuestFile(const std::string& FileName) {
   ClearAnswers();
 }
 
-void TForm6::Button1Click() {
+void PlayerWindow::StartButtonClick() {
   // Asked before a waiting turn is given up, so that "Нет" loses nothing.
   if (ConfirmRestart && GameInProgress() &&
       !Platform.AskYesNo(WindowTitle, RestartQuestion, DefaultAnswer::No)) {
     return;
   }
-  if (DeferWhileWaiting(&TForm6::StartNewGame)) {
+  if (DeferWhileWaiting(&PlayerWindow::StartNewGame)) {
     return;
   }
   StartNewGame();
 }
 
-void TForm6::StartNewGame() {
-  ParLabel1->SetCaption("");
+void PlayerWindow::StartNewGame() {
+  ParameterPanel->SetCaption("");
   std::string name;
   if (!Platform.AskForText(WindowTitle, "Введите ваше имя", name)) {
     name.clear();
@@ -286,7 +286,7 @@ void TForm6::StartNewGame() {
   Platform.ShowMessage(WideToAnsi(TrimText(Game->QuestDescription.Text)));
   StatusPanel->SetVisible(true);
   StatusPanel->Repaint();
-  Label9->Repaint();
+  StatusLabel->Repaint();
   FindStartLocation();
   StartGame();
   StatusPanel->SetVisible(false);

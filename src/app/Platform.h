@@ -245,7 +245,7 @@ public:
 
   virtual TopLevelWindow& Window() = 0;
   // parent == nullptr: a child of the window's client area. name identifies
-  // the control in tests ("Label1", "SDTRichEdit", ...).
+  // the control in tests ("AnswerLabel1", "StoryBox", ...).
   virtual Label* CreateLabel(Control* parent, const std::string& name) = 0;
   virtual Button* CreateButton(Control* parent, const std::string& name) = 0;
   virtual Shape* CreateShape(Control* parent, const std::string& name) = 0;

@@ -15,7 +15,7 @@
 #include "app/Headless.h"
 #include "cli/Arguments.h"
 #include "cli/Command.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
 #include "support/system/System.h"
@@ -59,13 +59,13 @@ std::string Trimmed(const std::string& text) {
 
 class TerminalPlay {
 public:
-  TerminalPlay(HeadlessPlatform& platform, TForm6& form, bool colour)
+  TerminalPlay(HeadlessPlatform& platform, PlayerWindow& form, bool colour)
       : Platform(platform), Form(form), Colour(colour) {}
 
   // The story box, with its blue characters coloured.
   std::string StoryText() const {
-    const std::u16string text = Form.SDTRichEdit->Text();
-    const auto* box = dynamic_cast<const HeadlessRichTextBox*>(Form.SDTRichEdit);
+    const std::u16string text = Form.StoryBox->Text();
+    const auto* box = dynamic_cast<const HeadlessRichTextBox*>(Form.StoryBox);
     if (!Colour || box == nullptr) {
       return TerminalText(WideToAnsi(text));
     }
@@ -86,7 +86,7 @@ public:
 
   std::vector<const Label*> VisibleAnswers() const {
     std::vector<const Label*> answers;
-    for (int32_t k = 1; k <= TForm6::MaxAnswers; ++k) {
+    for (int32_t k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
       if (Form.AnswerLabels[k]->Visible()) {
         answers.push_back(Form.AnswerLabels[k]);
       }
@@ -96,7 +96,7 @@ public:
 
   void PrintScreen() {
     std::string out = "\n" + StoryText() + "\n";
-    const std::string panel = Trimmed(TerminalText(Form.ParLabel1->Caption()));
+    const std::string panel = Trimmed(TerminalText(Form.ParameterPanel->Caption()));
     if (!panel.empty()) {
       out += "\n" + Framed(panel) + "\n";
     }
@@ -141,7 +141,7 @@ public:
       return false;
     }
     if (line == "н" || line == "n") {
-      if (!Platform.Click(Form.Button1)) {
+      if (!Platform.Click(Form.StartButton)) {
         std::cout << "Сначала загрузите квест.\n";
       }
       return true;
@@ -215,7 +215,7 @@ private:
   }
 
   HeadlessPlatform& Platform;
-  TForm6& Form;
+  PlayerWindow& Form;
   bool Colour;
 };
 
@@ -228,10 +228,10 @@ struct PlayOptions {
 int RunPlay(const PlayOptions& Options) {
   std::optional<std::string> name = Options.Name;
   HeadlessPlatform platform;
-  std::unique_ptr<TForm6> form;
+  std::unique_ptr<PlayerWindow> form;
   try {
     LoadMessageTexts();
-    form = std::make_unique<TForm6>(platform, Options.Seed);
+    form = std::make_unique<PlayerWindow>(platform, Options.Seed);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Application Error: %s\n", error.what());
     return 1;
@@ -252,8 +252,8 @@ int RunPlay(const PlayOptions& Options) {
   platform.Window().Show();
 
   platform.OpenDialogAnswer = Options.QuestPath;
-  platform.Click(form->CancelButton);
-  if (!platform.CanReceiveInput(form->Button1)) {
+  platform.Click(form->LoadButton);
+  if (!platform.CanReceiveInput(form->StartButton)) {
     return 1; // the quest did not load; its error was printed
   }
   if (form->GameActive()) {
@@ -269,7 +269,7 @@ int RunPlay(const PlayOptions& Options) {
   }
   platform.InputAnswer = name;
   std::cout << "\n" << Help << "\n";
-  platform.Click(form->Button1);
+  platform.Click(form->StartButton);
   play.Run();
   return 0;
 }

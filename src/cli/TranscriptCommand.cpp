@@ -14,7 +14,7 @@
 #include "app/Headless.h"
 #include "cli/Arguments.h"
 #include "cli/Command.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
 
@@ -46,24 +46,24 @@ std::vector<std::string> SplitTokens(const std::string& list) {
 
 class Transcript {
 public:
-  Transcript(HeadlessPlatform& platform, TForm6& form, std::vector<std::string> tokens)
+  Transcript(HeadlessPlatform& platform, PlayerWindow& form, std::vector<std::string> tokens)
       : Platform(platform), Form(form), Tokens(std::move(tokens)) {}
 
   void WriteScreen() {
     Json screen;
     screen["ev"] = "screen";
     screen["caption"] = Platform.Window().Caption();
-    screen["text"] = WideToAnsi(Form.SDTRichEdit->Text());
+    screen["text"] = WideToAnsi(Form.StoryBox->Text());
     Json blue = Json::array();
-    if (auto* box = dynamic_cast<HeadlessRichTextBox*>(Form.SDTRichEdit)) {
+    if (auto* box = dynamic_cast<HeadlessRichTextBox*>(Form.StoryBox)) {
       for (const auto& [start, length] : box->BlueRanges()) {
         blue.push_back(Json::array({start, length}));
       }
     }
     screen["blue"] = blue;
-    screen["panel"] = Form.ParLabel1->Caption();
+    screen["panel"] = Form.ParameterPanel->Caption();
     Json answers = Json::array();
-    for (int32_t k = 1; k <= TForm6::MaxAnswers; ++k) {
+    for (int32_t k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
       const Label* label = Form.AnswerLabels[k];
       if (label->Visible()) {
         Json answer;
@@ -77,7 +77,7 @@ public:
     screen["loc"] = Form.CurLocation;
     screen["days"] = Form.Days;
     Json values = Json::array();
-    for (int32_t i = 1; i <= TForm6::ParameterCount; ++i) {
+    for (int32_t i = 1; i <= PlayerWindow::ParameterCount; ++i) {
       values.push_back(Form.ParValues[i]);
     }
     screen["values"] = values;
@@ -94,9 +94,9 @@ public:
     if (token.size() == 1 && token[0] >= '1' && token[0] <= '8') {
       performed = Platform.Click(Form.AnswerLabels[token[0] - '0']);
     } else if (token == "start") {
-      performed = Platform.Click(Form.Button1);
+      performed = Platform.Click(Form.StartButton);
     } else if (token == "back") {
-      performed = Form.CanStepBack() && Platform.Click(Form.SpeedButton1);
+      performed = Form.CanStepBack() && Platform.Click(Form.BackButton);
     }
     if (!performed) {
       Json ignored;
@@ -127,7 +127,7 @@ public:
 
 private:
   HeadlessPlatform& Platform;
-  TForm6& Form;
+  PlayerWindow& Form;
   std::vector<std::string> Tokens;
   size_t Next = 0;
 };
@@ -152,10 +152,10 @@ int RunTranscript(const TranscriptOptions& Options) {
   };
 
   // Start-up ends here as it ends the window: one error object, status 1.
-  std::unique_ptr<TForm6> form;
+  std::unique_ptr<PlayerWindow> form;
   try {
     LoadMessageTexts();
-    form = std::make_unique<TForm6>(platform, Options.Seed);
+    form = std::make_unique<PlayerWindow>(platform, Options.Seed);
   } catch (const std::exception& error) {
     Json object;
     object["ev"] = "msg";
@@ -172,9 +172,9 @@ int RunTranscript(const TranscriptOptions& Options) {
 
   platform.OpenDialogAnswer = Options.QuestPath;
   platform.InputAnswer = Options.Name;
-  platform.Click(form->CancelButton);
-  if (platform.CanReceiveInput(form->Button1)) {
-    platform.Click(form->Button1);
+  platform.Click(form->LoadButton);
+  if (platform.CanReceiveInput(form->StartButton)) {
+    platform.Click(form->StartButton);
   }
   if (!platform.Window().Closed()) {
     transcript.WriteScreen();

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
@@ -50,7 +50,7 @@ const char* const TooManyStartLocations = "Слишком много начал�
 
 } // namespace
 
-bool TForm6::FindStartLocation() {
+bool PlayerWindow::FindStartLocation() {
   const int32_t number = SearchStartLocation(*Game);
   if (number == 0) {
     Platform.ShowMessage(NoStartLocation);
@@ -63,7 +63,7 @@ bool TForm6::FindStartLocation() {
   return true;
 }
 
-void TForm6::StartGame() {
+void PlayerWindow::StartGame() {
   ForgetSteps();
   HighlightedAnswer = 0;
   CurPath = 0;
@@ -133,17 +133,17 @@ void TForm6::StartGame() {
   StatusPanel->Repaint();
 }
 
-void TForm6::EnterLocation() {
+void PlayerWindow::EnterLocation() {
   FollowArrivals();
 }
 
-void TForm6::TakeAnswer() {
+void PlayerWindow::TakeAnswer() {
   if (TakePath()) {
     FollowArrivals();
   }
 }
 
-void TForm6::FollowArrivals() {
+void PlayerWindow::FollowArrivals() {
   for (int32_t depth = 0; ArriveAtLocation(depth) == Arrival::TakesAutomaticPath; ++depth) {
     if (!TakePath()) {
       return;
@@ -151,7 +151,7 @@ void TForm6::FollowArrivals() {
   }
 }
 
-TForm6::Arrival TForm6::ArriveAtLocation(int32_t Depth) {
+PlayerWindow::Arrival PlayerWindow::ArriveAtLocation(int32_t Depth) {
   AutoPath = 0;
   BuildParameterPanel();
 
@@ -228,7 +228,7 @@ TForm6::Arrival TForm6::ArriveAtLocation(int32_t Depth) {
   return Arrival::Stays;
 }
 
-bool TForm6::TakePath() {
+bool PlayerWindow::TakePath() {
   if (AnswerCount <= 0 && AutoPath <= 0) {
     return false;
   }
@@ -287,7 +287,7 @@ bool TForm6::TakePath() {
   return true;
 }
 
-void TForm6::CheckLocationKind() {
+void PlayerWindow::CheckLocationKind() {
   const int32_t L = LocationIndexOf(CurLocation);
   if (L <= 0) {
     return;
@@ -309,7 +309,7 @@ void TForm6::CheckLocationKind() {
   }
 }
 
-void TForm6::ShowCriticalText() {
+void PlayerWindow::ShowCriticalText() {
   std::u16string text;
   if (!TrimText(CriticalText).empty()) {
     text = SubstituteValues(CriticalText, true);
@@ -319,7 +319,7 @@ void TForm6::ShowCriticalText() {
   ShowText(text);
 }
 
-void TForm6::ShowFail() {
+void PlayerWindow::ShowFail() {
   ShowCriticalText();
   ClearAnswers();
   AddAnswer(0, u"Игра кончилась", true);
@@ -327,7 +327,7 @@ void TForm6::ShowFail() {
   GameState = StateCriticalFail;
 }
 
-void TForm6::ShowSuccess() {
+void PlayerWindow::ShowSuccess() {
   ShowCriticalText();
   ClearAnswers();
   // Also after a text that had to wait: the player always gets to the
@@ -336,19 +336,19 @@ void TForm6::ShowSuccess() {
   PendingAction = TPendingKind::SuccessMessage;
 }
 
-void TForm6::FailMessage() {
+void PlayerWindow::FailMessage() {
   ClearAnswers();
   SetStoryText(u"Квест провален. Можете попробовать сыграть снова.");
-  ParLabel1->SetCaption("");
+  ParameterPanel->SetCaption("");
   GameOver = true;
-  AppendStoryLog(StoryBox);
+  AppendStoryLog(ShownStory);
 }
 
-void TForm6::SuccessMessage() {
+void PlayerWindow::SuccessMessage() {
   ClearAnswers();
   SetStoryText(u"Вы успешно прошли квест. Если очень понравилось, можете сыграть снова.");
-  ParLabel1->SetCaption("");
-  std::u16string text = SDTRichEdit->Text();
+  ParameterPanel->SetCaption("");
+  std::u16string text = StoryBox->Text();
   text += u"\r\nКвест длился дней: " + AnsiToWide(std::to_string(Days));
   if (Days >= 10) {
     text += u"\r\nРекомендуется понизить длительность ";
@@ -356,5 +356,5 @@ void TForm6::SuccessMessage() {
   }
   SetStoryText(text);
   GameOver = true;
-  AppendStoryLog(StoryBox);
+  AppendStoryLog(ShownStory);
 }

@@ -1,11 +1,11 @@
 #include <cmath>
 
 #include "formula/SharedRandom.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
-void TForm6::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner) {
+void PlayerWindow::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner) {
   // Every delta sees the values as they were before any of them.
   const TParValues old = Values;
   TParValues result = Values;
@@ -49,7 +49,7 @@ void TForm6::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOw
   Values = result;
 }
 
-void TForm6::ApplyVisibilityChanges(const TParDeltas& Deltas) {
+void PlayerWindow::ApplyVisibilityChanges(const TParDeltas& Deltas) {
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     if (Deltas[i].ViewChange == 2) {
       ParVisible[i] = false;
@@ -63,9 +63,9 @@ void TForm6::ApplyVisibilityChanges(const TParDeltas& Deltas) {
 // and stands at its critical end of the checked kind. SavingLocation > 0
 // adds the location failure rule: each changed parameter first asks whether
 // a way out is still open.
-bool TForm6::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& Cur,
-                                   const TParValues& Before, bool FailCheck,
-                                   int32_t SavingLocation) {
+bool PlayerWindow::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& Cur,
+                                         const TParValues& Before, bool FailCheck,
+                                         int32_t SavingLocation) {
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     if (Cur[i] == Before[i]) {
       continue;
@@ -94,21 +94,23 @@ bool TForm6::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& C
   return false;
 }
 
-bool TForm6::PathFails(int32_t PathIndex, const TParValues& Cur, const TParValues& Before) {
+bool PlayerWindow::PathFails(int32_t PathIndex, const TParValues& Cur, const TParValues& Before) {
   if (PathIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Game->Paths[PathIndex]->Deltas, Cur, Before, true, 0);
 }
 
-bool TForm6::PathSucceeds(int32_t PathIndex, const TParValues& Cur, const TParValues& Before) {
+bool PlayerWindow::PathSucceeds(int32_t PathIndex, const TParValues& Cur,
+                                const TParValues& Before) {
   if (PathIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Game->Paths[PathIndex]->Deltas, Cur, Before, false, 0);
 }
 
-bool TForm6::LocationFails(int32_t LocationIndex, const TParValues& Cur, const TParValues& Before) {
+bool PlayerWindow::LocationFails(int32_t LocationIndex, const TParValues& Cur,
+                                 const TParValues& Before) {
   if (LocationIndex <= 0) {
     return false;
   }
@@ -116,15 +118,15 @@ bool TForm6::LocationFails(int32_t LocationIndex, const TParValues& Cur, const T
                                LocationIndex);
 }
 
-bool TForm6::LocationSucceeds(int32_t LocationIndex, const TParValues& Cur,
-                              const TParValues& Before) {
+bool PlayerWindow::LocationSucceeds(int32_t LocationIndex, const TParValues& Cur,
+                                    const TParValues& Before) {
   if (LocationIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Game->Locations[LocationIndex]->Deltas, Cur, Before, false, 0);
 }
 
-bool TForm6::HasSavingPath(int32_t LocationIndex, const TParValues& Values) {
+bool PlayerWindow::HasSavingPath(int32_t LocationIndex, const TParValues& Values) {
   if (LocationIndex <= 0) {
     return false;
   }

@@ -2,17 +2,17 @@
 #include <charconv>
 #include <string>
 
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "play/TextScan.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
-void TForm6::BuildParameterPanel() {
+void PlayerWindow::BuildParameterPanel() {
   // The panel is rebuilt several times per location, mostly from the same
   // values; a panel without formulas (so without random draws) depends only
   // on the values, the switches and the quest, and is reused.
   if (PanelCacheValid && PanelCacheValues == ParValues && PanelCacheVisible == ParVisible) {
-    ParLabel1->SetCaption(PanelCacheCaption);
+    ParameterPanel->SetCaption(PanelCacheCaption);
     return;
   }
   // A line depends only on its parameter and value; most lines are plain
@@ -82,7 +82,7 @@ void TForm6::BuildParameterPanel() {
     PanelCacheValid = true;
     PanelCacheValues = ParValues;
     PanelCacheVisible = ParVisible;
-    ParLabel1->SetCaption(PanelCacheCaption);
+    ParameterPanel->SetCaption(PanelCacheCaption);
     return;
   }
   std::u16string panel;
@@ -100,5 +100,5 @@ void TForm6::BuildParameterPanel() {
   PanelCacheValid = substituted.find(u'{') == std::u16string::npos;
   PanelCacheValues = ParValues;
   PanelCacheVisible = ParVisible;
-  ParLabel1->SetCaption(PanelCacheCaption);
+  ParameterPanel->SetCaption(PanelCacheCaption);
 }

@@ -6,7 +6,7 @@
 
 #include "formula/Formula.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "play/TextScan.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
@@ -35,7 +35,7 @@ const std::u16string ColourClose = u"<clrEnd>";
 
 namespace {} // namespace
 
-int32_t TForm6::ShowPaths(bool Probe) {
+int32_t PlayerWindow::ShowPaths(bool Probe) {
   int32_t Result = 0;
   if (CurLocation <= 0) {
     return 0;
@@ -163,11 +163,11 @@ int32_t TForm6::ShowPaths(bool Probe) {
   return Result;
 }
 
-bool TForm6::GatesOpen(const TParValues& Values, int32_t PathIndex) {
+bool PlayerWindow::GatesOpen(const TParValues& Values, int32_t PathIndex) {
   return Compiled->GatesOpen(PathIndex, Values.data() + 1, Random);
 }
 
-bool TForm6::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
+bool PlayerWindow::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
   for (uint32_t bit = 0; bit <= 8; ++bit) {
     const uint32_t flag = 1u << bit;
     if ((Mask & flag) != 0 && (Value & flag) == 0) {
@@ -177,7 +177,7 @@ bool TForm6::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
   return true;
 }
 
-bool TForm6::ValueGateOpen(int32_t Value, const ValueList& List) {
+bool PlayerWindow::ValueGateOpen(int32_t Value, const ValueList& List) {
   if (List.Count <= 0) {
     return true;
   }
@@ -191,7 +191,7 @@ bool TForm6::ValueGateOpen(int32_t Value, const ValueList& List) {
   return List.Include != 0 ? listed : !listed;
 }
 
-bool TForm6::DivisorGateOpen(int32_t Value, const ValueList& List) {
+bool PlayerWindow::DivisorGateOpen(int32_t Value, const ValueList& List) {
   if (List.Count <= 0) {
     return true;
   }
@@ -208,8 +208,8 @@ bool TForm6::DivisorGateOpen(int32_t Value, const ValueList& List) {
   return List.Include != 0 ? divides : !divides;
 }
 
-AnswerCandidate TForm6::ChooseByWeight(const std::vector<AnswerCandidate>& Candidates,
-                                       int32_t Count) {
+AnswerCandidate PlayerWindow::ChooseByWeight(const std::vector<AnswerCandidate>& Candidates,
+                                             int32_t Count) {
   std::vector<const AnswerCandidate*> pointers(static_cast<size_t>(std::max(Count, 0)) + 1);
   for (int32_t k = 1; k <= Count; ++k) {
     pointers[k] = &Candidates[k];
@@ -218,7 +218,7 @@ AnswerCandidate TForm6::ChooseByWeight(const std::vector<AnswerCandidate>& Candi
   return pick > 0 ? Candidates[pick] : AnswerCandidate();
 }
 
-int32_t TForm6::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count) {
+int32_t PlayerWindow::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count) {
   if (Count == 1) {
     const AnswerCandidate& only = *Candidates[1];
     const Path& path = *Game->Paths[only.PathIndex];
@@ -261,7 +261,7 @@ int32_t TForm6::PickByWeight(const AnswerCandidate* const* Candidates, int32_t C
   return 0;
 }
 
-bool TForm6::HasPathsLeft(int32_t LocationIndex) {
+bool PlayerWindow::HasPathsLeft(int32_t LocationIndex) {
   // An absent location (index 0) never had paths; slot 0 is never read.
   if (LocationIndex <= 0) {
     return true;
@@ -279,7 +279,7 @@ bool TForm6::HasPathsLeft(int32_t LocationIndex) {
   return false;
 }
 
-bool TForm6::HasNoPaths(int32_t LocationIndex) {
+bool PlayerWindow::HasNoPaths(int32_t LocationIndex) {
   if (LocationIndex <= 0) {
     return true;
   }

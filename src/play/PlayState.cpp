@@ -1,22 +1,23 @@
 #include <algorithm>
 
 #include "formula/SharedRandom.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/Quest.h"
 
-TForm6::TForm6(PlatformLayer& Backend, std::optional<uint64_t> Seed) : Platform(Backend) {
+PlayerWindow::PlayerWindow(PlatformLayer& Backend, std::optional<uint64_t> Seed)
+    : Platform(Backend) {
   History.resize(HistoryRows);
   AnswerPath.fill(-1);
   CreateControls();
-  FormCreate();
+  InitialiseWindow();
   if (Seed) {
     Random.Seed(*Seed);
   }
 }
 
-TForm6::~TForm6() = default;
+PlayerWindow::~PlayerWindow() = default;
 
-int32_t TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
+int32_t PlayerWindow::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
   if (PathIndex < 1 || PathIndex > static_cast<int32_t>(Passes.size()) ||
       LocationIndex != FromIndexOf(PathIndex)) {
     return 0;
@@ -24,7 +25,7 @@ int32_t TForm6::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
   return Passes[PathIndex - 1];
 }
 
-void TForm6::ProcessAction() {
+void PlayerWindow::ProcessAction() {
   // An answer that may take a path: the screen as it stands now is what a
   // step back returns to; TakePath files it once the path is taken.
   const bool answer =
@@ -34,7 +35,7 @@ void TForm6::ProcessAction() {
   }
   // However the turn ends (also abandoned), its record is closed with it.
   struct TTurnScope {
-    TForm6& Form;
+    PlayerWindow& Form;
     bool Answer;
     ~TTurnScope() {
       if (Answer) {
@@ -71,23 +72,24 @@ void TForm6::ProcessAction() {
   }
 }
 
-void TForm6::Proceed() {
+void PlayerWindow::Proceed() {
   Proceeded = true;
 }
 
 // The quest does not change during a game (only the texts chosen for
 // display do), so what the rules look up or evaluate on every turn is
 // prepared once per quest.
-void TForm6::CompileQuest() {
+void PlayerWindow::CompileQuest() {
   Compiled = std::make_shared<const CompiledQuest>(*Game);
   PanelLines.clear();
 }
 
-FormulaResult TForm6::EvaluateFormula(const CompiledFormula& Prepared, const int32_t* Values) {
+FormulaResult PlayerWindow::EvaluateFormula(const CompiledFormula& Prepared,
+                                            const int32_t* Values) {
   return Prepared.Evaluate(Values, Random);
 }
 
-long double TForm6::DrawFrom(const Range& FromRange) {
+long double PlayerWindow::DrawFrom(const Range& FromRange) {
   // The range draws from the thread's generator: it is lent the game's
   // state for the draw and given its own back.
   RandomGenerator& shared = CurrentRandom();
@@ -99,7 +101,7 @@ long double TForm6::DrawFrom(const Range& FromRange) {
   return value;
 }
 
-int32_t TForm6::LocationIndexOf(int32_t Number) {
+int32_t PlayerWindow::LocationIndexOf(int32_t Number) {
   if (Compiled) {
     if (const int32_t index = Compiled->LocationIndex(Number)) {
       return index;
@@ -112,7 +114,7 @@ int32_t TForm6::LocationIndexOf(int32_t Number) {
   return index;
 }
 
-const std::vector<int32_t>& TForm6::PathsFrom(int32_t Number) const {
+const std::vector<int32_t>& PlayerWindow::PathsFrom(int32_t Number) const {
   static const std::vector<int32_t> none;
   return Compiled ? Compiled->PathsFrom(Number) : none;
 }

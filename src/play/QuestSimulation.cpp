@@ -14,7 +14,7 @@
 
 #include "app/Headless.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/Quest.h"
 #include "support/Exception.h"
 
@@ -49,7 +49,7 @@ public:
   TSimulationPlayer(const std::shared_ptr<Quest>& Model,
                     const std::shared_ptr<const CompiledQuest>& Compiled, int32_t MaxSteps)
       : StepLimit(MaxSteps) {
-    Form = std::make_unique<TForm6>(Platform, 0);
+    Form = std::make_unique<PlayerWindow>(Platform, 0);
     Platform.Window().Show();
     // The quest as the load command leaves it, without reading the file
     // again or remembering its folder in "path.cfg"; every player reads the
@@ -82,7 +82,7 @@ public:
       const Path& path = *game.Paths[j];
       FromSlot[j] = slot(path.FromLocation);
       ToSlot[j] = slot(path.ToLocation);
-      Passes[j] = path.PassLimit != 0 ? path.PassLimit : TForm6::UnlimitedPasses;
+      Passes[j] = path.PassLimit != 0 ? path.PassLimit : PlayerWindow::UnlimitedPasses;
     }
     for (int32_t i = 1; i <= LocationCount; ++i) {
       if (game.Locations[i]->IsStart != 0) {
@@ -110,7 +110,7 @@ public:
     Form->StartGame();
 
     TSimulatedGame game;
-    std::array<int32_t, TForm6::MaxAnswers> enabled{};
+    std::array<int32_t, PlayerWindow::MaxAnswers> enabled{};
     // Every answer normally takes a path; counting the clicks too stops a
     // game whose answers lead nowhere (they would be clicked for ever).
     int32_t clicks = 0;
@@ -120,13 +120,14 @@ public:
       }
       if (Form->AnswerCount > 0 && Form->PendingAction == TPendingKind::SuccessMessage) {
         game.Outcome = TGameOutcome::Success;
-        game.CriticalParameter = Form->GameState == TForm6::StateEnded ? 0 : Form->CriticalPar;
+        game.CriticalParameter =
+            Form->GameState == PlayerWindow::StateEnded ? 0 : Form->CriticalPar;
         break;
       }
       if (Form->AnswerCount > 0 && Form->PendingAction == TPendingKind::FailMessage) {
         game.Outcome = TGameOutcome::Failure;
         game.CriticalParameter =
-            Form->GameState == TForm6::StateCriticalFail ? Form->CriticalPar : 0;
+            Form->GameState == PlayerWindow::StateCriticalFail ? Form->CriticalPar : 0;
         break;
       }
       if (StepsTaken() >= StepLimit || clicks >= StepLimit) {
@@ -134,7 +135,7 @@ public:
         break;
       }
       int32_t count = 0;
-      for (int32_t k = 1; k <= TForm6::MaxAnswers; ++k) {
+      for (int32_t k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
         const Label* label = Form->AnswerLabels[k];
         if (label->Visible() && label->Enabled()) {
           enabled[count++] = k;
@@ -201,7 +202,7 @@ private:
   }
 
   HeadlessPlatform Platform;
-  std::unique_ptr<TForm6> Form;
+  std::unique_ptr<PlayerWindow> Form;
   RandomGenerator Chooser; // the player's choices, apart from the engine's draws
   int32_t StepLimit;
   int32_t LocationCount = 0;

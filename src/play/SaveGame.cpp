@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "formula/SharedRandom.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "play/SaveFile.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
@@ -23,11 +23,11 @@ const char* const AutosaveFailed =
 
 } // namespace
 
-bool TForm6::GameInProgress() const {
+bool PlayerWindow::GameInProgress() const {
   return GameOfLoadedQuest && !GameOver && (AnswerCount > 0 || InContinueWait);
 }
 
-void TForm6::SaveGame(const std::string& FileName) {
+void PlayerWindow::SaveGame(const std::string& FileName) {
   if (!GameOfLoadedQuest || QuestFingerprint == 0) {
     throw Exception("Нечего сохранять: сначала начните игру.");
   }
@@ -38,11 +38,11 @@ void TForm6::SaveGame(const std::string& FileName) {
   WriteFileAtomically(FileName, EncodeSavedGame(CaptureGameWithSteps(), QuestFingerprint));
 }
 
-void TForm6::RestoreGame(const std::string& FileName) {
+void PlayerWindow::RestoreGame(const std::string& FileName) {
   if (DeferWhileWaiting([this, FileName] { RestoreGameCommand(FileName); })) {
     return;
   }
-  if (QuestFingerprint == 0 || !Button1->Visible()) {
+  if (QuestFingerprint == 0 || !StartButton->Visible()) {
     throw Exception("Не удалось восстановить игру «" + FileBaseName(FileName) +
                     "»: сначала загрузите её квест.");
   }
@@ -61,12 +61,12 @@ void TForm6::RestoreGame(const std::string& FileName) {
   Random.SetState(saved.RandomState);
   StepBackStack = saved.Steps;
   if (saved.Screen.HistoryRowsUsed >= 1) {
-    SpeedButton1->SetVisible(true);
+    BackButton->SetVisible(true);
   }
   UpdateStepBackButton();
 }
 
-bool TForm6::SaveGameCommand(const std::string& FileName) {
+bool PlayerWindow::SaveGameCommand(const std::string& FileName) {
   try {
     SaveGame(FileName);
     return true;
@@ -80,7 +80,7 @@ bool TForm6::SaveGameCommand(const std::string& FileName) {
   return false;
 }
 
-bool TForm6::RestoreGameCommand(const std::string& FileName) {
+bool PlayerWindow::RestoreGameCommand(const std::string& FileName) {
   try {
     RestoreGame(FileName);
     return true;
@@ -96,14 +96,14 @@ bool TForm6::RestoreGameCommand(const std::string& FileName) {
 }
 
 // What happened in plain words first; the detail after it is for a report.
-void TForm6::ShowRestoreFailure(const std::string& FileName, const std::string& Plain,
-                                const std::string& Detail) {
+void PlayerWindow::ShowRestoreFailure(const std::string& FileName, const std::string& Plain,
+                                      const std::string& Detail) {
   Platform.ShowMessage("Не удалось восстановить игру «" + FileBaseName(FileName) + "»: " + Plain +
                            ".\n\n" + Detail,
                        MessageKind::Error);
 }
 
-std::string TForm6::AutosavePath(uint64_t Fingerprint) {
+std::string PlayerWindow::AutosavePath(uint64_t Fingerprint) {
   const std::filesystem::path base = System::UserDataFolder();
   if (base.empty()) {
     return "";
@@ -111,7 +111,7 @@ std::string TForm6::AutosavePath(uint64_t Fingerprint) {
   return System::Utf8Of(base / "autosave" / (FingerprintText(Fingerprint) + ".save"));
 }
 
-bool TForm6::HasAutosave() const {
+bool PlayerWindow::HasAutosave() const {
   if (QuestFingerprint == 0) {
     return false;
   }
@@ -120,7 +120,7 @@ bool TForm6::HasAutosave() const {
   return !file.empty() && std::filesystem::is_regular_file(System::PathOf(file), error);
 }
 
-void TForm6::AutosaveAfterTurn() {
+void PlayerWindow::AutosaveAfterTurn() {
   if (!AutosaveEnabled || !GameOfLoadedQuest || QuestFingerprint == 0 || InContinueWait) {
     return;
   }
@@ -149,7 +149,7 @@ void TForm6::AutosaveAfterTurn() {
   }
 }
 
-void TForm6::AutosaveOnClose() {
+void PlayerWindow::AutosaveOnClose() {
   if (!AutosaveEnabled || !GameInProgress() || (InContinueWait && OpenRecord == nullptr) ||
       (AwaitingFirstAnswer && HasAutosave())) {
     return;
@@ -167,7 +167,7 @@ void TForm6::AutosaveOnClose() {
   }
 }
 
-void TForm6::OfferAutosave() {
+void PlayerWindow::OfferAutosave() {
   if (!AutosaveEnabled || !HasAutosave()) {
     return;
   }

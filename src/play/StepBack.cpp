@@ -1,11 +1,11 @@
 #include <algorithm>
 
 #include "formula/SharedRandom.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
-TGameScreen TForm6::CaptureScreen() const {
+TGameScreen PlayerWindow::CaptureScreen() const {
   TGameScreen S;
   S.GameState = GameState;
   S.CurLocation = CurLocation;
@@ -27,9 +27,9 @@ TGameScreen TForm6::CaptureScreen() const {
   S.Proceeded = Proceeded;
   S.UndoButtonEnabled = HistoryHasSteps;
   S.GameOver = GameOver;
-  S.Story = StoryBox;
+  S.Story = ShownStory;
   S.StoryColoured = StoryColoured;
-  S.Panel = ParLabel1->Caption();
+  S.Panel = ParameterPanel->Caption();
   for (int32_t k = 1; k <= AnswerCount && k <= MaxAnswers; ++k) {
     S.Answers.push_back({AnswerPath[k], AnswerLabels[k]->Caption(), AnswerLabels[k]->Enabled()});
   }
@@ -40,15 +40,15 @@ TGameScreen TForm6::CaptureScreen() const {
   return S;
 }
 
-THistoryRow TForm6::HistoryRow(int32_t Row) const {
+THistoryRow PlayerWindow::HistoryRow(int32_t Row) const {
   return History[Row];
 }
 
-int32_t TForm6::FromIndexOf(int32_t PathIndex) const {
+int32_t PlayerWindow::FromIndexOf(int32_t PathIndex) const {
   return Compiled ? Compiled->FromIndex(PathIndex) : 0;
 }
 
-TSavedGame TForm6::CaptureGame() const {
+TSavedGame PlayerWindow::CaptureGame() const {
   TSavedGame G;
   G.QuestName = AnsiToWide(QuestFileName);
   G.RandomState = Random.GetState();
@@ -80,7 +80,7 @@ TSavedGame TForm6::CaptureGame() const {
   return G;
 }
 
-TSavedGame TForm6::CaptureGameWithSteps() const {
+TSavedGame PlayerWindow::CaptureGameWithSteps() const {
   TSavedGame G = CaptureGame();
   G.Steps = StepBackStack;
   // The waiting turn's own record went into the game as it stood before it.
@@ -92,7 +92,7 @@ TSavedGame TForm6::CaptureGameWithSteps() const {
 
 // Steps back may come from a save file: every index is checked against the
 // tables, so that a record that does not fit them cannot write outside.
-void TForm6::RevertStep(TSavedGame& G, const TStepBackRecord& Record) const {
+void PlayerWindow::RevertStep(TSavedGame& G, const TStepBackRecord& Record) const {
   G.Screen = Record.Screen;
   for (auto it = Record.Passes.rbegin(); it != Record.Passes.rend(); ++it) {
     if (it->first > 0 && static_cast<size_t>(it->first) < G.Passes.size()) {
@@ -119,7 +119,7 @@ void TForm6::RevertStep(TSavedGame& G, const TStepBackRecord& Record) const {
   G.StoryLog.resize(std::min(G.StoryLog.size(), Record.Screen.StoryLogSize));
 }
 
-void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
+void PlayerWindow::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
   const TGameScreen& S = G.Screen;
   Game->Ranger.Text = G.Ranger;
   Game->QuestDescription.Text = G.QuestDescription;
@@ -172,7 +172,7 @@ void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
   StoryLogChanged();
 
   ShowStory(S.Story, S.StoryColoured);
-  ParLabel1->SetCaption(S.Panel);
+  ParameterPanel->SetCaption(S.Panel);
   StatusPanel->SetVisible(false);
   ClearAnswers();
   for (const TShownAnswer& answer : S.Answers) {
@@ -184,15 +184,15 @@ void TForm6::ApplyGame(const TSavedGame& G, bool WithStoryLog) {
   HighlightedAnswer = S.HighlightedAnswer;
 }
 
-bool TForm6::CanStepBack() const {
+bool PlayerWindow::CanStepBack() const {
   return GameOfLoadedQuest && !StepBackStack.empty();
 }
 
-void TForm6::StepBack() {
+void PlayerWindow::StepBack() {
   if (!CanStepBack()) {
     return;
   }
-  if (DeferWhileWaiting(&TForm6::StepBack)) {
+  if (DeferWhileWaiting(&PlayerWindow::StepBack)) {
     return;
   }
   TSavedGame game = CaptureGame();
@@ -203,18 +203,18 @@ void TForm6::StepBack() {
   AutosaveAfterTurn();
 }
 
-void TForm6::UpdateStepBackButton() {
-  SpeedButton1->SetEnabled(CanStepBack());
+void PlayerWindow::UpdateStepBackButton() {
+  BackButton->SetEnabled(CanStepBack());
 }
 
-void TForm6::ForgetSteps() {
+void PlayerWindow::ForgetSteps() {
   StepBackStack.clear();
   OpenRecord = nullptr;
   ScreenBeforeAnswer.reset();
   UpdateStepBackButton();
 }
 
-void TForm6::RecordPassCount(int32_t PathIndex) {
+void PlayerWindow::RecordPassCount(int32_t PathIndex) {
   if (OpenRecord == nullptr) {
     return;
   }
@@ -224,7 +224,7 @@ void TForm6::RecordPassCount(int32_t PathIndex) {
   }
 }
 
-void TForm6::RecordLocationText(int32_t LocationIndex) {
+void PlayerWindow::RecordLocationText(int32_t LocationIndex) {
   if (OpenRecord == nullptr || LocationIndex <= 0) {
     return;
   }
@@ -239,7 +239,7 @@ void TForm6::RecordLocationText(int32_t LocationIndex) {
       {LocationIndex, NextText[LocationIndex - 1], CurrentText[LocationIndex - 1]});
 }
 
-void TForm6::RecordHistoryRow(int32_t Row) {
+void PlayerWindow::RecordHistoryRow(int32_t Row) {
   // A row above the highest one written in this game holds nothing of it;
   // only rows written before need their old contents kept.
   if (OpenRecord == nullptr || Row > HistoryRowsUsed) {

@@ -1,14 +1,14 @@
 #include <algorithm>
 
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 
-void TForm6::RecordStep() {
+void PlayerWindow::RecordStep() {
   if (HistoryTop >= HistoryLastRow) {
     // The history starts over; later steps overwrite rows 1, 2, ...
     HistoryTop = 0;
     return;
   }
-  SpeedButton1->SetVisible(true);
+  BackButton->SetVisible(true);
   RecordHistoryRow(HistoryTop + 1);
   ++HistoryTop;
   HistoryRowsUsed = std::max(HistoryRowsUsed, HistoryTop);

@@ -1,52 +1,52 @@
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "play/SaveFile.h"
 #include "quest/TextField.h"
 #include "support/CodePage.h"
 
-void TForm6::SetStoryText(const std::u16string& Text) {
-  SDTRichEdit->SetText(Text);
-  StoryBox = {Text, {}};
+void PlayerWindow::SetStoryText(const std::u16string& Text) {
+  StoryBox->SetText(Text);
+  ShownStory = {Text, {}};
   StoryColoured = false;
 }
 
 // The box as RenderText leaves it: black all over, then the blue spans in order.
-void TForm6::ShowStory(const TStoryText& Story, bool Coloured) {
+void PlayerWindow::ShowStory(const TStoryText& Story, bool Coloured) {
   if (!Coloured) {
     SetStoryText(Story.Text);
     return;
   }
-  SDTRichEdit->SetText(Story.Text);
-  SDTRichEdit->SelectAll();
-  SDTRichEdit->SetSelectionColor(BlackColor);
-  SDTRichEdit->ClearSelection();
+  StoryBox->SetText(Story.Text);
+  StoryBox->SelectAll();
+  StoryBox->SetSelectionColor(BlackColor);
+  StoryBox->ClearSelection();
   for (const auto& [start, length] : Story.Blue) {
-    SDTRichEdit->Select(start - 1, length);
-    SDTRichEdit->SetSelectionColor(BlueColor);
+    StoryBox->Select(start - 1, length);
+    StoryBox->SetSelectionColor(BlueColor);
   }
-  SDTRichEdit->ClearSelection();
-  SDTRichEdit->SetTypingColor(BlackColor);
-  StoryBox = Story;
+  StoryBox->ClearSelection();
+  StoryBox->SetTypingColor(BlackColor);
+  ShownStory = Story;
   StoryColoured = true;
 }
 
-void TForm6::AppendStoryLog(const TStoryText& Entry) {
+void PlayerWindow::AppendStoryLog(const TStoryText& Entry) {
   StoryLogEntries.push_back(Entry);
   StoryLogChanged();
 }
 
-void TForm6::LogChosenAnswer(const std::string& Caption) {
+void PlayerWindow::LogChosenAnswer(const std::string& Caption) {
   // The caption without the hyphen and blank that lead every answer.
   const std::string text = Caption.rfind("- ", 0) == 0 ? Caption.substr(2) : Caption;
   AppendStoryLog({u"> " + AnsiToWide(text), {}, true});
 }
 
-void TForm6::StoryLogChanged() {
+void PlayerWindow::StoryLogChanged() {
   if (OnStoryLogChanged) {
     OnStoryLogChanged();
   }
 }
 
-std::string TForm6::StoryLogText() const {
+std::string PlayerWindow::StoryLogText() const {
   std::string text;
   for (const TStoryText& entry : StoryLogEntries) {
     if (!text.empty()) {
@@ -63,7 +63,7 @@ std::string TForm6::StoryLogText() const {
   return text;
 }
 
-void TForm6::SaveStoryLog(const std::string& FileName) const {
+void PlayerWindow::SaveStoryLog(const std::string& FileName) const {
   const std::string text = StoryLogText();
   WriteFileAtomically(FileName, std::vector<uint8_t>(text.begin(), text.end()));
 }

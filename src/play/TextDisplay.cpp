@@ -4,7 +4,7 @@
 
 #include "formula/Formula.h" // ReplaceAll
 #include "formula/SharedRandom.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "play/TextScan.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
@@ -20,13 +20,14 @@ std::u16string Decimal(int64_t Value) {
 
 } // namespace
 
-std::u16string TForm6::StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
-                                       const std::u16string& Replacement) {
+std::u16string PlayerWindow::StringReplaceVx(const std::u16string& Source,
+                                             const std::u16string& Find,
+                                             const std::u16string& Replacement) {
   return ReplaceAll(Source, Find, Replacement);
 }
 
-bool TForm6::StringStartsFrom(const std::u16string& Text, int32_t Index,
-                              const std::u16string& Sub) {
+bool PlayerWindow::StringStartsFrom(const std::u16string& Text, int32_t Index,
+                                    const std::u16string& Sub) {
   const int64_t length = static_cast<int64_t>(Text.size());
   if (Index < 1 || Index > length || Index + static_cast<int64_t>(Sub.size()) - 1 > length) {
     return false;
@@ -34,7 +35,7 @@ bool TForm6::StringStartsFrom(const std::u16string& Text, int32_t Index,
   return Text.compare(static_cast<size_t>(Index - 1), Sub.size(), Sub) == 0;
 }
 
-std::u16string_view TForm6::TrimmedView(std::u16string_view Text) {
+std::u16string_view PlayerWindow::TrimmedView(std::u16string_view Text) {
   size_t first = 0;
   size_t last = Text.size();
   while (first < last && Text[first] <= 32) {
@@ -46,14 +47,14 @@ std::u16string_view TForm6::TrimmedView(std::u16string_view Text) {
   return Text.substr(first, last - first);
 }
 
-std::u16string TForm6::SubstituteTags(const std::u16string& Text, bool Colour) const {
+std::u16string PlayerWindow::SubstituteTags(const std::u16string& Text, bool Colour) const {
   std::u16string out;
   SubstituteTagsInto(Text, Colour, out);
   return out;
 }
 
-void TForm6::SubstituteTagsInto(const std::u16string& Text, bool Colour,
-                                std::u16string& Out) const {
+void PlayerWindow::SubstituteTagsInto(const std::u16string& Text, bool Colour,
+                                      std::u16string& Out) const {
   // Every tag starts with "<": a text without one has nothing to replace.
   if (FindUnit(Text, u'<') == std::u16string::npos) {
     Out.assign(Text);
@@ -123,13 +124,14 @@ void TForm6::SubstituteTagsInto(const std::u16string& Text, bool Colour,
   Out = StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
 }
 
-std::u16string TForm6::SubstituteValues(const std::u16string& Text, bool Colour) {
+std::u16string PlayerWindow::SubstituteValues(const std::u16string& Text, bool Colour) {
   std::u16string out;
   SubstituteValuesInto(Text, Colour, out);
   return out;
 }
 
-void TForm6::SubstituteValuesInto(const std::u16string& Text, bool Colour, std::u16string& Out) {
+void PlayerWindow::SubstituteValuesInto(const std::u16string& Text, bool Colour,
+                                        std::u16string& Out) {
   // One scan finds most texts to have nothing at all to substitute.
   const size_t first = FindAnyOf(Text, 0, u'<', u'{', u'[');
   if (first == std::u16string::npos) {
@@ -174,14 +176,14 @@ void AppendDecimal(std::u16string& Out, int64_t Value) {
 
 } // namespace
 
-std::u16string TForm6::SubstituteValuesAfterTags(const std::u16string& s, bool Colour) {
+std::u16string PlayerWindow::SubstituteValuesAfterTags(const std::u16string& s, bool Colour) {
   std::u16string out;
   SubstituteValuesAfterTagsInto(s, Colour, out);
   return out;
 }
 
-void TForm6::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
-                                           std::u16string& Out) {
+void PlayerWindow::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
+                                                 std::u16string& Out) {
   if (FindUnit(s, u'{') == std::u16string::npos && FindReference(s) == std::u16string::npos) {
     Out.assign(s); // no insert and no reference
     return;
@@ -275,7 +277,7 @@ void TForm6::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
   out.append(r, from, std::u16string::npos);
 }
 
-void TForm6::ChooseText(int32_t LocationIndex) {
+void PlayerWindow::ChooseText(int32_t LocationIndex) {
   const Location& location = *Game->Locations[LocationIndex];
   int32_t& next = NextText[LocationIndex - 1];
   // Views into the quest's texts; the choice is copied into the slot once.
@@ -342,7 +344,7 @@ struct TWaitScope {
 };
 } // namespace
 
-void TForm6::ShowText(std::u16string_view Text) {
+void PlayerWindow::ShowText(std::u16string_view Text) {
   std::u16string_view text = TrimmedView(Text);
   Proceeded = false;
   if (NeedContinue) {
@@ -375,7 +377,7 @@ void TForm6::ShowText(std::u16string_view Text) {
   RenderText();
 }
 
-void TForm6::ComposeText(std::u16string_view Text) {
+void PlayerWindow::ComposeText(std::u16string_view Text) {
   // Each "<clr>" opens a blue span that runs to the next "<clrEnd>" (or to
   // the end); the marks themselves are dropped. Spans start at 1.
   ColorSpanCount = 0;
@@ -401,30 +403,30 @@ void TForm6::ComposeText(std::u16string_view Text) {
   }
   // Swapped, so that both keep their storage for the next text.
   SDTText.swap(plain);
-  // StoryBox holds what the box shows: every text put into the box goes
+  // ShownStory holds what the box shows: every text put into the box goes
   // through it, and reading it copies nothing.
-  NeedContinue = !SDTText.empty() && SDTText != TrimmedView(StoryBox.Text);
+  NeedContinue = !SDTText.empty() && SDTText != TrimmedView(ShownStory.Text);
 }
 
-void TForm6::RenderText() {
+void PlayerWindow::RenderText() {
   // The log takes each text that changes what the box shows.
-  const bool newText = !SDTText.empty() && SDTText != TrimmedView(StoryBox.Text);
-  StoryBox.Text = SDTText;
-  StoryBox.Blue.clear();
+  const bool newText = !SDTText.empty() && SDTText != TrimmedView(ShownStory.Text);
+  ShownStory.Text = SDTText;
+  ShownStory.Blue.clear();
   StoryColoured = true;
-  SDTRichEdit->SetText(SDTText);
-  SDTRichEdit->SelectAll();
-  SDTRichEdit->SetSelectionColor(BlackColor);
-  SDTRichEdit->ClearSelection();
+  StoryBox->SetText(SDTText);
+  StoryBox->SelectAll();
+  StoryBox->SetSelectionColor(BlackColor);
+  StoryBox->ClearSelection();
   for (int32_t k = 0; k < ColorSpanCount && k < static_cast<int32_t>(ColorSpans.size()); ++k) {
-    SDTRichEdit->Select(ColorSpans[k].first - 1, ColorSpans[k].second);
-    SDTRichEdit->SetSelectionColor(BlueColor);
-    StoryBox.Blue.push_back(ColorSpans[k]);
+    StoryBox->Select(ColorSpans[k].first - 1, ColorSpans[k].second);
+    StoryBox->SetSelectionColor(BlueColor);
+    ShownStory.Blue.push_back(ColorSpans[k]);
   }
-  SDTRichEdit->ClearSelection();
-  SDTRichEdit->SetTypingColor(BlackColor);
+  StoryBox->ClearSelection();
+  StoryBox->SetTypingColor(BlackColor);
   ColorSpanCount = 0;
   if (newText && KeepPlayerRecords) {
-    AppendStoryLog(StoryBox);
+    AppendStoryLog(ShownStory);
   }
 }

@@ -37,7 +37,7 @@ TEST(HeadlessLabelHeight, WrapsGreedilyAtBlanks) {
 
 TEST(HeadlessLabel, AutoSizeFitsHeightOnlyWhileOn) {
   HeadlessPlatform platform;
-  Label* label = platform.CreateLabel(nullptr, "Label1");
+  Label* label = platform.CreateLabel(nullptr, "AnswerLabel1");
   label->SetBounds({10, 10, 30, 13});
   label->SetWordWrap(true);
   label->SetAutoSize(true);
@@ -50,7 +50,7 @@ TEST(HeadlessLabel, AutoSizeFitsHeightOnlyWhileOn) {
 
 TEST(HeadlessLabel, AutoSizeWithoutWrapFitsWidth) {
   HeadlessPlatform platform;
-  Label* label = platform.CreateLabel(nullptr, "Label9");
+  Label* label = platform.CreateLabel(nullptr, "StatusLabel");
   label->SetAutoSize(true);
   label->SetCaption("abcd");
   EXPECT_EQ(label->Bounds().Width, 4 * HeadlessCharWidth);
@@ -59,7 +59,7 @@ TEST(HeadlessLabel, AutoSizeWithoutWrapFitsWidth) {
 
 TEST(HeadlessRichTextBoxTest, RecordsBlueRangesInOrderIncludingEmptyOnes) {
   HeadlessPlatform platform;
-  auto* box = static_cast<HeadlessRichTextBox*>(platform.CreateRichTextBox(nullptr, "SDTRichEdit"));
+  auto* box = static_cast<HeadlessRichTextBox*>(platform.CreateRichTextBox(nullptr, "StoryBox"));
   box->SetText(u"ab 70 cd");
   box->SelectAll();
   box->SetSelectionColor(BlackColor);
@@ -78,7 +78,7 @@ TEST(HeadlessRichTextBoxTest, RecordsBlueRangesInOrderIncludingEmptyOnes) {
 
 TEST(HeadlessRichTextBoxTest, SettingTextDropsColouringAndSelectionIsClamped) {
   HeadlessPlatform platform;
-  auto* box = static_cast<HeadlessRichTextBox*>(platform.CreateRichTextBox(nullptr, "SDTRichEdit"));
+  auto* box = static_cast<HeadlessRichTextBox*>(platform.CreateRichTextBox(nullptr, "StoryBox"));
   box->SetText(u"abc");
   box->Select(1, 1);
   box->SetSelectionColor(BlueColor);
@@ -99,8 +99,8 @@ TEST(HeadlessRichTextBoxTest, SettingTextDropsColouringAndSelectionIsClamped) {
 class HeadlessDriver : public ::testing::Test {
 protected:
   HeadlessDriver() {
-    Group = platform.CreateGroupBox(nullptr, "AnswersGroupBox");
-    ClickableLabel = platform.CreateLabel(Group, "Label1");
+    Group = platform.CreateGroupBox(nullptr, "AnswerBox");
+    ClickableLabel = platform.CreateLabel(Group, "AnswerLabel1");
     ClickableLabel->OnClick = [this] { ++Clicks; };
     ClickableLabel->OnMouseMove = [this](int, int) { ++Moves; };
   }
@@ -148,7 +148,7 @@ TEST_F(HeadlessDriver, CommandDuringAWaitRunsAfterTheAbandonedTurn) {
   std::vector<std::string> events;
   bool proceeded = false;
   bool abandon = false;
-  Button* start = platform.CreateButton(nullptr, "Button1");
+  Button* start = platform.CreateButton(nullptr, "StartButton");
   start->OnClick = [&] {
     if (platform.Delivering() && !proceeded) {
       events.push_back("start pressed during the wait");

@@ -140,7 +140,7 @@ TEST_F(KeyboardTest, TheAnswerEnterTakesIsAlwaysTheHighlightedOne) {
   std::vector<int> highlighted;
   h.AutoContinue = false;
   h.WaitActions.push_back([&] {
-    for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+    for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
       if (Navy(k)) {
         highlighted.push_back(k);
       }

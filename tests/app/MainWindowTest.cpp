@@ -34,11 +34,11 @@ TEST(MainWindow, StartUpScreenAndLayout) {
   PlayHarness h;
   EXPECT_EQ(h.TextUtf8(), "Сначала загрузите квест.");
   EXPECT_EQ(h.Platform.Window().Caption(), "Rozez Adored");
-  EXPECT_FALSE(h.Form->Button1->Visible());
+  EXPECT_FALSE(h.Form->StartButton->Visible());
   EXPECT_TRUE(h.Answers().empty());
-  EXPECT_EQ(h.Form->SDTRichEdit->Bounds(), (Rect{10, 71, 512, 227}));
-  EXPECT_EQ(h.Form->AnswersGroupBox->Bounds(), (Rect{5, 311, 716, 224}));
-  EXPECT_EQ(h.Form->OpenDialog1->Filter, "Quest Map|*.qm");
+  EXPECT_EQ(h.Form->StoryBox->Bounds(), (Rect{10, 71, 512, 227}));
+  EXPECT_EQ(h.Form->AnswerBox->Bounds(), (Rect{5, 311, 716, 224}));
+  EXPECT_EQ(h.Form->OpenDialog->Filter, "Quest Map|*.qm");
 }
 
 TEST(MainWindow, LoadRemembersTheFolderInPathCfg) {
@@ -48,7 +48,7 @@ TEST(MainWindow, LoadRemembersTheFolderInPathCfg) {
   const std::string folder = file.substr(0, file.rfind('/') + 1);
   EXPECT_EQ(WideToAnsi(ReadPathConfig(h.Form->CfgFileName)), "\r\n" + folder);
   EXPECT_EQ(h.Platform.Window().Caption(), "Rozez Adored -  < " + file + " >");
-  EXPECT_TRUE(h.Form->Button1->Visible());
+  EXPECT_TRUE(h.Form->StartButton->Visible());
   // The next load opens the dialog in that folder.
   h.LoadFile(file);
   ASSERT_EQ(h.Platform.OpenDialogsRun.size(), 2u);
@@ -73,7 +73,7 @@ TEST(MainWindow, BrokenPathCfgCostsOnlyTheFolder) {
   }
   h.Load(OneRoomQuest());
   ASSERT_FALSE(h.MessageTexts().empty());
-  EXPECT_TRUE(h.Form->Button1->Visible());
+  EXPECT_TRUE(h.Form->StartButton->Visible());
   EXPECT_FALSE(ReadPathConfig(h.Form->CfgFileName).empty());
 }
 
@@ -88,7 +88,7 @@ TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
   EXPECT_THAT(h.MessageTexts(),
               ElementsAre("Не удалось прочитать «path.cfg»: папка последнего квеста забыта.\n\n" +
                           h.Form->CfgFileName + " is not a regular file"));
-  EXPECT_TRUE(h.Form->Button1->Visible());
+  EXPECT_TRUE(h.Form->StartButton->Visible());
   EXPECT_TRUE(std::filesystem::is_regular_file(h.Form->CfgFileName));
 }
 
@@ -99,12 +99,12 @@ TEST(MainWindow, UnwritablePathCfgIsReportedOnceAndTheQuestStillLoads) {
   ASSERT_EQ(h.MessageTexts().size(), 1u);
   EXPECT_THAT(h.MessageTexts()[0], ::testing::HasSubstr("path.cfg"));
   EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
-  EXPECT_TRUE(h.Form->Button1->Visible());
+  EXPECT_TRUE(h.Form->StartButton->Visible());
   // Every later load fails to write it too, silently.
   h.Load(OneRoomQuest(u"Вторая"), "second.qm");
   h.Load(OneRoomQuest());
   EXPECT_EQ(h.MessageTexts().size(), 1u);
-  EXPECT_TRUE(h.Form->Button1->Visible());
+  EXPECT_TRUE(h.Form->StartButton->Visible());
 }
 
 TEST(MainWindow, BrokenQuestFileLeavesTheLoadedQuestAndTheGame) {
@@ -190,7 +190,7 @@ TEST(MainWindow, QuestWithoutOneStartLocationCannotBeStarted) {
     PlayHarness h;
     h.Load(q);
     EXPECT_THAT(h.MessageTexts(), ElementsAre(c.Message));
-    EXPECT_FALSE(h.Form->Button1->Visible());
+    EXPECT_FALSE(h.Form->StartButton->Visible());
     EXPECT_EQ(h.TextUtf8(), "Сначала загрузите квест.");
   }
 }

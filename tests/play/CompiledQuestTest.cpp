@@ -96,10 +96,10 @@ TEST(CompiledQuest, GatesOpenWhereEachParametersGateRulesOpen) {
         const ParameterDelta& gate = game.Paths[j]->Deltas[i];
         const int32_t v = values[i - 1];
         expected = expected && v <= gate.GateMax && v >= gate.GateMin &&
-                   TForm6::BitMaskGateOpen(static_cast<uint32_t>(v),
-                                           static_cast<uint32_t>(gate.GateMask)) &&
-                   TForm6::ValueGateOpen(v, gate.ValueGate) &&
-                   TForm6::DivisorGateOpen(v, gate.ModGate);
+                   PlayerWindow::BitMaskGateOpen(static_cast<uint32_t>(v),
+                                                 static_cast<uint32_t>(gate.GateMask)) &&
+                   PlayerWindow::ValueGateOpen(v, gate.ValueGate) &&
+                   PlayerWindow::DivisorGateOpen(v, gate.ModGate);
       }
       ASSERT_EQ(compiled.GatesOpen(j, values.data(), random), expected) << "path " << j;
       opened += expected ? 1 : 0;

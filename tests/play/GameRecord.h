@@ -8,14 +8,14 @@
 #include "quest/Quest.h"
 
 inline std::string GameRecord(const PlayHarness& h) {
-  const TForm6& f = *h.Form;
+  const PlayerWindow& f = *h.Form;
   std::ostringstream out;
   out << "text: " << h.TextUtf8() << "\nblue:";
   for (const auto& [start, length] : h.Blue()) {
     out << " [" << start << "," << length << "]";
   }
   out << "\npanel: " << h.PanelText() << "\nanswers:";
-  for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+  for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
     const Label* label = f.AnswerLabels[k];
     if (label->Visible()) {
       out << " {" << label->Caption() << (label->Enabled() ? "" : " (off)") << " -> "
@@ -31,7 +31,7 @@ inline std::string GameRecord(const PlayHarness& h) {
           : f.PendingAction == TPendingKind::FailMessage    ? "fail"
                                                             : "other")
       << "\nvalues:";
-  for (int i = 1; i <= TForm6::ParameterCount; ++i) {
+  for (int i = 1; i <= PlayerWindow::ParameterCount; ++i) {
     out << " " << f.ParValues[i] << (f.ParVisible[i] ? "" : "h");
   }
   const Quest& game = *f.Game;

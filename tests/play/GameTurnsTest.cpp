@@ -29,14 +29,14 @@ TEST(GameTurns, LoadThenStartShowsTheStartLocationAndItsAnswers) {
   PlayHarness h;
   h.Load(SmallQuest());
   EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
-  EXPECT_TRUE(h.Form->Button1->Visible());
+  EXPECT_TRUE(h.Form->StartButton->Visible());
   ASSERT_TRUE(h.Start("Иван"));
   EXPECT_EQ(h.TextUtf8(), "Начало");
   EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
-  EXPECT_EQ(h.Form->GameState, TForm6::StateWalking);
+  EXPECT_EQ(h.Form->GameState, PlayerWindow::StateWalking);
   EXPECT_EQ(h.Form->CurLocation, 1);
   h.Click(1);
-  EXPECT_EQ(h.Form->GameState, TForm6::StateWalking);
+  EXPECT_EQ(h.Form->GameState, PlayerWindow::StateWalking);
   EXPECT_EQ(h.TextUtf8(), "Развилка");
   EXPECT_THAT(h.Answers(), ElementsAre("- Налево", "- Направо"));
 }
@@ -60,7 +60,7 @@ TEST(GameTurns, SuccessLocationOffersTheEndAndTheDayCount) {
     h.Click(1);
     EXPECT_EQ(h.TextUtf8(), "Победа");
     EXPECT_THAT(h.Answers(), ElementsAre("- Конец квеста"));
-    EXPECT_EQ(h.Form->GameState, TForm6::StateEnded);
+    EXPECT_EQ(h.Form->GameState, PlayerWindow::StateEnded);
     h.Click(1);
     EXPECT_EQ(h.TextUtf8(), c.Expected);
     EXPECT_TRUE(h.Answers().empty());
@@ -153,7 +153,7 @@ TEST(GameTurns, EndlessAutomaticLoopStopsAtTheChainLimit) {
   // The start arrival plus 2400 automatic paths, no more.
   int32_t top = -1;
   for (int step = 0; step < 2400; ++step) {
-    top = top >= TForm6::HistoryLastRow ? 0 : top + 1;
+    top = top >= PlayerWindow::HistoryLastRow ? 0 : top + 1;
   }
   EXPECT_EQ(h.Form->CurLocation, 1);
   EXPECT_EQ(h.Form->HistoryTop, top);
@@ -203,13 +203,13 @@ TEST(GameTurns, StartDuringAWaitAbandonsTheTurnAndStartsAfresh) {
   PlayHarness h;
   h.Load(q);
   h.Start();
-  h.WaitActions.push_back([&h] { h.Platform.Click(h.Form->Button1); });
+  h.WaitActions.push_back([&h] { h.Platform.Click(h.Form->StartButton); });
   h.Click(1);
   // The suspended turn never reached the location: no day cost, no text.
   EXPECT_EQ(h.Form->Days, 0);
   EXPECT_EQ(h.TextUtf8(), "Начало");
   EXPECT_EQ(h.Form->CurLocation, 1);
-  EXPECT_EQ(h.Form->GameState, TForm6::StateWalking);
+  EXPECT_EQ(h.Form->GameState, PlayerWindow::StateWalking);
   EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
   EXPECT_FALSE(h.Form->WaitingForContinue());
   // The new game plays on normally.
@@ -229,7 +229,7 @@ TEST(GameTurns, LoadDuringAWaitRunsAfterTheTurnUnwinds) {
   h.Start();
   h.WaitActions.push_back([&] {
     h.Platform.OpenDialogAnswer = otherFile;
-    h.Platform.Click(h.Form->CancelButton);
+    h.Platform.Click(h.Form->LoadButton);
   });
   h.Click(1);
   EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
@@ -302,11 +302,11 @@ TEST(GameTurns, FirstStepMakesTheBackButtonVisible) {
   PlayHarness h;
   h.Load(SmallQuest());
   h.Start();
-  EXPECT_FALSE(h.Form->SpeedButton1->Visible());
+  EXPECT_FALSE(h.Form->BackButton->Visible());
   h.Click(1);
-  EXPECT_TRUE(h.Form->SpeedButton1->Visible());
+  EXPECT_TRUE(h.Form->BackButton->Visible());
   EXPECT_EQ(h.Form->CurLocation, 2);
-  EXPECT_TRUE(h.Platform.Click(h.Form->SpeedButton1));
+  EXPECT_TRUE(h.Platform.Click(h.Form->BackButton));
   EXPECT_EQ(h.Form->CurLocation, 1);
   EXPECT_EQ(h.TextUtf8(), "Начало");
 }
@@ -364,7 +364,7 @@ TEST(GameTurns, CancelledLoadDuringAWaitLeavesTheWaitAsItWas) {
   std::vector<std::string> answersAfterCancel;
   h.WaitActions.push_back([&] {
     h.Platform.OpenDialogAnswer.reset();
-    h.Platform.Click(h.Form->CancelButton);
+    h.Platform.Click(h.Form->LoadButton);
     textAfterCancel = h.TextUtf8();
     answersAfterCancel = h.Answers();
   });

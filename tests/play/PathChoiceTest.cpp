@@ -31,7 +31,7 @@ TEST(PathChoice, BitmaskLooksAtNineBits) {
   for (const Case& c :
        {Case{4, 5, false}, Case{13, 5, true}, Case{0, 0, true}, Case{0, 1u << 9, true},
         Case{0xFF, 0x1FF, false}, Case{0x1FF, 0x1FF, true}}) {
-    EXPECT_EQ(TForm6::BitMaskGateOpen(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
+    EXPECT_EQ(PlayerWindow::BitMaskGateOpen(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
   }
 }
 
@@ -53,8 +53,8 @@ TEST(PathChoice, ValueAndDivisorGates) {
       {-6, List(1, {4, -3}), false, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TForm6::ValueGateOpen(c.Value, c.List), c.ValueOk) << c.Value;
-    EXPECT_EQ(TForm6::DivisorGateOpen(c.Value, c.List), c.ModOk) << c.Value;
+    EXPECT_EQ(PlayerWindow::ValueGateOpen(c.Value, c.List), c.ValueOk) << c.Value;
+    EXPECT_EQ(PlayerWindow::DivisorGateOpen(c.Value, c.List), c.ModOk) << c.Value;
   }
 }
 

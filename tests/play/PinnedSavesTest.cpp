@@ -45,14 +45,14 @@ std::string Screen(const PlayHarness& h) {
     out << start << "," << length << ";";
   }
   out << "|" << h.PanelText() << "|";
-  for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+  for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
     const Label* label = h.Form->AnswerLabels[k];
     if (label->Visible()) {
       out << label->Caption() << (label->Enabled() ? "" : " (off)") << ";";
     }
   }
   out << "|" << h.Form->GameState << " " << h.Form->CurLocation << " " << h.Form->Days << " :";
-  for (int i = 1; i <= TForm6::ParameterCount; ++i) {
+  for (int i = 1; i <= PlayerWindow::ParameterCount; ++i) {
     out << " " << h.Form->ParValues[i];
   }
   return out.str() + "\n";

@@ -14,7 +14,7 @@
 #include "TestSystem.h"
 
 #include "app/Headless.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/QuestBuilder.h"
 #include "support/CodePage.h"
 
@@ -22,7 +22,7 @@
 // open them first, then narrow the ones a test is about.
 inline void OpenAllGates(QuestBuilder& Quest) {
   for (int32_t j = 1; j <= Quest.Game().PathCount; ++j) {
-    for (int32_t i = 1; i <= TForm6::ParameterCount; ++i) {
+    for (int32_t i = 1; i <= PlayerWindow::ParameterCount; ++i) {
       Quest.Game().Paths[j]->Deltas[i].GateMin = std::numeric_limits<int32_t>::min();
       Quest.Game().Paths[j]->Deltas[i].GateMax = std::numeric_limits<int32_t>::max();
     }
@@ -33,7 +33,7 @@ class PlayHarness {
 public:
   explicit PlayHarness(uint64_t Seed = 1) {
     EnsureMessageTexts();
-    Form = std::make_unique<TForm6>(Platform, Seed);
+    Form = std::make_unique<PlayerWindow>(Platform, Seed);
     // Each test program keeps its own "path.cfg", away from the others.
     Form->CfgFileName = TempPath("path.cfg");
     std::filesystem::remove(Form->CfgFileName);
@@ -54,20 +54,20 @@ public:
   }
   void LoadFile(const std::string& FileName) {
     Platform.OpenDialogAnswer = FileName;
-    Platform.Click(Form->CancelButton);
+    Platform.Click(Form->LoadButton);
   }
   // Presses the start button; the name box answers Name (or is cancelled).
   bool Start(std::optional<std::string> Name = std::nullopt) {
     Platform.InputAnswer = std::move(Name);
-    return Platform.Click(Form->Button1);
+    return Platform.Click(Form->StartButton);
   }
   bool Click(int K) { return Platform.Click(Form->AnswerLabels[K]); }
 
-  std::u16string Text() const { return Form->SDTRichEdit->Text(); }
+  std::u16string Text() const { return Form->StoryBox->Text(); }
   std::string TextUtf8() const { return WideToAnsi(Text()); }
   std::vector<std::string> Answers() const {
     std::vector<std::string> answers;
-    for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+    for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
       if (Form->AnswerLabels[k]->Visible()) {
         answers.push_back(Form->AnswerLabels[k]->Caption());
       }
@@ -75,9 +75,9 @@ public:
     return answers;
   }
   std::vector<std::pair<int, int>> Blue() const {
-    return Platform.FindRichTextBox("SDTRichEdit")->BlueRanges();
+    return Platform.FindRichTextBox("StoryBox")->BlueRanges();
   }
-  std::string PanelText() const { return Form->ParLabel1->Caption(); }
+  std::string PanelText() const { return Form->ParameterPanel->Caption(); }
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
     for (const HeadlessMessage& message : Platform.Messages) {
@@ -87,7 +87,7 @@ public:
   }
 
   HeadlessPlatform Platform;
-  std::unique_ptr<TForm6> Form;
+  std::unique_ptr<PlayerWindow> Form;
   // What each continue wait showed when it began.
   std::vector<std::u16string> WaitTexts;
   // Actions for the continue wait, one per pump call; then "Далее" while

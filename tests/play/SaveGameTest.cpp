@@ -120,7 +120,7 @@ namespace {
 std::vector<std::string> StepBackToTheStart(PlayHarness& h) {
   std::vector<std::string> screens;
   while (h.Form->CanStepBack()) {
-    h.Platform.Click(h.Form->SpeedButton1);
+    h.Platform.Click(h.Form->BackButton);
     screens.push_back(GameRecord(h) + WideToAnsi(std::u16string(1, u'|')) + h.Form->StoryLogText());
   }
   return screens;
@@ -143,8 +143,8 @@ TEST(SaveGame, ARestoredGameStepsBackExactlyAsTheSavedOne) {
   PlayHarness other(999);
   other.Load(ChanceQuest(), "copy.qm");
   ASSERT_TRUE(other.Form->RestoreGameCommand(save));
-  EXPECT_TRUE(other.Form->SpeedButton1->Visible());
-  EXPECT_TRUE(other.Form->SpeedButton1->Enabled());
+  EXPECT_TRUE(other.Form->BackButton->Visible());
+  EXPECT_TRUE(other.Form->BackButton->Enabled());
   EXPECT_EQ(StepBackToTheStart(other), original);
 
   // Saved during a wait: the waiting turn is not a step of the saved game.
@@ -181,7 +181,7 @@ TEST(SaveGame, AFileWithoutStepsBackStillRestoresWithoutThem) {
   ASSERT_TRUE(other.Form->RestoreGameCommand(save)) << other.MessageTexts().back();
   EXPECT_EQ(GameRecord(other), saved);
   EXPECT_FALSE(other.Form->CanStepBack());
-  EXPECT_FALSE(other.Form->SpeedButton1->Enabled());
+  EXPECT_FALSE(other.Form->BackButton->Enabled());
   EXPECT_EQ(Play(other, 6), Play(h, 6));
 }
 
@@ -322,19 +322,19 @@ TEST(Autosave, PathFollowsTheDataFolderOfTheUser) {
     // The local application data folder; none known, no autosave.
     {
       ScopedEnv data("LOCALAPPDATA", "C:\\Users\\Анна\\AppData\\Local");
-      EXPECT_EQ(TForm6::AutosavePath(fingerprint),
+      EXPECT_EQ(PlayerWindow::AutosavePath(fingerprint),
                 "C:\\Users\\Анна\\AppData\\Local\\rozez-adored\\autosave\\0123456789abcdef.save");
     }
     for (const std::optional<std::string>& unusable :
          {std::optional<std::string>(), std::optional<std::string>("relative\\data")}) {
       ScopedEnv data("LOCALAPPDATA", unusable);
-      EXPECT_EQ(TForm6::AutosavePath(fingerprint), "");
+      EXPECT_EQ(PlayerWindow::AutosavePath(fingerprint), "");
     }
     return;
   }
   {
     ScopedEnv data("XDG_DATA_HOME", "/tmp/rozez-data");
-    EXPECT_EQ(TForm6::AutosavePath(fingerprint),
+    EXPECT_EQ(PlayerWindow::AutosavePath(fingerprint),
               "/tmp/rozez-data/rozez-adored/autosave/0123456789abcdef.save");
   }
   ScopedEnv home("HOME", "/home/anna");
@@ -342,7 +342,7 @@ TEST(Autosave, PathFollowsTheDataFolderOfTheUser) {
        {std::optional<std::string>(), std::optional<std::string>(""),
         std::optional<std::string>("relative/data")}) {
     ScopedEnv data("XDG_DATA_HOME", unusable);
-    EXPECT_EQ(TForm6::AutosavePath(fingerprint),
+    EXPECT_EQ(PlayerWindow::AutosavePath(fingerprint),
               "/home/anna/.local/share/rozez-adored/autosave/0123456789abcdef.save");
   }
 }
@@ -364,7 +364,7 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
     EXPECT_TRUE(h.Form->HasAutosave());
     h.Click(1);
     last = GameRecord(h);
-    EXPECT_TRUE(fs::exists(TForm6::AutosavePath(h.Form->QuestFingerprint)));
+    EXPECT_TRUE(fs::exists(PlayerWindow::AutosavePath(h.Form->QuestFingerprint)));
   }
   // Yes: the game goes on where it was.
   {
@@ -403,7 +403,7 @@ TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
   PlayHarness h;
   h.Load(q, "short.qm");
   h.Start();
-  const std::string file = TForm6::AutosavePath(h.Form->QuestFingerprint);
+  const std::string file = PlayerWindow::AutosavePath(h.Form->QuestFingerprint);
   EXPECT_FALSE(fs::exists(file));
   h.Form->AutosaveEnabled = true;
   h.Platform.CloseByUser();
@@ -430,7 +430,7 @@ TEST(Autosave, TheGameBeforeARestartStaysSavedUntilTheNewGamesFirstAnswer) {
   h.Start("Ольга");
   Play(h, 3);
   const std::string played = GameRecord(h);
-  const std::string file = TForm6::AutosavePath(h.Form->QuestFingerprint);
+  const std::string file = PlayerWindow::AutosavePath(h.Form->QuestFingerprint);
   const std::vector<uint8_t> saved = FileBytes(file);
 
   h.Start("Вера");
@@ -537,7 +537,7 @@ TEST(SaveGame, AnyDamagedByteBehindAValidChecksumIsRefusedOrPlaysSafely) {
       // The steps read from the file, and one taken after the restore.
       h.Form->StepBack();
       h.Click(1);
-      h.Platform.Click(h.Form->SpeedButton1);
+      h.Platform.Click(h.Form->BackButton);
       h.Form->StepBack();
     } else {
       ++refused;

@@ -30,7 +30,7 @@ QuestBuilder LogQuest() {
   return q;
 }
 
-std::vector<std::string> LogTexts(const TForm6& Form) {
+std::vector<std::string> LogTexts(const PlayerWindow& Form) {
   std::vector<std::string> texts;
   for (const TStoryText& entry : Form.StoryLog()) {
     texts.push_back(WideToAnsi(entry.Text));
@@ -67,7 +67,7 @@ TEST(StoryLog, StepBackTakesAwayTheTextsOfTheStepsItUndoes) {
   h.Form->OnStoryLogChanged = [&changes] { ++changes; };
   h.Click(1);
   EXPECT_EQ(changes, 3);
-  h.Platform.Click(h.Form->SpeedButton1);
+  h.Platform.Click(h.Form->BackButton);
   EXPECT_THAT(LogTexts(*h.Form), ElementsAre("Начало 5"));
   EXPECT_EQ(changes, 4);
   h.Start();

@@ -46,7 +46,7 @@ TEST(TextHelpers, StringReplaceVx) {
       {u"xyz", u"xyz", u"", u""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TForm6::StringReplaceVx(c.Source, c.Find, c.Replacement), c.Expected);
+    EXPECT_EQ(PlayerWindow::StringReplaceVx(c.Source, c.Find, c.Replacement), c.Expected);
   }
 }
 
@@ -82,7 +82,7 @@ TEST(TextHelpers, ScansFindWhatTheStandardSearchFinds) {
     for (const std::u16string mark : {u"<clr>", u"<clrEnd>"}) {
       std::u16string erased = text;
       EraseEvery(erased, mark);
-      EXPECT_EQ(erased, TForm6::StringReplaceVx(text, mark, u"")) << WideToAnsi(text);
+      EXPECT_EQ(erased, PlayerWindow::StringReplaceVx(text, mark, u"")) << WideToAnsi(text);
     }
   }
   EXPECT_TRUE(SameUnits(u"Ответ", u"Ответ"));
@@ -91,11 +91,11 @@ TEST(TextHelpers, ScansFindWhatTheStandardSearchFinds) {
 }
 
 TEST(TextHelpers, StringStartsFrom) {
-  EXPECT_TRUE(TForm6::StringStartsFrom(u"<clr>x", 1, u"<clr>"));
-  EXPECT_FALSE(TForm6::StringStartsFrom(u"<clr", 1, u"<clr>"));
-  EXPECT_TRUE(TForm6::StringStartsFrom(u"ab", 2, u""));
-  EXPECT_FALSE(TForm6::StringStartsFrom(u"ab", 3, u""));
-  EXPECT_TRUE(TForm6::StringStartsFrom(u"abc", 2, u"bc"));
+  EXPECT_TRUE(PlayerWindow::StringStartsFrom(u"<clr>x", 1, u"<clr>"));
+  EXPECT_FALSE(PlayerWindow::StringStartsFrom(u"<clr", 1, u"<clr>"));
+  EXPECT_TRUE(PlayerWindow::StringStartsFrom(u"ab", 2, u""));
+  EXPECT_FALSE(PlayerWindow::StringStartsFrom(u"ab", 3, u""));
+  EXPECT_TRUE(PlayerWindow::StringStartsFrom(u"abc", 2, u"bc"));
 }
 
 TEST_F(TextDisplay, Substitutions) {

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "app/qt/QtPlatform.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 
 namespace {
 
@@ -28,25 +28,25 @@ void DescribeAnswer(QWidget* label, int number, const std::string& caption) {
 
 } // namespace
 
-void DescribeForScreenReaders(QtPlatform& Platform, TForm6& Form) {
-  Describe(Platform.WidgetOf(Form.SDTRichEdit), QStringLiteral("История"),
+void DescribeForScreenReaders(QtPlatform& Platform, PlayerWindow& Form) {
+  Describe(Platform.WidgetOf(Form.StoryBox), QStringLiteral("История"),
            QStringLiteral("Текст квеста: что происходит сейчас"));
-  Describe(Platform.WidgetOf(Form.ParLabel1), QStringLiteral("Параметры"), QString());
-  Describe(Platform.WidgetOf(Form.AnswersGroupBox), QStringLiteral("Ответы"),
+  Describe(Platform.WidgetOf(Form.ParameterPanel), QStringLiteral("Параметры"), QString());
+  Describe(Platform.WidgetOf(Form.AnswerBox), QStringLiteral("Ответы"),
            QStringLiteral("Клавиши 1–8 выбирают ответ, стрелки и Enter тоже"));
-  Describe(Platform.WidgetOf(Form.CancelButton), QStringLiteral("Загрузить квест"),
+  Describe(Platform.WidgetOf(Form.LoadButton), QStringLiteral("Загрузить квест"),
            QStringLiteral("Ctrl+O"));
-  Describe(Platform.WidgetOf(Form.Button1), QStringLiteral("Начать игру"),
+  Describe(Platform.WidgetOf(Form.StartButton), QStringLiteral("Начать игру"),
            QStringLiteral("Ctrl+N"));
-  Describe(Platform.WidgetOf(Form.SpeedButton1), QStringLiteral("Вернуться назад"),
+  Describe(Platform.WidgetOf(Form.BackButton), QStringLiteral("Вернуться назад"),
            QStringLiteral("Backspace"));
-  for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+  for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
     DescribeAnswer(Platform.WidgetOf(Form.AnswerLabels[k]), k, Form.AnswerLabels[k]->Caption());
   }
 
-  QWidget* panel = Platform.WidgetOf(Form.ParLabel1);
-  std::array<QWidget*, TForm6::MaxAnswers + 1> answers{};
-  for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+  QWidget* panel = Platform.WidgetOf(Form.ParameterPanel);
+  std::array<QWidget*, PlayerWindow::MaxAnswers + 1> answers{};
+  for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
     answers[k] = Platform.WidgetOf(Form.AnswerLabels[k]);
   }
   Platform.OnLabelCaptionSet = [panel, answers](QWidget* label, const std::string& caption) {
@@ -55,7 +55,7 @@ void DescribeForScreenReaders(QtPlatform& Platform, TForm6& Form) {
       label->setAccessibleDescription(static_cast<QLabel*>(label)->text());
       return;
     }
-    for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+    for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
       if (label == answers[k]) {
         DescribeAnswer(label, k, caption);
       }

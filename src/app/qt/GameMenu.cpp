@@ -7,7 +7,7 @@
 
 #include "app/qt/QtPlatform.h"
 #include "app/qt/StoryLogWindow.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ const QString SaveFilter = QStringLiteral("Сохранённая игра (*.sa
 
 } // namespace
 
-GameMenu::GameMenu(QtPlatform& Platform, TForm6& Form, StoryLogWindow& StoryLog)
+GameMenu::GameMenu(QtPlatform& Platform, PlayerWindow& Form, StoryLogWindow& StoryLog)
     : QObject(Platform.MainWidget()), Platform(Platform), Form(Form), StoryLog(StoryLog) {
   QWidget* window = Platform.MainWidget();
   // Right of the start button, as tall as the picture buttons.

@@ -8,13 +8,13 @@
 class QAction;
 class QMenu;
 class QToolButton;
-class TForm6;
+class PlayerWindow;
 class QtPlatform;
 class StoryLogWindow;
 
 class GameMenu : public QObject {
 public:
-  GameMenu(QtPlatform& Platform, TForm6& Form, StoryLogWindow& StoryLog);
+  GameMenu(QtPlatform& Platform, PlayerWindow& Form, StoryLogWindow& StoryLog);
 
   QToolButton* MenuButton = nullptr;
   QMenu* Menu = nullptr;
@@ -31,6 +31,6 @@ private:
   QString ChooseSaveFile(bool ForWriting);
 
   QtPlatform& Platform;
-  TForm6& Form;
+  PlayerWindow& Form;
   StoryLogWindow& StoryLog;
 };

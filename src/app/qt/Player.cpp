@@ -11,7 +11,7 @@
 #include "app/qt/RecentQuestsMenu.h"
 #include "app/qt/StoryLogWindow.h"
 #include "app/qt/ViewMenu.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const std::string LoadedCaptionEnd = " >";
 
 Player::Player(const std::function<void()>& LoadMessages) {
   LoadMessages();
-  Form = std::make_unique<TForm6>(Platform);
+  Form = std::make_unique<PlayerWindow>(Platform);
   Keys = std::make_unique<Keyboard>(*Form);
   Recent = std::make_unique<RecentQuestsMenu>(
       Platform.MainWidget(), [this](const std::string& file) { OpenAsIfChosen(file); });
@@ -64,7 +64,7 @@ void Player::LoadAtStart(const std::string& FileName) {
 void Player::OpenAsIfChosen(const std::string& FileName) {
   // The remembered folder is taken from the name, so it must be a full one.
   Platform.ChooseNextOpenDialogFile(FromQString(QFileInfo(ToQString(FileName)).absoluteFilePath()));
-  Platform.Deliver([this] { Form->CancelButton->OnClick(); });
+  Platform.Deliver([this] { Form->LoadButton->OnClick(); });
 }
 
 // Only a quest that loaded and can be played gets this caption, so it is

@@ -13,7 +13,7 @@
 
 #include "app/qt/QtPlatform.h"
 
-class TForm6;
+class PlayerWindow;
 class Keyboard;
 class RecentQuestsMenu;
 class StoryLogWindow;
@@ -33,7 +33,7 @@ public:
   void OpenAsIfChosen(const std::string& FileName);
 
   QtPlatform Platform;
-  std::unique_ptr<TForm6> Form;
+  std::unique_ptr<PlayerWindow> Form;
   std::unique_ptr<Keyboard> Keys;
   std::unique_ptr<RecentQuestsMenu> Recent;
   std::unique_ptr<StoryLogWindow> StoryLog;

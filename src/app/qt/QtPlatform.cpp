@@ -509,7 +509,7 @@ public:
       return true;
     }
     QFileDialog dialog(Platform.MainWidget(), QString(), ToQString(InitialFolder));
-    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(NameFilters(Filter));
@@ -533,7 +533,7 @@ private:
 class QtMainWidget : public QWidget {
 public:
   QtMainWidget(QtPlatform& platform, TopLevelWindow& window) : Platform(platform), Window(window) {
-    setObjectName(QStringLiteral("Form6"));
+    setObjectName(QStringLiteral("PlayerWindow"));
     setWindowIcon(WindowIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAcceptDrops(true);
@@ -683,7 +683,7 @@ private:
 class QtTopLevelWindow : public QtControl<TopLevelWindow, QtMainWidget> {
 public:
   QtTopLevelWindow(QtPlatform& platform)
-      : QtControl(platform, new QtMainWidget(platform, *this), "Form6"), Widget(W) {
+      : QtControl(platform, new QtMainWidget(platform, *this), "PlayerWindow"), Widget(W) {
     IsVisible = false;
   }
   ~QtTopLevelWindow() override { delete Widget; }
@@ -958,14 +958,14 @@ QRect QtPlatform::GrownRect(const std::string& name, const Rect& d) const {
   const int storyWidth = dx - panelWidth;
   const int storyHeight = dy * 235 / 459;
   const int answersHeight = dy - storyHeight;
-  if (name == "Shape5") {
+  if (name == "ToolbarBand") {
     rect.setWidth(rect.width() + dx);
-  } else if (name == "Shape2" || name == "Shape3" || name == "SDTRichEdit") {
+  } else if (name == "StoryFrame" || name == "StoryShadow" || name == "StoryBox") {
     rect.setSize(rect.size() + QSize(storyWidth, storyHeight));
-  } else if (name == "ParLabel1") {
+  } else if (name == "ParameterPanel") {
     rect.translate(storyWidth, 0);
     rect.setSize(rect.size() + QSize(panelWidth, storyHeight));
-  } else if (name == "AnswersGroupBox") {
+  } else if (name == "AnswerBox") {
     rect.translate(0, storyHeight);
     rect.setSize(rect.size() + QSize(dx, answersHeight));
   } else if (name == "StatusPanel") {

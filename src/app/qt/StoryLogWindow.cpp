@@ -12,9 +12,9 @@
 #include <exception>
 
 #include "app/qt/QtPlatform.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 
-StoryLogWindow::StoryLogWindow(QtPlatform& Platform, TForm6& Form)
+StoryLogWindow::StoryLogWindow(QtPlatform& Platform, PlayerWindow& Form)
     : QWidget(Platform.MainWidget(), Qt::Window), Platform(Platform), Form(Form) {
   setObjectName(QStringLiteral("StoryLogWindow"));
   setWindowTitle(QStringLiteral("Журнал — Rozez Adored"));

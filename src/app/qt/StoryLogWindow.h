@@ -9,12 +9,12 @@
 
 class QPushButton;
 class QTextEdit;
-class TForm6;
+class PlayerWindow;
 class QtPlatform;
 
 class StoryLogWindow : public QWidget {
 public:
-  StoryLogWindow(QtPlatform& Platform, TForm6& Form);
+  StoryLogWindow(QtPlatform& Platform, PlayerWindow& Form);
 
   // Opens the log beside the main window, or brings it to the front.
   void Open();
@@ -40,7 +40,7 @@ private:
   void Append(const TStoryText& Entry);
 
   QtPlatform& Platform;
-  TForm6& Form;
+  PlayerWindow& Form;
   std::vector<TStoryText> Shown; // what the view holds, in order
   bool Placed = false;
 };

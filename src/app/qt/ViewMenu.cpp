@@ -14,7 +14,7 @@
 
 #include "app/qt/QtPlatform.h"
 #include "app/qt/RecentQuestsMenu.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ QPalette DarkPalette() {
   return palette;
 }
 
-ViewMenu::ViewMenu(QtPlatform& Platform, TForm6& Form)
+ViewMenu::ViewMenu(QtPlatform& Platform, PlayerWindow& Form)
     : QObject(Platform.MainWidget()), Platform(Platform), Form(Form),
       SystemPalette(QApplication::palette()) {
   QWidget* window = Platform.MainWidget();
@@ -195,7 +195,7 @@ void ViewMenu::CreateActions() {
 }
 
 QTextEdit* ViewMenu::Story() const {
-  return qobject_cast<QTextEdit*>(Platform.WidgetOf(Form.SDTRichEdit));
+  return qobject_cast<QTextEdit*>(Platform.WidgetOf(Form.StoryBox));
 }
 
 // The story scrolls from the keyboard wherever the focus is.

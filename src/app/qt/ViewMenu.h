@@ -13,7 +13,7 @@ class QActionGroup;
 class QMenu;
 class QTextEdit;
 class QToolButton;
-class TForm6;
+class PlayerWindow;
 class QtPlatform;
 
 class ViewMenu : public QObject {
@@ -21,7 +21,7 @@ public:
   enum class Colours { System, Light, Dark };
 
   // Restores what the settings hold; call before the window is shown.
-  ViewMenu(QtPlatform& Platform, TForm6& Form);
+  ViewMenu(QtPlatform& Platform, PlayerWindow& Form);
   ~ViewMenu() override;
 
   // Keeps size, place, zoom and colours for the next run.
@@ -57,7 +57,7 @@ private:
   QTextEdit* Story() const;
 
   QtPlatform& Platform;
-  TForm6& Form;
+  PlayerWindow& Form;
   Colours Choice = Colours::System;
   QPalette SystemPalette; // the palette Qt started with, for the light scheme
   int ZoomStep = 0;       // index into the zoom steps, 0 at the design size

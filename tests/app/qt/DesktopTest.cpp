@@ -12,10 +12,10 @@
 
 namespace {
 
-class Desktop : public PlayerWindow {
+class Desktop : public QtWindowTest {
 protected:
   QWidget* Window() const { return App->Platform.MainWidget(); }
-  QTextEdit* StoryBox() const { return Widget<QTextEdit>("SDTRichEdit"); }
+  QTextEdit* StoryBox() const { return Widget<QTextEdit>("StoryBox"); }
   void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(target, key, modifiers);
   }
@@ -74,7 +74,7 @@ TEST_F(Desktop, ControlOAndControlNLoadAndStartThroughTheirDialogs) {
     });
     dialog->accept();
   });
-  SendKey(Widget<QPushButton>("CancelButton"), Qt::Key_N, Qt::ControlModifier);
+  SendKey(Widget<QPushButton>("LoadButton"), Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(Description, "Привет, 12.");
   EXPECT_EQ(Story(), "Перекрёсток.");
 }
@@ -103,7 +103,7 @@ TEST_F(Desktop, DigitsTakeOpenAnswersOnly) {
 
 TEST_F(Desktop, SpaceOnAFocusedButtonTakesTheAnswerNotTheButton) {
   StartCrossroads();
-  QPushButton* load = Widget<QPushButton>("CancelButton");
+  QPushButton* load = Widget<QPushButton>("LoadButton");
   load->setFocus();
   // "Далее" waits in a nested loop; Enter takes it from there.
   QString waiting;
@@ -148,7 +148,7 @@ TEST_F(Desktop, DroppedBrokenFileIsReportedAndChangesNothing) {
   EXPECT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString(broken))}));
   EXPECT_TRUE(error.contains("broken.qm"));
   EXPECT_EQ(Story(), "Перекрёсток.");
-  EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
+  EXPECT_TRUE(Widget<QPushButton>("StartButton")->isVisible());
 }
 
 TEST_F(Desktop, RecentQuestsAreListedKeptAndOpened) {
@@ -185,13 +185,13 @@ TEST_F(Desktop, ScreenReadersGetNamesForTheStoryThePanelAndEveryAnswer) {
   StartCrossroads();
   EXPECT_EQ(StoryBox()->accessibleName(), "История");
   EXPECT_FALSE(StoryBox()->accessibleDescription().isEmpty());
-  QLabel* panel = Widget<QLabel>("ParLabel1");
+  QLabel* panel = Widget<QLabel>("ParameterPanel");
   EXPECT_EQ(panel->accessibleName(), "Параметры");
   EXPECT_EQ(panel->accessibleDescription(), panel->text());
   EXPECT_EQ(Answer(1)->accessibleName(), "Ответ 1: Налево");
   EXPECT_EQ(Answer(3)->accessibleName(), "Ответ 3: Направо");
   EXPECT_TRUE(Answer(3)->accessibleDescription().contains("3"));
-  EXPECT_EQ(Widget<QPushButton>("CancelButton")->accessibleName(), "Загрузить квест");
+  EXPECT_EQ(Widget<QPushButton>("LoadButton")->accessibleName(), "Загрузить квест");
   // The names follow the answers as they change.
   SendKey(StoryBox(), Qt::Key_3);
   EXPECT_EQ(Answer(1)->accessibleName(), "Ответ 1: Назад");

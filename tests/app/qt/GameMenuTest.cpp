@@ -30,11 +30,11 @@ std::string SaveChainQuest() {
   return q.Save("chain.qm");
 }
 
-class GameMenuTest : public PlayerWindow {
+class GameMenuTest : public QtWindowTest {
 protected:
-  QPushButton* BackButton() const { return Widget<QPushButton>("SpeedButton1"); }
-  QTextEdit* StoryBox() const { return Widget<QTextEdit>("SDTRichEdit"); }
-  QString PanelText() const { return Widget<QLabel>("ParLabel1")->text(); }
+  QPushButton* BackButton() const { return Widget<QPushButton>("BackButton"); }
+  QTextEdit* StoryBox() const { return Widget<QTextEdit>("StoryBox"); }
+  QString PanelText() const { return Widget<QLabel>("ParameterPanel")->text(); }
 
   void SaveGameTo(const std::string& file) {
     ChooseInNextFileDialog(file);
@@ -75,7 +75,7 @@ protected:
       });
       static_cast<QDialog*>(dialog)->accept();
     });
-    ClickWidget(Widget<QPushButton>("CancelButton"));
+    ClickWidget(Widget<QPushButton>("LoadButton"));
     return question;
   }
   // Plays answer 1 of the door quest through its continue wait.
@@ -181,7 +181,7 @@ TEST_F(GameMenuTest, AutosavedGameContinuesOrStartsAfresh) {
   App = std::make_unique<Player>(LoadTestMessages);
   EXPECT_FALSE(LoadAnswering(quest, QMessageBox::No).isEmpty());
   EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
-  EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
+  EXPECT_TRUE(Widget<QPushButton>("StartButton")->isVisible());
 }
 
 TEST_F(GameMenuTest, StoryLogShowsEveryTextWithItsBlueValuesTheAnswersChosenAndFollowsTheGame) {

@@ -16,7 +16,7 @@
 #include "app/CrossroadsQuest.h"
 #include "app/qt/Player.h"
 #include "app/qt/RecentQuestsMenu.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/QuestBuilder.h"
 #include "support/MessageText.h"
 
@@ -49,9 +49,9 @@ inline std::string SaveCrossroadsQuest(const std::string& name = "crossroads.qm"
   return q.Save(name);
 }
 
-class PlayerWindow : public ::testing::Test {
+class QtWindowTest : public ::testing::Test {
 protected:
-  PlayerWindow() {
+  QtWindowTest() {
     // "path.cfg" is written to the working directory: one of our own.
     Folder = std::filesystem::temp_directory_path() /
              ("rozez-window-" + std::to_string(getpid()) + "-" +
@@ -61,10 +61,10 @@ protected:
     std::filesystem::current_path(Folder);
     // Nothing remembered from another test: recent quests, autosaved games.
     PlayerSettings().clear();
-    std::filesystem::remove_all(std::filesystem::path(TForm6::AutosavePath(1)).parent_path());
+    std::filesystem::remove_all(std::filesystem::path(PlayerWindow::AutosavePath(1)).parent_path());
     App = std::make_unique<Player>(LoadTestMessages);
   }
-  ~PlayerWindow() override {
+  ~QtWindowTest() override {
     App.reset();
     std::filesystem::current_path(Previous);
     std::filesystem::remove_all(Folder);
@@ -75,10 +75,12 @@ protected:
     EXPECT_NE(widget, nullptr) << name;
     return widget;
   }
-  QLabel* Answer(int k) const { return Widget<QLabel>(("Label" + std::to_string(k)).c_str()); }
-  QString Story() const { return Widget<QTextEdit>("SDTRichEdit")->toPlainText(); }
+  QLabel* Answer(int k) const {
+    return Widget<QLabel>(("AnswerLabel" + std::to_string(k)).c_str());
+  }
+  QString Story() const { return Widget<QTextEdit>("StoryBox")->toPlainText(); }
   QColor StoryColourAt(int position) const {
-    QTextCursor cursor(Widget<QTextEdit>("SDTRichEdit")->document());
+    QTextCursor cursor(Widget<QTextEdit>("StoryBox")->document());
     cursor.setPosition(position + 1);
     return cursor.charFormat().foreground().color();
   }
@@ -96,7 +98,7 @@ protected:
   // The load command with the file chosen in the real dialog.
   void Load(const std::string& file) {
     ChooseInNextFileDialog(file);
-    ClickWidget(Widget<QPushButton>("CancelButton"));
+    ClickWidget(Widget<QPushButton>("LoadButton"));
   }
 
   // Answers the name box, then reads and closes the quest description.
@@ -112,7 +114,7 @@ protected:
 
   void Start(const QString& name) {
     AnswerNameAndDescription(name);
-    ClickWidget(Widget<QPushButton>("Button1"));
+    ClickWidget(Widget<QPushButton>("StartButton"));
   }
 
   std::filesystem::path Folder;

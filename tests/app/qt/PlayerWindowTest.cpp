@@ -13,35 +13,35 @@
 #include "PlayerFixture.h"
 #include "QtDriver.h"
 #include "app/qt/Player.h"
-#include "play/PlayForm.h"
+#include "play/PlayerWindow.h"
 #include "quest/QuestBuilder.h"
 #include "support/Exception.h"
 #include "support/MessageText.h"
 
 namespace {
 
-TEST_F(PlayerWindow, StartsWithOnlyTheLoadCommand) {
+TEST_F(QtWindowTest, StartsWithOnlyTheLoadCommand) {
   EXPECT_EQ(Story(), "Сначала загрузите квест.");
   EXPECT_EQ(App->Platform.MainWidget()->size(), QSize(725, 540));
   EXPECT_EQ(App->Platform.MainWidget()->windowTitle(), "Rozez Adored");
-  EXPECT_TRUE(Widget<QPushButton>("CancelButton")->isVisible());
-  EXPECT_FALSE(Widget<QPushButton>("Button1")->isVisible());
-  EXPECT_EQ(Widget<QPushButton>("CancelButton")->toolTip(), "Загрузить квест");
-  EXPECT_FALSE(Widget<QPushButton>("CancelButton")->icon().isNull());
+  EXPECT_TRUE(Widget<QPushButton>("LoadButton")->isVisible());
+  EXPECT_FALSE(Widget<QPushButton>("StartButton")->isVisible());
+  EXPECT_EQ(Widget<QPushButton>("LoadButton")->toolTip(), "Загрузить квест");
+  EXPECT_FALSE(Widget<QPushButton>("LoadButton")->icon().isNull());
 }
 
-TEST_F(PlayerWindow, LoadsThroughTheDialogAndRemembersTheFolder) {
+TEST_F(QtWindowTest, LoadsThroughTheDialogAndRemembersTheFolder) {
   const std::string file = SaveDoorQuest();
   Load(file);
   EXPECT_EQ(App->Platform.MainWidget()->windowTitle(),
             QString::fromStdString("Rozez Adored -  < " + file + " >"));
   EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
-  EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
+  EXPECT_TRUE(Widget<QPushButton>("StartButton")->isVisible());
   EXPECT_TRUE(std::filesystem::exists(Folder / "path.cfg"));
   std::filesystem::remove(file);
 }
 
-TEST_F(PlayerWindow, StartAsksTheNameAndShowsTheStoryWithBlueValues) {
+TEST_F(QtWindowTest, StartAsksTheNameAndShowsTheStoryWithBlueValues) {
   const std::string file = SaveDoorQuest();
   Load(file);
   Start("Лена");
@@ -49,7 +49,7 @@ TEST_F(PlayerWindow, StartAsksTheNameAndShowsTheStoryWithBlueValues) {
   EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
   EXPECT_EQ(StoryColourAt(20), QColor(0, 0, 255)); // the value 1
   EXPECT_EQ(StoryColourAt(19), QColor(Qt::black));
-  EXPECT_EQ(Widget<QLabel>("ParLabel1")->text(), "Ключей: 1\n");
+  EXPECT_EQ(Widget<QLabel>("ParameterPanel")->text(), "Ключей: 1\n");
   EXPECT_EQ(Answer(1)->text(), "- Открыть дверь");
   EXPECT_TRUE(Answer(1)->isVisible());
   EXPECT_FALSE(Answer(2)->isEnabled());
@@ -57,7 +57,7 @@ TEST_F(PlayerWindow, StartAsksTheNameAndShowsTheStoryWithBlueValues) {
   std::filesystem::remove(file);
 }
 
-TEST_F(PlayerWindow, AnswerUnderTheMouseIsNavyAndUnderlined) {
+TEST_F(QtWindowTest, AnswerUnderTheMouseIsNavyAndUnderlined) {
   const std::string file = SaveDoorQuest();
   Load(file);
   Start("Лена");
@@ -70,7 +70,7 @@ TEST_F(PlayerWindow, AnswerUnderTheMouseIsNavyAndUnderlined) {
   std::filesystem::remove(file);
 }
 
-TEST_F(PlayerWindow, DisabledAnswerIgnoresClicks) {
+TEST_F(QtWindowTest, DisabledAnswerIgnoresClicks) {
   const std::string file = SaveDoorQuest();
   Load(file);
   Start("Лена");
@@ -80,7 +80,7 @@ TEST_F(PlayerWindow, DisabledAnswerIgnoresClicks) {
   std::filesystem::remove(file);
 }
 
-TEST_F(PlayerWindow, ContinueWaitOffersContinueAndGoesOnWhenClicked) {
+TEST_F(QtWindowTest, ContinueWaitOffersContinueAndGoesOnWhenClicked) {
   const std::string file = SaveDoorQuest();
   Load(file);
   Start("Лена");
@@ -101,7 +101,7 @@ TEST_F(PlayerWindow, ContinueWaitOffersContinueAndGoesOnWhenClicked) {
   std::filesystem::remove(file);
 }
 
-TEST_F(PlayerWindow, RestartDuringAWaitIsConfirmedThenAbandonsTheTurn) {
+TEST_F(QtWindowTest, RestartDuringAWaitIsConfirmedThenAbandonsTheTurn) {
   const std::string file = SaveDoorQuest();
   Load(file);
   Start("Лена");
@@ -116,7 +116,7 @@ TEST_F(PlayerWindow, RestartDuringAWaitIsConfirmedThenAbandonsTheTurn) {
       AnswerNameAndDescription("Оля");
       box->button(QMessageBox::Yes)->click();
     });
-    ClickWidget(Widget<QPushButton>("Button1"));
+    ClickWidget(Widget<QPushButton>("StartButton"));
   });
   ClickWidget(Answer(1));
   EXPECT_EQ(Description, "Здравствуй, Оля!");
@@ -126,7 +126,7 @@ TEST_F(PlayerWindow, RestartDuringAWaitIsConfirmedThenAbandonsTheTurn) {
   std::filesystem::remove(file);
 }
 
-TEST_F(PlayerWindow, ClosingTheWindowDuringAWaitEndsTheProgramCleanly) {
+TEST_F(QtWindowTest, ClosingTheWindowDuringAWaitEndsTheProgramCleanly) {
   const std::string file = SaveDoorQuest();
   Load(file);
   Start("Лена");
@@ -144,16 +144,16 @@ TEST_F(PlayerWindow, ClosingTheWindowDuringAWaitEndsTheProgramCleanly) {
   std::filesystem::remove(file);
 }
 
-TEST_F(PlayerWindow, QuestNamedAtStartIsLoadedAsIfChosen) {
+TEST_F(QtWindowTest, QuestNamedAtStartIsLoadedAsIfChosen) {
   const std::string file = SaveDoorQuest();
   App->LoadAtStart(file);
   QApplication::processEvents();
   EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
-  EXPECT_TRUE(Widget<QPushButton>("Button1")->isVisible());
+  EXPECT_TRUE(Widget<QPushButton>("StartButton")->isVisible());
   std::filesystem::remove(file);
 }
 
-TEST_F(PlayerWindow, BrokenQuestFileIsReportedAndTheWindowGoesOn) {
+TEST_F(QtWindowTest, BrokenQuestFileIsReportedAndTheWindowGoesOn) {
   const std::string file = (Folder / "broken.qm").string();
   FILE* out = std::fopen(file.c_str(), "wb");
   std::fputs("not a quest", out);
@@ -165,7 +165,7 @@ TEST_F(PlayerWindow, BrokenQuestFileIsReportedAndTheWindowGoesOn) {
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(App->Platform.Window().Closed());
   EXPECT_EQ(Story(), "Сначала загрузите квест.");
-  EXPECT_FALSE(Widget<QPushButton>("Button1")->isVisible());
+  EXPECT_FALSE(Widget<QPushButton>("StartButton")->isVisible());
 }
 
 TEST(PlayerStartUp, FailureShowsApplicationErrorAndGivesOne) {
@@ -184,11 +184,11 @@ TEST(PlayerStartUp, FailureShowsApplicationErrorAndGivesOne) {
 
 // The demo quest in the window. With ROZEZ_SCREENSHOT set to a file name the
 // window is saved there as a picture (the README's screenshot).
-TEST_F(PlayerWindow, DemoQuestOpensAndPlays) {
+TEST_F(QtWindowTest, DemoQuestOpensAndPlays) {
   Load(std::string(ROZEZ_BIN_DIR) + "/demo.qm");
   Start("Лена");
   EXPECT_TRUE(Story().contains("Лена"));
-  EXPECT_TRUE(Widget<QLabel>("ParLabel1")->text().contains("До подхода шхуны: 8 ч."));
+  EXPECT_TRUE(Widget<QLabel>("ParameterPanel")->text().contains("До подхода шхуны: 8 ч."));
   EXPECT_EQ(Answer(1)->text(), "- Зайти в таверну «Кривой якорь»");
   HoverWidget(Answer(2));
   EXPECT_TRUE(Answer(2)->font().underline());

@@ -18,10 +18,10 @@ class QtPlatformTest : public ::testing::Test {
 protected:
   QtPlatformTest() {
     platform.Window().SetClientSize(725, 540);
-    Group = platform.CreateGroupBox(nullptr, "AnswersGroupBox");
+    Group = platform.CreateGroupBox(nullptr, "AnswerBox");
     Group->SetBounds({5, 311, 716, 224});
     for (int k = 0; k < 3; ++k) {
-      Labels[k] = platform.CreateLabel(Group, "Label" + std::to_string(k + 1));
+      Labels[k] = platform.CreateLabel(Group, "AnswerLabel" + std::to_string(k + 1));
       Labels[k]->SetBounds({10, 10 + 40 * k, 701, 13});
       Labels[k]->SetCaption("- answer " + std::to_string(k + 1));
       Labels[k]->OnClick = [this, k] { Clicked.push_back(k + 1); };
@@ -30,7 +30,7 @@ protected:
     platform.Window().Show();
   }
   QLabel* LabelWidget(int k) const {
-    return platform.MainWidget()->findChild<QLabel*>(QString("Label%1").arg(k));
+    return platform.MainWidget()->findChild<QLabel*>(QString("AnswerLabel%1").arg(k));
   }
   QtPlatform platform;
   Panel* Group;
@@ -87,7 +87,7 @@ TEST_F(QtPlatformTest, QuestTextIsNeverTakenForMarkup) {
 }
 
 TEST_F(QtPlatformTest, StoryBoxColoursRangesOfTheTextAsKept) {
-  RichTextBox* box = platform.CreateRichTextBox(nullptr, "SDTRichEdit");
+  RichTextBox* box = platform.CreateRichTextBox(nullptr, "StoryBox");
   box->SetText(u"ab\r\ncd 70");
   box->SelectAll();
   box->SetSelectionColor(BlackColor);
@@ -97,7 +97,7 @@ TEST_F(QtPlatformTest, StoryBoxColoursRangesOfTheTextAsKept) {
   box->SetSelectionColor(BlueColor);
   box->ClearSelection();
   EXPECT_EQ(box->Text(), u"ab\r\ncd 70");
-  auto* edit = platform.MainWidget()->findChild<QTextEdit*>("SDTRichEdit");
+  auto* edit = platform.MainWidget()->findChild<QTextEdit*>("StoryBox");
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->toPlainText(), "ab\ncd 70");
   auto colourAt = [edit](int documentPosition) {

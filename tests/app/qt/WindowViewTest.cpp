@@ -87,7 +87,7 @@ double Contrast(const QColor& a, const QColor& b) {
   return std::max(x, y) / std::min(x, y);
 }
 
-class WindowView : public PlayerWindow {
+class WindowView : public QtWindowTest {
 protected:
   QWidget* Window() const { return App->Platform.MainWidget(); }
   QWidget* Shown(const Control* control) const {
@@ -102,14 +102,12 @@ protected:
     return QRect(widget->mapTo(Window(), QPoint(0, 0)), widget->size());
   }
   static QRect ToQRect(const Rect& b) { return QRect(b.Left, b.Top, b.Width, b.Height); }
-  QScrollArea* AnswerScroller() const {
-    return App->Platform.ScrollerOf(App->Form->AnswersGroupBox);
-  }
-  QScrollArea* PanelScroller() const { return App->Platform.ScrollerOf(App->Form->ParLabel1); }
-  QTextEdit* StoryBox() const { return Widget<QTextEdit>("SDTRichEdit"); }
+  QScrollArea* AnswerScroller() const { return App->Platform.ScrollerOf(App->Form->AnswerBox); }
+  QScrollArea* PanelScroller() const { return App->Platform.ScrollerOf(App->Form->ParameterPanel); }
+  QTextEdit* StoryBox() const { return Widget<QTextEdit>("StoryBox"); }
   std::vector<QLabel*> VisibleAnswers() const {
     std::vector<QLabel*> labels;
-    for (int k = 1; k <= TForm6::MaxAnswers; ++k) {
+    for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
       if (Answer(k)->isVisible()) {
         labels.push_back(Answer(k));
       }
@@ -151,16 +149,16 @@ protected:
 TEST_F(WindowView, DesignSizeShowsEveryControlExactlyAsPlaced) {
   Load(std::string(ROZEZ_BIN_DIR) + "/demo.qm");
   Start("Лена");
-  TForm6& form = *App->Form;
+  PlayerWindow& form = *App->Form;
   EXPECT_EQ(Window()->size(), QSize(725, 540));
-  const Rect box = form.AnswersGroupBox->Bounds();
+  const Rect box = form.AnswerBox->Bounds();
   for (const Control* control : std::initializer_list<const Control*>{
-           form.Shape5, form.Shape2, form.Shape3, form.SDTRichEdit, form.ParLabel1,
-           form.AnswersGroupBox, form.CancelButton, form.Button1}) {
+           form.ToolbarBand, form.StoryFrame, form.StoryShadow, form.StoryBox, form.ParameterPanel,
+           form.AnswerBox, form.LoadButton, form.StartButton}) {
     EXPECT_EQ(OnWindow(Shown(control)), ToQRect(control->Bounds())) << control->Name();
   }
   for (QLabel* label : VisibleAnswers()) {
-    const Label* answer = form.AnswerLabels[label->objectName().mid(5).toInt()];
+    const Label* answer = form.AnswerLabels[label->objectName().mid(11).toInt()];
     EXPECT_EQ(OnWindow(label), ToQRect(answer->Bounds()).translated(box.Left, box.Top));
   }
   EXPECT_FALSE(AnswerScroller()->verticalScrollBar()->isVisible());
@@ -178,20 +176,20 @@ TEST_F(WindowView, DesignSizeShowsEveryControlExactlyAsPlaced) {
 TEST_F(WindowView, ResizedWindowGrowsStoryPanelAndAnswersButTheButtonsStay) {
   Load(std::string(ROZEZ_BIN_DIR) + "/demo.qm");
   Start("Лена");
-  TForm6& form = *App->Form;
-  const QRect load = OnWindow(Shown(form.CancelButton));
-  const QRect start = OnWindow(Shown(form.Button1));
-  const QRect story = OnWindow(Shown(form.SDTRichEdit));
-  const QRect panel = OnWindow(Shown(form.ParLabel1));
-  const QRect answers = OnWindow(Shown(form.AnswersGroupBox));
-  const Rect designStory = form.SDTRichEdit->Bounds();
+  PlayerWindow& form = *App->Form;
+  const QRect load = OnWindow(Shown(form.LoadButton));
+  const QRect start = OnWindow(Shown(form.StartButton));
+  const QRect story = OnWindow(Shown(form.StoryBox));
+  const QRect panel = OnWindow(Shown(form.ParameterPanel));
+  const QRect answers = OnWindow(Shown(form.AnswerBox));
+  const Rect designStory = form.StoryBox->Bounds();
 
   Window()->resize(1100, 760);
-  EXPECT_EQ(OnWindow(Shown(form.CancelButton)), load);
-  EXPECT_EQ(OnWindow(Shown(form.Button1)), start);
-  const QRect grownStory = OnWindow(Shown(form.SDTRichEdit));
-  const QRect grownPanel = OnWindow(Shown(form.ParLabel1));
-  const QRect grownAnswers = OnWindow(Shown(form.AnswersGroupBox));
+  EXPECT_EQ(OnWindow(Shown(form.LoadButton)), load);
+  EXPECT_EQ(OnWindow(Shown(form.StartButton)), start);
+  const QRect grownStory = OnWindow(Shown(form.StoryBox));
+  const QRect grownPanel = OnWindow(Shown(form.ParameterPanel));
+  const QRect grownAnswers = OnWindow(Shown(form.AnswerBox));
   EXPECT_GT(grownStory.width(), story.width());
   EXPECT_GT(grownStory.height(), story.height());
   EXPECT_GT(grownPanel.width(), panel.width());
@@ -203,7 +201,7 @@ TEST_F(WindowView, ResizedWindowGrowsStoryPanelAndAnswersButTheButtonsStay) {
   EXPECT_LE(grownAnswers.bottom(), Window()->height());
   ExpectAnswersApartAndInside();
   // The window's logic still sees its own places.
-  EXPECT_EQ(form.SDTRichEdit->Bounds(), designStory);
+  EXPECT_EQ(form.StoryBox->Bounds(), designStory);
 
   // With ROZEZ_SCREENSHOT_RESIZED set to a file name, a long quest in this
   // window is saved there as a picture (the README's second screenshot).
@@ -246,7 +244,7 @@ TEST_F(WindowView, AnswersThatDoNotFitStandInAColumnThatScrolls) {
 TEST_F(WindowView, PanelThatDoesNotFitScrolls) {
   StartLongQuest();
   QScrollArea* scroller = PanelScroller();
-  QLabel* panel = Widget<QLabel>("ParLabel1");
+  QLabel* panel = Widget<QLabel>("ParameterPanel");
   QApplication::processEvents();
   EXPECT_EQ(panel->text().count('\n'), 12); // a line for each parameter
   EXPECT_TRUE(scroller->verticalScrollBar()->isVisible())
@@ -260,15 +258,15 @@ TEST_F(WindowView, ZoomGrowsAndShrinksTheTextsAndComesBack) {
   StartLongQuest();
   const int story = QFontInfo(StoryBox()->font()).pixelSize();
   const int answer = QFontInfo(Answer(1)->font()).pixelSize();
-  const int panel = QFontInfo(Widget<QLabel>("ParLabel1")->font()).pixelSize();
-  const QFont button = Widget<QPushButton>("CancelButton")->font();
+  const int panel = QFontInfo(Widget<QLabel>("ParameterPanel")->font()).pixelSize();
+  const QFont button = Widget<QPushButton>("LoadButton")->font();
 
   SendKey(Qt::Key_Equal, Qt::ControlModifier);
   SendKey(Qt::Key_Equal, Qt::ControlModifier);
   EXPECT_GT(QFontInfo(StoryBox()->font()).pixelSize(), story);
   EXPECT_GT(QFontInfo(Answer(1)->font()).pixelSize(), answer);
-  EXPECT_GT(QFontInfo(Widget<QLabel>("ParLabel1")->font()).pixelSize(), panel);
-  EXPECT_EQ(Widget<QPushButton>("CancelButton")->font(), button);
+  EXPECT_GT(QFontInfo(Widget<QLabel>("ParameterPanel")->font()).pixelSize(), panel);
+  EXPECT_EQ(Widget<QPushButton>("LoadButton")->font(), button);
   ExpectAnswersApartAndInside();
 
   SendKey(Qt::Key_0, Qt::ControlModifier);
@@ -379,7 +377,7 @@ TEST_F(WindowView, HelpAndAboutBoxesTellTheKeysTheVersionAndTheLicence) {
 // The "<" shows even disabled, in a grey that reads on the band but is
 // plainly not the black of a button that works.
 TEST_F(WindowView, DisabledBackButtonIsVisibleAndPlainlyInert) {
-  auto* back = Widget<QPushButton>("SpeedButton1");
+  auto* back = Widget<QPushButton>("BackButton");
   const QColor band = App->Platform.ShapeColour(SilverColor);
   const QColor disabled = back->palette().color(QPalette::Disabled, QPalette::ButtonText);
   EXPECT_GE(Contrast(disabled, band), 3.0);

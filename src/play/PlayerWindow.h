@@ -1,5 +1,5 @@
 #pragma once
-// The player window TForm6: the state of a game and the rules of play
+// The player window PlayerWindow: the state of a game and the rules of play
 // (src/play), and the window half with its commands and the answer list
 // (src/app). It talks only to the platform layer, so the same code runs on
 // real widgets and on the headless controls of scripted play.
@@ -40,7 +40,7 @@ struct AnswerCandidate {
   std::u16string Text;
 };
 
-class TForm6 {
+class PlayerWindow {
 public:
   static constexpr int32_t ParameterCount = 48;
   static constexpr int32_t MaxLocations = 400;
@@ -58,13 +58,13 @@ public:
   static constexpr int32_t StateJustStarted = 7;
   static constexpr int32_t StateCriticalFail = 8;
 
-  // Creates the window's controls on the platform, then runs FormCreate.
+  // Creates the window's controls on the platform, then runs InitialiseWindow.
   // Seed replaces the clock as the seed of the shared generator (scripted
   // play); without it the generator is seeded from the clock.
-  explicit TForm6(PlatformLayer& Platform, std::optional<uint64_t> Seed = std::nullopt);
-  ~TForm6();
-  TForm6(const TForm6&) = delete;
-  TForm6& operator=(const TForm6&) = delete;
+  explicit PlayerWindow(PlatformLayer& Platform, std::optional<uint64_t> Seed = std::nullopt);
+  ~PlayerWindow();
+  PlayerWindow(const PlayerWindow&) = delete;
+  PlayerWindow& operator=(const PlayerWindow&) = delete;
 
   // --- Game state and the pending action
   // The quest in play. A game changes only its Ranger (the player's name)
@@ -171,7 +171,7 @@ public:
   // Writes the step just taken into the next history row.
   void RecordStep();
 
-  // --- Step back (SpeedButton1 "<")
+  // --- Step back (BackButton "<")
   // Before every answer that takes a path the game as it stands is kept, and
   // the turn records the old contents of everything it changes in the large
   // tables (pass counts, location texts, history rows). A step back puts all
@@ -188,7 +188,7 @@ public:
   // waiting turn is abandoned first (as load and start do), then the step
   // back to the screen before its answer runs.
   void StepBack();
-  // SpeedButton1's click; enabled exactly when CanStepBack.
+  // BackButton's click; enabled exactly when CanStepBack.
   void StepBackClick() { StepBack(); }
 
   // --- Parameter panel
@@ -222,40 +222,32 @@ public:
   int32_t SelectedAnswer = -1;
   int32_t HighlightedAnswer = 0;
 
-  void FormCreate();
-  void FormShow();
-  void CancelButtonClick();
-  void Button1Click();
+  void InitialiseWindow();
+  void WindowShown();
+  void LoadButtonClick();
+  void StartButtonClick();
   void ClearAnswers();
   void AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled);
   void UpdateHighlight();
   void AnswerLabelClick(int32_t K);
   void AnswerLabelMouseMove(int32_t K);
-  void Label1Click() { AnswerLabelClick(1); }
-  void Label2Click() { AnswerLabelClick(2); }
-  void Label3Click() { AnswerLabelClick(3); }
-  void Label4Click() { AnswerLabelClick(4); }
-  void Label5Click() { AnswerLabelClick(5); }
-  void Label6Click() { AnswerLabelClick(6); }
-  void Label7Click() { AnswerLabelClick(7); }
-  void Label8Click() { AnswerLabelClick(8); }
 
   // Controls, created on the platform and owned by it.
   PlatformLayer& Platform;
-  Shape* Shape5 = nullptr;
-  Button* CancelButton = nullptr;
-  Button* Button1 = nullptr;
-  Button* SpeedButton1 = nullptr;
-  Shape* Shape1 = nullptr;
-  Shape* Shape3 = nullptr;
-  Shape* Shape2 = nullptr;
-  RichTextBox* SDTRichEdit = nullptr;
-  Label* ParLabel1 = nullptr;
-  Panel* AnswersGroupBox = nullptr;
-  Shape* Shape4 = nullptr;
+  Shape* ToolbarBand = nullptr;
+  Button* LoadButton = nullptr;
+  Button* StartButton = nullptr;
+  Button* BackButton = nullptr;
+  Shape* CoveredSquare = nullptr;
+  Shape* StoryShadow = nullptr;
+  Shape* StoryFrame = nullptr;
+  RichTextBox* StoryBox = nullptr;
+  Label* ParameterPanel = nullptr;
+  Panel* AnswerBox = nullptr;
+  Shape* AnswerBackground = nullptr;
   Panel* StatusPanel = nullptr;
-  Label* Label9 = nullptr;
-  std::unique_ptr<FileOpenDialog> OpenDialog1;
+  Label* StatusLabel = nullptr;
+  std::unique_ptr<FileOpenDialog> OpenDialog;
 
   // --- Save, restore, autosave (SaveGame.cpp)
   // A save file holds the whole game (the state and screen above, the pass
@@ -331,9 +323,9 @@ private:
   void CreateControls();
   // A command that arrives while a turn waits for "Далее" abandons that
   // turn and runs after it has unwound; true when it was deferred so.
-  bool DeferWhileWaiting(void (TForm6::*Command)());
+  bool DeferWhileWaiting(void (PlayerWindow::*Command)());
   bool DeferWhileWaiting(std::function<void()> Command);
-  void FormClose();
+  void WindowClosing();
   void LoadQuestFile(const std::string& FileName);
   // The load command in two halves: the open dialog (false when cancelled),
   // then the load of the file chosen and what the window shows after it.
@@ -428,7 +420,7 @@ private:
   bool GameOver = false;
 
   // The story box as the engine last filled it.
-  TStoryText StoryBox;
+  TStoryText ShownStory;
   bool StoryColoured = false;
   void SetStoryText(const std::u16string& Text);
   void ShowStory(const TStoryText& Story, bool Coloured);
