@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "PinnedTables.h"
 #include "cli/QuestToolRun.h"
 #include "quest/GeneratedQuest.h"
 
@@ -24,12 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path PinnedFolder = fs::path(ROZEZ_SOURCE_DIR) / "tests" / "data" / "pinned";
-
-bool Updating() {
-  const char* update = std::getenv("ROZEZ_PIN_UPDATE");
-  return update != nullptr && std::string(update) == "1";
-}
+using PinnedTables::Hex;
+using PinnedTables::ReadTable;
+using PinnedTables::Updating;
+const fs::path PinnedFolder = PinnedTables::Folder;
+using PinnedTables::WriteTable;
 
 uint64_t Hash(const std::string& Bytes) {
   uint64_t h = 14695981039346656037ull;
@@ -37,15 +37,6 @@ uint64_t Hash(const std::string& Bytes) {
     h = (h ^ c) * 1099511628211ull;
   }
   return h;
-}
-
-std::string Hex(uint64_t Value) {
-  std::ostringstream out;
-  out << std::hex;
-  out.width(16);
-  out.fill('0');
-  out << Value;
-  return out.str();
 }
 
 constexpr uint32_t GeneratedQuests = 14;
@@ -141,26 +132,6 @@ std::vector<TPinnedRun> SimulateRuns(const std::string& Quest) {
   runs.push_back(
       {Quest + " text", {"simulate", Quest, "--runs", "100", "--seed", "5", "--jobs", "2"}});
   return runs;
-}
-
-// The table file: one "key<TAB>hash" per line.
-std::map<std::string, std::string> ReadTable(const fs::path& File) {
-  std::map<std::string, std::string> table;
-  std::ifstream in(File);
-  for (std::string line; std::getline(in, line);) {
-    const size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-      table[line.substr(0, tab)] = line.substr(tab + 1);
-    }
-  }
-  return table;
-}
-
-void WriteTable(const fs::path& File, const std::map<std::string, std::string>& Table) {
-  std::ofstream out(File, std::ios::binary | std::ios::trunc);
-  for (const auto& [key, hash] : Table) {
-    out << key << '\t' << hash << '\n';
-  }
 }
 
 std::string ShellLine(const std::vector<std::string>& Arguments) {

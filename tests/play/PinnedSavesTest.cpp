@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "PinnedTables.h"
 #include "play/PlayHarness.h"
 #include "play/SaveFile.h"
 #include "quest/GeneratedQuest.h"
@@ -21,21 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path PinnedFolder = fs::path(ROZEZ_SOURCE_DIR) / "tests" / "data" / "pinned";
-
-bool Updating() {
-  const char* update = std::getenv("ROZEZ_PIN_UPDATE");
-  return update != nullptr && std::string(update) == "1";
-}
-
-std::string Hex(uint64_t Value) {
-  std::ostringstream out;
-  out << std::hex;
-  out.width(16);
-  out.fill('0');
-  out << Value;
-  return out.str();
-}
+using PinnedTables::Hex;
+using PinnedTables::ReadTable;
+using PinnedTables::Updating;
+const fs::path PinnedFolder = PinnedTables::Folder;
 
 // What the player sees, as scripted play writes it down.
 std::string Screen(const PlayHarness& h) {
@@ -65,18 +55,6 @@ void Play(PlayHarness& h, std::mt19937& Draws, int Clicks, std::string& Record) 
     h.Click(Draws() % 3 == 0 ? static_cast<int>(Draws() % count) + 1 : 1);
     Record += Screen(h);
   }
-}
-
-std::map<std::string, std::string> ReadTable(const fs::path& File) {
-  std::map<std::string, std::string> table;
-  std::ifstream in(File);
-  for (std::string line; std::getline(in, line);) {
-    const size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-      table[line.substr(0, tab)] = line.substr(tab + 1);
-    }
-  }
-  return table;
 }
 
 TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
