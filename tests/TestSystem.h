@@ -185,21 +185,29 @@ inline int Run(const ProgramRun& Start) {
                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, Disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
   };
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = open(Start.InputFile, GENERIC_READ, OPEN_EXISTING);
-  startup.hStdOutput = open(Start.OutputFile, GENERIC_WRITE, CREATE_ALWAYS);
-  startup.hStdError = Start.ErrorsToOutput ? startup.hStdOutput
-                                           : open(Start.ErrorFile, GENERIC_WRITE, CREATE_ALWAYS);
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(Wide(Start.Program + ".exe").c_str(), command.data(), nullptr,
-                                      nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                      Wide(Start.Folder).c_str(), &startup, &process);
-  CloseHandle(startup.hStdInput);
-  CloseHandle(startup.hStdOutput);
-  if (!Start.ErrorsToOutput) {
-    CloseHandle(startup.hStdError);
+  BOOL started = FALSE;
+  // Under Wine on a busy machine a start now and then fails for no reason of
+  // the program's: a start that did not happen is tried again.
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = open(Start.InputFile, GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = open(Start.OutputFile, GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdError = Start.ErrorsToOutput ? startup.hStdOutput
+                                             : open(Start.ErrorFile, GENERIC_WRITE, CREATE_ALWAYS);
+    started = CreateProcessW(Wide(Start.Program + ".exe").c_str(), command.data(), nullptr, nullptr,
+                             TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                             Wide(Start.Folder).c_str(), &startup, &process);
+    CloseHandle(startup.hStdInput);
+    CloseHandle(startup.hStdOutput);
+    if (!Start.ErrorsToOutput) {
+      CloseHandle(startup.hStdError);
+    }
+    if (!started) {
+      Sleep(100);
+    }
   }
   if (!started) {
     return -1;
