@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "formula/IntervalDraw.h"
 #include "formula/MathError.h"
@@ -42,6 +43,38 @@ bool ConvertInt32(const std::string& text, int64_t& value) {
   value = negative ? -magnitude : magnitude;
   return value >= std::numeric_limits<int32_t>::min() &&
          value <= std::numeric_limits<int32_t>::max();
+}
+
+// The scanner of ParseText over 8-bit or UTF-16 text. It acts only on ASCII
+// characters, and no unit of a character beyond ASCII is one in either form,
+// so a text read from a quest file gives the same range without first
+// being converted.
+template <class Char> void ParseRangeText(Range& R, std::basic_string_view<Char> S) {
+  R.Clear();
+  if (S.size() == 1 && S[0] == Char(';')) {
+    return;
+  }
+  std::string buffer;
+  int64_t low = ItemStartMin;
+  int64_t high = ItemStartMax;
+  for (const Char c : S) {
+    if ((c >= Char('0') && c <= Char('9')) || c == Char('-')) {
+      buffer += static_cast<char>(c);
+    } else if (c == Char('h') || c == Char(';') || c == Char(']')) {
+      int64_t value = 0;
+      if (ConvertInt32(buffer, value)) {
+        low = std::min(low, value);
+        high = std::max(high, value);
+      }
+      buffer.clear();
+      if (c != Char('h')) {
+        R.AddInterval(low, high);
+        low = ItemStartMin;
+        high = ItemStartMax;
+      }
+    }
+    // Every other character is skipped and does not end the number being collected.
+  }
 }
 
 } // namespace
@@ -100,31 +133,7 @@ void Range::AppendRange(const Range& Src) {
 }
 
 void Range::ParseText(const std::string& S) {
-  Clear();
-  if (S == ";") {
-    return;
-  }
-  std::string buffer;
-  int64_t low = ItemStartMin;
-  int64_t high = ItemStartMax;
-  for (const char c : S) {
-    if ((c >= '0' && c <= '9') || c == '-') {
-      buffer += c;
-    } else if (c == 'h' || c == ';' || c == ']') {
-      int64_t value = 0;
-      if (ConvertInt32(buffer, value)) {
-        low = std::min(low, value);
-        high = std::max(high, value);
-      }
-      buffer.clear();
-      if (c != 'h') {
-        AddInterval(low, high);
-        low = ItemStartMin;
-        high = ItemStartMax;
-      }
-    }
-    // Every other character is skipped and does not end the number being collected.
-  }
+  ParseRangeText(*this, std::string_view(S));
 }
 
 std::string Range::ToText() const {
@@ -144,7 +153,7 @@ void Range::ReadFromFile(QuestReader& F) {
   Clear();
   TextField field;
   field.ReadFromFile(F);
-  ParseText(WideToAnsi(field.Text));
+  ParseRangeText(*this, std::u16string_view(field.Text));
 }
 
 void Range::WriteToFile(QuestWriterStream& F) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "quest/DefaultText.h"
 #include "quest/QuestStream.h"
@@ -40,6 +41,14 @@ int32_t ReadCount(QuestReader& F, const char* Field, int32_t Limit) {
   return count;
 }
 
+// Each parameter made with its own number: one made as number 0 and cleared
+// as number 12 would take its default texts twice, the second time in new
+// storage, as they are longer.
+template <size_t... Numbers>
+std::array<Parameter, sizeof...(Numbers)> NumberedParameters(std::index_sequence<Numbers...>) {
+  return {Parameter(static_cast<int32_t>(Numbers))...};
+}
+
 } // namespace
 
 const QuestFormat& QuestFormatOf(int32_t Version) {
@@ -68,7 +77,9 @@ uint8_t SelectorSetD(int32_t Code) {
   return Code == -1 ? 31 : 0;
 }
 
-Quest::Quest() : Messages(MessageTexts) {
+Quest::Quest()
+    : Messages(MessageTexts),
+      Parameters(NumberedParameters(std::make_index_sequence<ParameterCount + 1>())) {
   Clear(); // numbers every parameter
 }
 

@@ -1,5 +1,7 @@
 #include "quest/QuestStream.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "support/Exception.h"
@@ -33,14 +35,28 @@ std::u16string QuestReader::ReadWideUnits(size_t count) {
 
 void QuestReader::AppendWideUnits(std::u16string& Out, size_t count) {
   Require(static_cast<uint64_t>(count) * 2, "text");
-  const size_t start = Out.size();
-  Out.resize(start + count);
   const uint8_t* p = Bytes.data() + Position;
-  char16_t* out = Out.data() + start;
-  for (size_t i = 0; i < count; ++i) {
-    out[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
-  }
   Position += count * 2;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The file's order is the machine's: whole blocks are copied, as a
+    // quest file is mostly text and a unit at a time made reading it slow.
+    char16_t block[1024];
+    Out.reserve(Out.size() + count);
+    while (count > 0) {
+      const size_t units = std::min(count, sizeof block / sizeof block[0]);
+      std::memcpy(block, p, units * 2);
+      Out.append(block, units);
+      p += units * 2;
+      count -= units;
+    }
+  } else {
+    const size_t start = Out.size();
+    Out.resize(start + count);
+    char16_t* out = Out.data() + start;
+    for (size_t i = 0; i < count; ++i) {
+      out[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+    }
+  }
 }
 
 void QuestReader::ReadInt32s(int32_t* Dest, size_t Count) {
@@ -71,7 +87,9 @@ void QuestWriterStream::WriteInt32(int32_t value) {
   const uint32_t u = static_cast<uint32_t>(value);
   const uint8_t bytes[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
                             static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)};
-  Bytes.insert(Bytes.end(), bytes, bytes + 4);
+  const size_t start = Bytes.size();
+  Bytes.resize(start + 4);
+  std::memcpy(Bytes.data() + start, bytes, 4);
 }
 
 void QuestWriterStream::WriteByte(uint8_t value) {
@@ -97,9 +115,15 @@ void QuestWriterStream::WriteWideUnits(std::u16string_view units) {
   const size_t start = Bytes.size();
   Bytes.resize(start + 2 * units.size());
   uint8_t* out = Bytes.data() + start;
-  for (const char16_t unit : units) {
-    *out++ = static_cast<uint8_t>(unit & 0xFF);
-    *out++ = static_cast<uint8_t>(unit >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!units.empty()) {
+      std::memcpy(out, units.data(), 2 * units.size());
+    }
+  } else {
+    for (const char16_t unit : units) {
+      *out++ = static_cast<uint8_t>(unit & 0xFF);
+      *out++ = static_cast<uint8_t>(unit >> 8);
+    }
   }
 }
 

@@ -9,9 +9,8 @@ void WriteChunk(QuestWriterStream& F, std::u16string_view chunk) {
   F.WriteInt32(static_cast<int32_t>(chunk.size()));
   F.WriteWideUnits(chunk);
 }
-} // namespace
 
-std::u16string TrimText(const std::u16string& Text) {
+std::u16string_view Trimmed(std::u16string_view Text) {
   size_t first = 0;
   size_t last = Text.size();
   while (first < last && Text[first] <= 32) {
@@ -21,6 +20,11 @@ std::u16string TrimText(const std::u16string& Text) {
     --last;
   }
   return Text.substr(first, last - first);
+}
+} // namespace
+
+std::u16string TrimText(const std::u16string& Text) {
+  return std::u16string(Trimmed(Text));
 }
 
 TextField::TextField() {
@@ -63,7 +67,7 @@ void TextField::ReadFromFile(QuestReader& F) {
 
 void TextField::WriteToFile(QuestWriterStream& F) const {
   F.WriteInt32(1);
-  WriteChunk(F, TrimText(Text));
+  WriteChunk(F, Trimmed(Text));
 }
 
 void TextField::WriteExactToFile(QuestWriterStream& F) const {
@@ -76,20 +80,23 @@ void TextField::WriteExactToFile(QuestWriterStream& F) const {
     WriteChunk(F, Text);
     return;
   }
-  std::vector<std::u16string_view> chunks;
+  // The chunks are counted first and then written, so that writing a quest
+  // makes no list of them for each of its thousands of texts.
   const std::u16string_view rest = std::u16string_view(Text).substr(LineBreak.size());
+  int32_t count = 1;
+  for (size_t at = rest.find(LineBreak); at != std::u16string_view::npos;
+       at = rest.find(LineBreak, at + LineBreak.size())) {
+    ++count;
+  }
+  F.WriteInt32(count);
   size_t start = 0;
   while (true) {
     const size_t next = rest.find(LineBreak, start);
     if (next == std::u16string_view::npos) {
-      chunks.push_back(rest.substr(start));
-      break;
+      WriteChunk(F, rest.substr(start));
+      return;
     }
-    chunks.push_back(rest.substr(start, next - start));
+    WriteChunk(F, rest.substr(start, next - start));
     start = next + LineBreak.size();
-  }
-  F.WriteInt32(static_cast<int32_t>(chunks.size()));
-  for (const std::u16string_view chunk : chunks) {
-    WriteChunk(F, chunk);
   }
 }

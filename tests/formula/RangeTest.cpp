@@ -11,6 +11,7 @@
 #include "formula/SharedRandom.h"
 #include "quest/QuestStream.h"
 #include "quest/ValueList.h"
+#include "support/CodePage.h"
 #include "support/Exception.h"
 
 namespace {
@@ -234,6 +235,35 @@ TEST(RangeFile, ReadsStoredTextUntrimmed) {
   QuestReader semicolon("range.qm", {1, 0, 0, 0, 1, 0, 0, 0, ';', 0});
   range.ReadFromFile(semicolon);
   EXPECT_EQ(IntervalsOf(range), (Intervals{Wide}));
+}
+
+TEST(RangeFile, TextBeyondAsciiReadsAsItsEightBitForm) {
+  // Only ASCII characters mean anything to the scanner; every other
+  // character, a broken surrogate or a full-width digit included, is
+  // skipped as it is in the 8-bit form of the text.
+  const std::u16string texts[] = {u"[1h5;7]",
+                                  u"[Ж1hЯ5;\u0660 7]",
+                                  u"[\uFF11h\uFF15]",
+                                  u"[\xD800 2h3\xDC00;4]",
+                                  u"\u4E00;\u4E01]",
+                                  u";",
+                                  u"",
+                                  u"[-\u00AD-3h9]"};
+  for (const std::u16string& text : texts) {
+    std::vector<uint8_t> bytes = {1, 0, 0, 0};
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i) {
+      bytes.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    }
+    for (const char16_t unit : text) {
+      bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+      bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    QuestReader reader("range.qm", bytes);
+    Range range;
+    range.ReadFromFile(reader);
+    EXPECT_EQ(IntervalsOf(range), Parsed(WideToAnsi(u"\r\n" + text))) << WideToAnsi(text);
+  }
 }
 
 TEST(RangeFile, WriteReadsBack) {

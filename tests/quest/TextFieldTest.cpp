@@ -134,6 +134,27 @@ TEST(TextField, ExactWriteIsTheInverseOfReading) {
   EXPECT_EQ(ReadText(out.Data()), u"\r\nabc");
 }
 
+TEST(TextField, LongTextReadsAndWritesUnitByUnitInFileOrder) {
+  // Longer than the blocks a reader copies at a time, and with units whose
+  // two bytes differ, so that a block boundary or a swapped byte shows.
+  std::u16string units;
+  for (int32_t i = 0; i < 3000; ++i) {
+    units += static_cast<char16_t>((i * 40503) & 0xFFFF);
+  }
+  std::vector<uint8_t> bytes;
+  PutInt32(bytes, 1);
+  PutChunk(bytes, units);
+  size_t consumed = 0;
+  EXPECT_EQ(ReadText(bytes, &consumed), u"\r\n" + units);
+  EXPECT_EQ(consumed, bytes.size());
+
+  TextField field;
+  field.Text = units;
+  QuestWriterStream out;
+  field.WriteExactToFile(out);
+  EXPECT_EQ(out.Data(), bytes);
+}
+
 TEST(TextField, ClearAndCopy) {
   TextField a;
   a.Text = u"\r\n x ";
