@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,23 +124,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* actions = tailSize > 1 ? tail + 1 : nullptr;
   const size_t actionCount = tailSize > 1 ? tailSize - 1 : 0;
 
-  // One window serves every input until a user closes it: making a window
-  // costs far more than a turn. Loading the quest and starting the game
-  // below set up everything a game depends on, as they do for a user who
-  // loads another quest.
-  static HeadlessPlatform* platformOfRun = nullptr;
-  static std::unique_ptr<PlayerWindow> form;
-  if (form == nullptr || platformOfRun->Window().Closed()) {
-    form.reset();
-    delete platformOfRun;
-    platformOfRun = new HeadlessPlatform;
-    form = std::make_unique<PlayerWindow>(*platformOfRun, seed);
-    platformOfRun->Window().Show();
-  }
-  HeadlessPlatform& platform = *platformOfRun;
-  platform.Messages.clear();
+  // Each input meets a window as a user who has just started the program
+  // would, and leaves nothing behind: a window kept from one input to the
+  // next made every input look to the fuzzer's leak check as if it had
+  // leaked, and each was then run twice and searched for leaks.
+  HeadlessPlatform platform;
+  PlayerWindow form(platform, seed);
+  platform.Window().Show();
   CurrentRandom().Seed(seed);
-  FuzzUser user(platform, *form, actions, actionCount);
+  FuzzUser user(platform, form, actions, actionCount);
   platform.SetPump([&user] { return user.PerformNext(); });
 
   platform.OpenDialogAnswer = QuestFile;
@@ -150,16 +141,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string names[] = {
       "Fuzz", "", "<Ranger>", "{[p1]/0}", "[p1]<clr>", "\xD0\xAF", std::string(1000, 'N')};
   platform.InputAnswer = names[seed % (sizeof(names) / sizeof(names[0]))];
-  platform.Click(form->LoadButton);
-  if (platform.CanReceiveInput(form->StartButton)) {
-    platform.Click(form->StartButton);
+  platform.Click(form.LoadButton);
+  if (platform.CanReceiveInput(form.StartButton)) {
+    platform.Click(form.StartButton);
   }
   while (!platform.Window().Closed() && user.PerformNext()) {
   }
-  if (form->WaitingForContinue()) {
+  if (form.WaitingForContinue()) {
     FuzzFailure("a turn still waits for the continue answer after the events have ended");
   }
   CheckNoProgramErrorShown(platform);
-  platform.SetPump({}); // the user of this input is gone
+  platform.SetPump({}); // the user of this input goes before the window
   return 0;
 }
