@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/Headless.h"
-#include "play/PlayerWindow.h"
+#include "app/PlayerWindow.h"
 #include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"

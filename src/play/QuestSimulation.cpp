@@ -12,9 +12,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/Headless.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayerWindow.h"
+#include "play/GameRules.h"
 #include "quest/Quest.h"
 #include "support/Exception.h"
 
@@ -42,28 +41,16 @@ struct TPlayerTally {
   std::optional<TGameReplay> FirstCutOff;
 };
 
-// One player window on the headless controls, playing game after game of
-// one quest with random answers.
+// One engine playing game after game of one quest with random answers,
+// with no window: the game's screen says what a player could click.
 class TSimulationPlayer {
 public:
-  TSimulationPlayer(const std::shared_ptr<Quest>& Model,
-                    const std::shared_ptr<const CompiledQuest>& Compiled, int32_t MaxSteps)
-      : StepLimit(MaxSteps) {
-    Form = std::make_unique<PlayerWindow>(Platform, 0);
-    Platform.Window().Show();
-    // The quest as the load command leaves it, without reading the file
-    // again or remembering its folder in "path.cfg"; every player reads the
-    // same one.
-    Form->Game = Model;
-    Form->Compiled = Compiled;
-    Form->KeepPlayerRecords = false;
-    // Every continue wait is answered at once.
-    Platform.SetPump([this] {
-      Answers.push_back(1);
-      return Platform.Click(Form->AnswerLabels[1]);
-    });
+  TSimulationPlayer(const std::shared_ptr<const CompiledQuest>& Compiled, int32_t MaxSteps)
+      : Rules(Compiled), StepLimit(MaxSteps) {
+    // Simulate never looks back: no step back records, no story log.
+    Game.KeepPlayerRecords = false;
 
-    const Quest& game = *Form->Game;
+    const Quest& game = Rules.Model();
     LocationCount = std::clamp(game.LocationCount, 0, Quest::MaxLocations);
     PathCount = std::clamp(game.PathCount, 0, Quest::MaxPaths);
     // Play finds a location by its number, and the highest slot wins.
@@ -82,7 +69,7 @@ public:
       const Path& path = *game.Paths[j];
       FromSlot[j] = slot(path.FromLocation);
       ToSlot[j] = slot(path.ToLocation);
-      Passes[j] = path.PassLimit != 0 ? path.PassLimit : PlayerWindow::UnlimitedPasses;
+      Passes[j] = path.PassLimit != 0 ? path.PassLimit : GameRules::UnlimitedPasses;
     }
     for (int32_t i = 1; i <= LocationCount; ++i) {
       if (game.Locations[i]->IsStart != 0) {
@@ -102,32 +89,30 @@ public:
   TSimulatedGame Play(int64_t Run, uint64_t Key, TPlayerTally& Tally) {
     const uint32_t seed = static_cast<uint32_t>(Key);
     Answers.clear();
-    Form->Random.Seed(seed);
+    Game.Random.Seed(seed);
     Chooser.Seed(Key >> 32);
-    // The start command without its copy of the whole quest: play changes
-    // only the texts chosen for display, which the start resets.
-    Form->Days = 0;
-    Form->StartGame();
+    // The start command without the name box and the description: a game
+    // of simulate plays under the quest's own texts.
+    Game.Days = 0;
+    Game.Ranger = Rules.Model().Ranger.Text;
+    Game.QuestDescription = Rules.Model().QuestDescription.Text;
+    Rules.StartGame(Game, Events);
+    AnswerWaits(Run);
 
     TSimulatedGame game;
-    std::array<int32_t, PlayerWindow::MaxAnswers> enabled{};
+    std::array<int32_t, GameRules::MaxAnswers> enabled{};
     // Every answer normally takes a path; counting the clicks too stops a
     // game whose answers lead nowhere (they would be clicked for ever).
     int32_t clicks = 0;
     for (;;) {
-      if (Platform.Window().Closed()) {
-        throw Exception("The player window closed during game " + std::to_string(Run));
-      }
-      if (Form->AnswerCount > 0 && Form->PendingAction == TPendingKind::SuccessMessage) {
+      if (Game.AnswerCount > 0 && Game.PendingAction == TPendingKind::SuccessMessage) {
         game.Outcome = TGameOutcome::Success;
-        game.CriticalParameter =
-            Form->GameState == PlayerWindow::StateEnded ? 0 : Form->CriticalPar;
+        game.CriticalParameter = Game.Phase == GameState::StateEnded ? 0 : Game.CriticalPar;
         break;
       }
-      if (Form->AnswerCount > 0 && Form->PendingAction == TPendingKind::FailMessage) {
+      if (Game.AnswerCount > 0 && Game.PendingAction == TPendingKind::FailMessage) {
         game.Outcome = TGameOutcome::Failure;
-        game.CriticalParameter =
-            Form->GameState == PlayerWindow::StateCriticalFail ? Form->CriticalPar : 0;
+        game.CriticalParameter = Game.Phase == GameState::StateCriticalFail ? Game.CriticalPar : 0;
         break;
       }
       if (StepsTaken() >= StepLimit || clicks >= StepLimit) {
@@ -135,9 +120,8 @@ public:
         break;
       }
       int32_t count = 0;
-      for (int32_t k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-        const Label* label = Form->AnswerLabels[k];
-        if (label->Visible() && label->Enabled()) {
+      for (int32_t k = 1; k <= Game.AnswerCount && k <= GameRules::MaxAnswers; ++k) {
+        if (Game.Answers[k].Enabled) {
           enabled[count++] = k;
         }
       }
@@ -148,10 +132,11 @@ public:
       const int32_t k = enabled[Chooser.Random(count)];
       Answers.push_back(k);
       ++clicks;
-      Platform.Click(Form->AnswerLabels[k]);
+      Rules.ClickAnswer(Game, k, Events);
+      AnswerWaits(Run);
     }
-    game.Location = Form->CurLocation;
-    game.Days = Form->Days;
+    game.Location = Game.CurLocation;
+    game.Days = Game.Days;
     game.Steps = Tallied(Tally);
     if (game.Outcome == TGameOutcome::Stuck || game.Outcome == TGameOutcome::CutOff) {
       std::optional<TGameReplay>& first =
@@ -160,18 +145,31 @@ public:
         first = TGameReplay{Run, seed, Answers};
       }
     }
-    // Message boxes are answered at once; only their record would grow.
-    Platform.Messages.clear();
     return game;
   }
 
 private:
+  // Every continue wait is answered at once, as a player reading on would;
+  // message boxes are answered at once too.
+  void AnswerWaits(int64_t Run) {
+    while (Game.WaitingForContinue()) {
+      Answers.push_back(1);
+      Rules.ClickAnswer(Game, 1, Events);
+    }
+    for (const GameEvent& event : Events) {
+      if (event.What == GameEvent::Kind::CloseWindow) {
+        throw Exception("The game could not go on in game " + std::to_string(Run));
+      }
+    }
+    Events.clear();
+  }
+
   int32_t Taken(int32_t j) const {
-    return FromSlot[j] > 0 ? Passes[j] - Form->PathPassCount(FromSlot[j], j) : 0;
+    return FromSlot[j] > 0 ? Passes[j] - Rules.PathPassCount(Game, FromSlot[j], j) : 0;
   }
 
   // Without steps back, every path taken used up one of its passes.
-  int32_t StepsTaken() const { return Form->PathsTaken; }
+  int32_t StepsTaken() const { return Game.PathsTaken; }
 
   // Adds this game's places to the tally; returns the paths taken.
   int32_t Tallied(TPlayerTally& Tally) {
@@ -201,8 +199,9 @@ private:
     return static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX));
   }
 
-  HeadlessPlatform Platform;
-  std::unique_ptr<PlayerWindow> Form;
+  GameRules Rules;
+  GameState Game;
+  GameEvents Events;
   RandomGenerator Chooser; // the player's choices, apart from the engine's draws
   int32_t StepLimit;
   int32_t LocationCount = 0;
@@ -291,7 +290,7 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
   // One copy of the quest and one compiled form, read by every thread.
   auto quest = std::make_shared<Quest>();
   quest->CopyFrom(Model);
-  const auto compiled = std::make_shared<const CompiledQuest>(*quest);
+  const auto compiled = std::make_shared<const CompiledQuest>(std::move(quest));
 
   std::vector<TPlayerTally> tallies(jobs);
   std::atomic<int64_t> next{0};
@@ -305,7 +304,7 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
 
   auto worker = [&](int32_t Index) {
     try {
-      TSimulationPlayer player(quest, compiled, Options.MaxSteps);
+      TSimulationPlayer player(compiled, Options.MaxSteps);
       player.Prepare(tallies[Index]);
       while (!stop.load()) {
         const int64_t run = next.fetch_add(1);

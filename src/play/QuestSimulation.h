@@ -1,6 +1,7 @@
 #pragma once
-// Plays a quest many times with random answers on the real engine (a player
-// window on the headless controls per thread) and gathers what happened:
+// Plays a quest many times with random answers on the real engine (one
+// engine and one game per thread over one compiled quest, no window) and
+// gathers what happened:
 // how games end, how long they last, which places they reach.
 //
 // Game r draws everything from generators seeded from the seed and r alone,

@@ -1,17 +1,18 @@
 #include <algorithm>
 
-#include "play/PlayerWindow.h"
+#include "play/Turn.h"
 
-void PlayerWindow::RecordStep() {
-  if (HistoryTop >= HistoryLastRow) {
+void Turn::RecordStep() {
+  if (G.HistoryTop >= HistoryLastRow) {
     // The history starts over; later steps overwrite rows 1, 2, ...
-    HistoryTop = 0;
+    G.HistoryTop = 0;
     return;
   }
-  BackButton->SetVisible(true);
-  RecordHistoryRow(HistoryTop + 1);
-  ++HistoryTop;
-  HistoryRowsUsed = std::max(HistoryRowsUsed, HistoryTop);
-  History[HistoryTop] = {ParValues, ParVisible, CurLocation, LastLocIndex, LastPathIndex, Days};
-  HistoryHasSteps = HistoryTop > 0;
+  ++G.StepsRecorded;
+  RecordHistoryRow(G.HistoryTop + 1);
+  ++G.HistoryTop;
+  G.HistoryRowsUsed = std::max(G.HistoryRowsUsed, G.HistoryTop);
+  G.History[G.HistoryTop] = {G.ParValues,    G.ParVisible,    G.CurLocation,
+                             G.LastLocIndex, G.LastPathIndex, G.Days};
+  G.HistoryHasSteps = G.HistoryTop > 0;
 }

@@ -41,9 +41,10 @@ std::string Screen(const PlayHarness& h) {
       out << label->Caption() << (label->Enabled() ? "" : " (off)") << ";";
     }
   }
-  out << "|" << h.Form->GameState << " " << h.Form->CurLocation << " " << h.Form->Days << " :";
+  out << "|" << h.Form->State.Phase << " " << h.Form->State.CurLocation << " " << h.Form->State.Days
+      << " :";
   for (int i = 1; i <= PlayerWindow::ParameterCount; ++i) {
-    out << " " << h.Form->ParValues[i];
+    out << " " << h.Form->State.ParValues[i];
   }
   return out.str() + "\n";
 }
@@ -76,9 +77,10 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
     }
     first.Form->SaveGame(saveFile);
     // The quest's file name in the save holds the test's process number.
-    TSavedGame game = DecodeSavedGame(saveFile, ReadWholeFile(saveFile),
-                                      {first.Form->Game->LocationCount, first.Form->Game->PathCount,
-                                       first.Form->QuestFingerprint});
+    TSavedGame game =
+        DecodeSavedGame(saveFile, ReadWholeFile(saveFile),
+                        {first.Form->LoadedQuest->LocationCount, first.Form->LoadedQuest->PathCount,
+                         first.Form->QuestFingerprint});
     game.QuestName.clear();
     const std::vector<uint8_t> encoded = EncodeSavedGame(game, first.Form->QuestFingerprint);
     const std::string saved(encoded.begin(), encoded.end());

@@ -133,14 +133,9 @@ TEST(QuestSimulation, FirstStuckGameReplaysToTheSamePlace) {
 
   PlayHarness play(report.FirstStuck->Seed);
   std::deque<int32_t> answers(report.FirstStuck->Answers.begin(), report.FirstStuck->Answers.end());
-  play.Platform.SetPump([&] {
-    if (answers.empty()) {
-      return false;
-    }
-    const int32_t k = answers.front();
-    answers.pop_front();
-    return play.Click(k);
-  });
+  // The answers include the "Далее" of every wait, as a transcript replays
+  // them: the harness must not answer the waits itself.
+  play.Platform.OnIdle = nullptr;
   play.Load(quest);
   play.Start();
   while (!answers.empty()) {
@@ -148,7 +143,7 @@ TEST(QuestSimulation, FirstStuckGameReplaysToTheSamePlace) {
     answers.pop_front();
     ASSERT_TRUE(play.Click(k));
   }
-  EXPECT_EQ(play.Form->CurLocation, 3);
+  EXPECT_EQ(play.Form->State.CurLocation, 3);
   EXPECT_THAT(play.Answers(), ::testing::IsEmpty());
 }
 

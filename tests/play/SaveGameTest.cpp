@@ -109,7 +109,7 @@ TEST(SaveGame, RestoredGamePlaysOnExactlyAsTheSavedOne) {
   other.Load(ChanceQuest(), "copy.qm");
   ASSERT_TRUE(other.Form->RestoreGameCommand(save));
   EXPECT_EQ(GameRecord(other), saved);
-  EXPECT_EQ(WideToAnsi(other.Form->Game->Ranger.Text), "Ольга");
+  EXPECT_EQ(WideToAnsi(other.Form->State.Ranger), "Ольга");
   EXPECT_EQ(other.Form->StoryLog(), savedLog);
   EXPECT_EQ(Play(other, 12), original);
 }
@@ -169,7 +169,7 @@ TEST(SaveGame, AFileWithoutStepsBackStillRestoresWithoutThem) {
   Play(h, 4);
   const std::string saved = GameRecord(h);
   // The same game in the first layout: no steps, no answer marks.
-  TSaveLimits limits{h.Form->Game->LocationCount, h.Form->Game->PathCount,
+  TSaveLimits limits{h.Form->LoadedQuest->LocationCount, h.Form->LoadedQuest->PathCount,
                      h.Form->QuestFingerprint};
   h.Form->SaveGame(save);
   TSavedGame game = DecodeSavedGame(save, FileBytes(save), limits);
@@ -224,11 +224,11 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
   const std::vector<uint8_t> bytes = FileBytes(good);
   h.Click(1);
   const std::string before = GameRecord(h);
-  const uint32_t random = h.Form->Random.GetState();
+  const uint32_t random = h.Form->State.Random.GetState();
 
   // A payload whose checksum holds but whose content does not fit the quest.
   const auto rewritten = [&](const std::function<void(TSavedGame&)>& Change) {
-    TSaveLimits limits{h.Form->Game->LocationCount, h.Form->Game->PathCount,
+    TSaveLimits limits{h.Form->LoadedQuest->LocationCount, h.Form->LoadedQuest->PathCount,
                        h.Form->QuestFingerprint};
     TSavedGame game = DecodeSavedGame(good, bytes, limits);
     Change(game);
@@ -281,7 +281,7 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
     EXPECT_THAT(h.MessageTexts()[0], HasSubstr(c.Expected)) << c.Name;
     EXPECT_THAT(h.MessageTexts()[0], HasSubstr(file)) << c.Name;
     EXPECT_EQ(GameRecord(h), before) << c.Name;
-    EXPECT_EQ(h.Form->Random.GetState(), random) << c.Name;
+    EXPECT_EQ(h.Form->State.Random.GetState(), random) << c.Name;
   }
   h.Platform.Messages.clear();
   EXPECT_FALSE(h.Form->RestoreGameCommand(TempFile("missing.save")));

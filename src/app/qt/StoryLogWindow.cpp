@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/PlayerWindow.h"
 #include "app/qt/QtPlatform.h"
-#include "play/PlayerWindow.h"
 
 StoryLogWindow::StoryLogWindow(QtPlatform& Platform, PlayerWindow& Form)
     : QWidget(Platform.MainWidget(), Qt::Window), Platform(Platform), Form(Form) {
