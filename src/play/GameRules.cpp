@@ -32,8 +32,9 @@ void GameRules::PointAtAnswer(GameState& Game, int32_t K) const {
 
 std::u16string GameRules::SubstituteTags(const GameState& Game, const std::u16string& Text,
                                          bool Colour) const {
-  GameEvents none;
-  return Turn(*Prepared, const_cast<GameState&>(Game), *Buffers, none).SubstituteTags(Text, Colour);
+  std::u16string out;
+  SubstituteQuestTags(Model(), Game, Text, Colour, out);
+  return out;
 }
 
 int32_t GameRules::PathPassCount(const GameState& Game, int32_t LocationIndex,

@@ -52,6 +52,11 @@ std::u16string Turn::SubstituteTags(const std::u16string& Text, bool Colour) con
 }
 
 void Turn::SubstituteTagsInto(const std::u16string& Text, bool Colour, std::u16string& Out) const {
+  SubstituteQuestTags(Model, G, Text, Colour, Out);
+}
+
+void SubstituteQuestTags(const Quest& Model, const GameState& G, const std::u16string& Text,
+                         bool Colour, std::u16string& Out) {
   // Every tag starts with "<": a text without one has nothing to replace.
   if (FindUnit(Text, u'<') == std::u16string::npos) {
     Out.assign(Text);
@@ -102,7 +107,7 @@ void Turn::SubstituteTagsInto(const std::u16string& Text, bool Colour, std::u16s
       onePass = false;
       for (const auto& [tag, field] : tags) {
         if (rest.substr(0, tag.size()) == tag) {
-          s.append(open).append(TrimmedView(field)).append(close);
+          s.append(open).append(Turn::TrimmedView(field)).append(close);
           from = at + tag.size();
           onePass = true;
           break;
@@ -116,12 +121,12 @@ void Turn::SubstituteTagsInto(const std::u16string& Text, bool Colour, std::u16s
   }
   const std::u16string openText(open);
   const std::u16string closeText(close);
-  std::u16string r = StringReplaceVx(Text, u"<br>", u"\r\n");
+  std::u16string r = Turn::StringReplaceVx(Text, u"<br>", u"\r\n");
   for (const auto& [tag, field] : tags) {
-    r = StringReplaceVx(r, std::u16string(tag),
-                        openText + std::u16string(TrimmedView(field)) + closeText);
+    r = Turn::StringReplaceVx(r, std::u16string(tag),
+                              openText + std::u16string(Turn::TrimmedView(field)) + closeText);
   }
-  Out = StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
+  Out = Turn::StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
 }
 
 std::u16string Turn::SubstituteValues(const std::u16string& Text, bool Colour) {

@@ -44,6 +44,11 @@ struct RuleScratch {
   int32_t ColorSpanCount = 0;
 };
 
+// The tags of Text ("<Ranger>", "<br>", "<CurDate>" ...) replaced from the
+// quest's texts and the game's own, coloured or not, into Out (not Text).
+void SubstituteQuestTags(const Quest& Model, const GameState& G, const std::u16string& Text,
+                         bool Colour, std::u16string& Out);
+
 class Turn {
 public:
   static constexpr int32_t ParameterCount = GameRules::ParameterCount;

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "formula/SharedRandom.h"
 #include "play/PlayHarness.h"
 
@@ -196,7 +199,7 @@ TEST(GameTurns, DescriptionTakesThePlayerNameAndCancellingKeepsTheQuestName) {
   }
 }
 
-TEST(GameTurns, StartDuringAWaitAbandonsTheTurnAndStartsAfresh) {
+TEST(GameTurns, StartDuringAWaitDropsTheTurnAndStartsAfresh) {
   QuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
   q.Game().Locations[2]->DayCost = 5;
@@ -218,7 +221,7 @@ TEST(GameTurns, StartDuringAWaitAbandonsTheTurnAndStartsAfresh) {
   EXPECT_EQ(h.Form->State.Days, 5);
 }
 
-TEST(GameTurns, LoadDuringAWaitRunsAfterTheTurnUnwinds) {
+TEST(GameTurns, LoadDuringAWaitDropsTheTurnAndLoads) {
   QuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
   QuestBuilder other;
@@ -375,6 +378,46 @@ TEST(GameTurns, CancelledLoadDuringAWaitLeavesTheWaitAsItWas) {
   EXPECT_EQ(h.TextUtf8(), plain.TextUtf8());
   EXPECT_EQ(h.Answers(), plain.Answers());
   EXPECT_EQ(h.Form->State.CurLocation, plain.Form->State.CurLocation);
+}
+
+// A file that does not load loses nothing either: the game, its waiting
+// turn and the screen stay as they were.
+TEST(GameTurns, BrokenLoadDuringAWaitLeavesTheWaitAsItWas) {
+  QuestBuilder q = SmallQuest();
+  q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
+  PlayHarness plain;
+  plain.Load(q);
+  plain.Start();
+  plain.Click(1);
+
+  const std::string broken = PlayHarness::TempPath("broken.qm");
+  {
+    std::ofstream out(broken, std::ios::binary);
+    out << "not a quest at all";
+  }
+  PlayHarness h;
+  h.Load(q);
+  h.Start();
+  std::string textAfterLoad;
+  std::vector<std::string> answersAfterLoad;
+  bool waitingAfterLoad = false;
+  h.WaitActions.push_back([&] {
+    h.Platform.OpenDialogAnswer = broken;
+    h.Platform.Messages.clear();
+    h.Platform.Click(h.Form->LoadButton);
+    textAfterLoad = h.TextUtf8();
+    answersAfterLoad = h.Answers();
+    waitingAfterLoad = h.Form->WaitingForContinue();
+  });
+  h.Click(1);
+  EXPECT_THAT(h.MessageTexts(), ElementsAre(::testing::HasSubstr("Не удалось открыть квест")));
+  EXPECT_TRUE(waitingAfterLoad);
+  EXPECT_EQ(textAfterLoad, "Вы идёте");
+  EXPECT_THAT(answersAfterLoad, ElementsAre("- Далее"));
+  EXPECT_EQ(h.TextUtf8(), plain.TextUtf8());
+  EXPECT_EQ(h.Answers(), plain.Answers());
+  EXPECT_EQ(h.Form->State.CurLocation, plain.Form->State.CurLocation);
+  std::filesystem::remove(broken);
 }
 
 TEST(GameTurns, EveryPathFromAMissingLocationIsReportedAtStart) {

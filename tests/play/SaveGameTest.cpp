@@ -289,7 +289,7 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
   EXPECT_EQ(GameRecord(h), before);
 }
 
-TEST(SaveGame, DuringAWaitTheGameIsSavedAsBeforeTheAnswerAndARestoreAbandonsTheTurn) {
+TEST(SaveGame, DuringAWaitTheGameIsSavedAsBeforeTheAnswerAndARestoreDropsTheTurn) {
   const std::string save = TempFile("wait.save");
   PlayHarness h;
   h.Load(ChanceQuest());
@@ -301,11 +301,24 @@ TEST(SaveGame, DuringAWaitTheGameIsSavedAsBeforeTheAnswerAndARestoreAbandonsTheT
   ASSERT_TRUE(h.Form->RestoreGameCommand(save));
   EXPECT_EQ(GameRecord(h), start);
 
-  // A restore while a turn waits gives that turn up first.
+  // A restore while a turn waits gives that turn up.
   h.WaitActions.push_back([&h, &save] { h.Form->RestoreGameCommand(save); });
   h.Click(1);
   EXPECT_FALSE(h.Form->WaitingForContinue());
   EXPECT_EQ(GameRecord(h), start);
+
+  // One that is refused leaves the turn waiting as it was.
+  std::string waiting;
+  std::string afterRefusal;
+  h.WaitActions.push_back([&] {
+    waiting = GameRecord(h);
+    EXPECT_FALSE(h.Form->RestoreGameCommand(TempFile("missing.save")));
+    afterRefusal = GameRecord(h);
+    EXPECT_TRUE(h.Form->WaitingForContinue());
+  });
+  h.Click(1);
+  EXPECT_EQ(afterRefusal, waiting);
+  EXPECT_FALSE(h.Form->WaitingForContinue());
 }
 
 TEST(SaveGame, NothingToSaveOrRestoreOnto) {
