@@ -29,11 +29,7 @@ void PlayerWindow::Render() {
 }
 
 void PlayerWindow::SetStoryText(const std::u16string& Text) {
-  State.ShownStory.Text = Text;
-  State.ShownStory.Blue.clear();
-  State.ShownStory.Answer = false;
-  State.StoryColoured = false;
-  ++State.StoryVersion;
+  State.SetStoryText(Text);
   Render();
 }
 

@@ -328,6 +328,8 @@ void PlayerWindow::LoadQuestFile(const std::string& FileName) {
   AwaitingFirstAnswer = false;
   StartWaiting = false;
   GameRules::ForgetSteps(State);
+  // The game's text choices pointed into the quest just replaced.
+  State.CurrentText.clear();
   State.StoryLog.clear();
   State.PanelMemo = {};
   State.AnswerCount = 0;

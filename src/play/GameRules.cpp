@@ -9,8 +9,31 @@ GameRules::GameRules(std::shared_ptr<const CompiledQuest> Quest)
 
 GameRules::~GameRules() = default;
 
+namespace {
+
+template <typename Buffer> void ReleaseIfLarge(Buffer& Storage, size_t Limit) {
+  if (Storage.capacity() > Limit) {
+    Buffer().swap(Storage);
+  }
+}
+
+} // namespace
+
+void RuleScratch::ReleaseLarge(GameState& Game) {
+  for (std::u16string* buffer :
+       {&TagScratch, &BraceScratch, &ShownScratch, &ResultScratch, &ComposeScratch, &WaitingText}) {
+    ReleaseIfLarge(*buffer, KeptUnits);
+  }
+  ReleaseIfLarge(ItemScratch, KeptUnits);
+  ReleaseIfLarge(ColorSpans, KeptUnits / 16);
+  if (Game.SDTTextShown) {
+    ReleaseIfLarge(Game.SDTText, KeptUnits); // spare storage only
+  }
+}
+
 void GameRules::StartGame(GameState& Game, GameEvents& Events) {
   Turn(*Prepared, Game, *Buffers, Events).StartGame();
+  Buffers->ReleaseLarge(Game);
 }
 
 void GameRules::ClickAnswer(GameState& Game, int32_t K, GameEvents& Events) {
@@ -23,6 +46,7 @@ void GameRules::ClickAnswer(GameState& Game, int32_t K, GameEvents& Events) {
   Game.SelectedAnswer = K;
   turn.UpdateHighlight();
   turn.ProcessAction();
+  Buffers->ReleaseLarge(Game);
 }
 
 void GameRules::PointAtAnswer(GameState& Game, int32_t K) const {

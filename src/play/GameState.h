@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -98,9 +99,11 @@ struct GameState {
   // Remaining passes of path j at j - 1 (kept for its own location only).
   std::vector<int32_t> Passes;
   // Location slot i at i - 1: the slot its texts are shown from in turn,
-  // and the text chosen last.
+  // and the text chosen last. The choice is a view into the quest's own
+  // text (the quest outlives its games and never changes), so that a long
+  // text is not copied; a load empties the views with the game.
   std::vector<int32_t> NextText;
-  std::vector<std::u16string> CurrentText;
+  std::vector<std::u16string_view> CurrentText;
 
   // The step history: rows 0..500; rows above the ones this game wrote keep
   // what an earlier game left there.
@@ -117,8 +120,24 @@ struct GameState {
   int32_t LastPathIndex = 0;
 
   // The text last composed for the story box, and whether the next text of
-  // this turn has to wait for "Далее" first.
+  // this turn has to wait for "Далее" first. Once it is shown it is the
+  // story box's text (SDTTextShown): it moves there rather than being
+  // copied, and SDTText itself is only spare storage then.
   std::u16string SDTText;
+  bool SDTTextShown = false;
+  const std::u16string& ComposedText() const { return SDTTextShown ? ShownStory.Text : SDTText; }
+  // The story box shows Text (not through the coloured display).
+  void SetStoryText(std::u16string_view Text) {
+    if (SDTTextShown) {
+      SDTText.swap(ShownStory.Text); // the composed text stays what it was
+      SDTTextShown = false;
+    }
+    ShownStory.Text.assign(Text);
+    ShownStory.Blue.clear();
+    ShownStory.Answer = false;
+    StoryColoured = false;
+    ++StoryVersion;
+  }
   bool NeedContinue = false;
   bool Proceeded = false;
   SuspendedTurn Waiting;

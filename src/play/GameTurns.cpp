@@ -80,11 +80,7 @@ void Turn::StartGame() {
   const int32_t locationCount = std::min(Model.LocationCount, MaxLocations);
   const int32_t pathCount = std::min(Model.PathCount, MaxPaths);
   G.NextText.assign(static_cast<size_t>(locationCount), 1);
-  // Emptied in place: the texts keep their storage from game to game.
-  G.CurrentText.resize(static_cast<size_t>(locationCount));
-  for (std::u16string& text : G.CurrentText) {
-    text.clear();
-  }
+  G.CurrentText.assign(static_cast<size_t>(locationCount), {});
   G.PanelMemo.Valid = false;
   G.Passes.assign(static_cast<size_t>(pathCount), 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
@@ -125,6 +121,7 @@ void Turn::StartGame() {
   S.ColorSpanCount = 0;
   G.NeedContinue = false;
   G.SDTText.clear();
+  G.SDTTextShown = false;
   SetStoryText(u"");
   FollowArrivals(0);
 }
@@ -253,8 +250,8 @@ Turn::Arrival Turn::ArriveAtLocation(int32_t Depth) {
     RecordLocationText(L);
     ChooseText(L);
     // ChooseText keeps its choice trimmed.
-    SubstituteValuesInto(G.CurrentText[L - 1], true, S.ShownScratch);
-    if (ShowText(S.ShownScratch, WaitingStep::LocationText, Depth, L, &saved)) {
+    if (ShowText(SubstitutedForDisplay(G.CurrentText[L - 1]), WaitingStep::LocationText, Depth, L,
+                 &saved)) {
       return Arrival::Waits;
     }
   }
@@ -293,8 +290,8 @@ Turn::Arrival Turn::FinishArrival(int32_t Depth, int32_t L, const TParValues& Be
     RecordLocationText(L);
     ChooseText(L);
     // ChooseText keeps its choice trimmed.
-    SubstituteValuesInto(G.CurrentText[L - 1], true, S.ShownScratch);
-    if (ShowText(S.ShownScratch, WaitingStep::FallbackText, Depth, L)) {
+    if (ShowText(SubstitutedForDisplay(G.CurrentText[L - 1]), WaitingStep::FallbackText, Depth,
+                 L)) {
       return Arrival::Waits;
     }
     // After a wait for "Далее" the continue action would be left pending
@@ -355,9 +352,7 @@ Turn::PathTaken Turn::TakePath(int32_t NextDepth) {
   }
   G.CurPath = P;
   if (const std::u16string_view result = TrimmedView(path.ResultText.Text); !result.empty()) {
-    S.ResultScratch.assign(result);
-    SubstituteValuesInto(S.ResultScratch, true, S.ShownScratch);
-    if (ShowText(S.ShownScratch, WaitingStep::PathResult, NextDepth)) {
+    if (ShowText(SubstitutedForDisplay(result), WaitingStep::PathResult, NextDepth)) {
       return PathTaken::Waits;
     }
   }

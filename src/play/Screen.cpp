@@ -4,11 +4,7 @@
 #include "support/CodePage.h"
 
 void Turn::SetStoryText(const std::u16string& Text) {
-  G.ShownStory.Text = Text;
-  G.ShownStory.Blue.clear();
-  G.ShownStory.Answer = false;
-  G.StoryColoured = false;
-  ++G.StoryVersion;
+  G.SetStoryText(Text);
 }
 
 void Turn::AppendStoryLog(const TStoryText& Entry) {

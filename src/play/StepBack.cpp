@@ -24,7 +24,7 @@ TGameScreen CaptureScreenOf(const GameState& G) {
   S.PathBefore = G.PathBefore;
   S.ParVisible = G.ParVisible;
   S.CriticalText = G.CriticalText;
-  S.SDTText = G.SDTText;
+  S.SDTText = G.ComposedText();
   S.NeedContinue = G.NeedContinue;
   S.Proceeded = G.Proceeded;
   S.UndoButtonEnabled = G.HistoryHasSteps;
@@ -67,8 +67,8 @@ void Turn::RecordLocationText(int32_t LocationIndex) {
     return; // the first contents of this turn are the ones to go back to
   }
   G.TextRecorded[LocationIndex] = true;
-  G.StepBackStack.back().Texts.push_back(
-      {LocationIndex, G.NextText[LocationIndex - 1], G.CurrentText[LocationIndex - 1]});
+  G.StepBackStack.back().Texts.push_back({LocationIndex, G.NextText[LocationIndex - 1],
+                                          std::u16string(G.CurrentText[LocationIndex - 1])});
 }
 
 void Turn::RecordHistoryRow(int32_t Row) {
@@ -133,8 +133,9 @@ TSavedGame GameRules::CaptureGame(const GameState& Game, const std::u16string& Q
   saved.CurrentText.assign(static_cast<size_t>(locationCount) + 1, std::u16string());
   for (int32_t i = 1; i <= locationCount; ++i) {
     saved.NextText[i] = i <= static_cast<int32_t>(Game.NextText.size()) ? Game.NextText[i - 1] : 1;
-    saved.CurrentText[i] =
-        i <= static_cast<int32_t>(Game.CurrentText.size()) ? Game.CurrentText[i - 1] : u"";
+    if (i <= static_cast<int32_t>(Game.CurrentText.size())) {
+      saved.CurrentText[i].assign(Game.CurrentText[i - 1]);
+    }
   }
   const int32_t pathCount = std::min(model.PathCount, MaxPaths);
   saved.Passes.assign(static_cast<size_t>(pathCount) + 1, 0);
@@ -168,6 +169,22 @@ TSavedGame GameRules::CaptureGameWithSteps(const GameState& Game,
 
 namespace {
 
+// The choice is kept as a view into the quest: the slot whose text (as the
+// choice trims it) is Text. Every saved choice is one (the quest is checked
+// by its fingerprint), so none is lost; anything else counts as none.
+std::u16string_view QuestTextOf(const Location& Place, const std::u16string& Text) {
+  if (Text.empty()) {
+    return {};
+  }
+  for (int32_t k = 1; k <= Location::TextCount; ++k) {
+    const std::u16string_view slot = Turn::TrimmedView(Place.Texts[k].Text);
+    if (slot == Text) {
+      return slot;
+    }
+  }
+  return {};
+}
+
 // The game becomes the one Saved holds, the story log kept or cut back.
 void ApplyGame(const CompiledQuest& Compiled, GameState& Game, const TSavedGame& Saved,
                bool WithStoryLog) {
@@ -177,10 +194,12 @@ void ApplyGame(const CompiledQuest& Compiled, GameState& Game, const TSavedGame&
   Game.QuestDescription = Saved.QuestDescription;
   const int32_t locationCount = std::min(Model.LocationCount, GameRules::MaxLocations);
   Game.NextText.assign(static_cast<size_t>(locationCount), 1);
-  Game.CurrentText.assign(static_cast<size_t>(locationCount), std::u16string());
+  Game.CurrentText.assign(static_cast<size_t>(locationCount), {});
   for (int32_t i = 1; i <= locationCount && i < static_cast<int32_t>(Saved.NextText.size()); ++i) {
     Game.NextText[i - 1] = Saved.NextText[i];
-    Game.CurrentText[i - 1] = Saved.CurrentText[i];
+    if (i < static_cast<int32_t>(Saved.CurrentText.size())) {
+      Game.CurrentText[i - 1] = QuestTextOf(*Model.Locations[i], Saved.CurrentText[i]);
+    }
   }
   Game.Passes.assign(static_cast<size_t>(std::min(Model.PathCount, GameRules::MaxPaths)), 0);
   for (int32_t j = 1; j < static_cast<int32_t>(Saved.Passes.size()) &&
@@ -210,6 +229,7 @@ void ApplyGame(const CompiledQuest& Compiled, GameState& Game, const TSavedGame&
   Game.ParVisible = S.ParVisible;
   Game.CriticalText = S.CriticalText;
   Game.SDTText = S.SDTText;
+  Game.SDTTextShown = false;
   Game.NeedContinue = S.NeedContinue;
   Game.Proceeded = S.Proceeded;
   Game.GameOver = S.GameOver;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -51,11 +52,11 @@ std::u16string Turn::SubstituteTags(const std::u16string& Text, bool Colour) con
   return out;
 }
 
-void Turn::SubstituteTagsInto(const std::u16string& Text, bool Colour, std::u16string& Out) const {
+void Turn::SubstituteTagsInto(std::u16string_view Text, bool Colour, std::u16string& Out) const {
   SubstituteQuestTags(Model, G, Text, Colour, Out);
 }
 
-void SubstituteQuestTags(const Quest& Model, const GameState& G, const std::u16string& Text,
+void SubstituteQuestTags(const Quest& Model, const GameState& G, std::u16string_view Text,
                          bool Colour, std::u16string& Out) {
   // Every tag starts with "<": a text without one has nothing to replace.
   if (FindUnit(Text, u'<') == std::u16string::npos) {
@@ -87,41 +88,62 @@ void SubstituteQuestTags(const Quest& Model, const GameState& G, const std::u16s
   }
   std::u16string& s = Out;
   const std::u16string_view text(Text);
-  if (onePass) {
-    s.clear();
+  // One pass from left to right; Write off, it only measures the text, so
+  // that a long one is built in storage of the right size at once.
+  auto pass = [&](bool Write) {
+    size_t length = 0;
+    auto put = [&](std::u16string_view Piece) {
+      length += Piece.size();
+      if (Write) {
+        s.append(Piece);
+      }
+    };
     size_t from = 0;
-    for (size_t at = FindUnit(text, u'<'); at != std::u16string::npos && onePass;
+    for (size_t at = FindUnit(text, u'<'); at != std::u16string::npos;
          at = FindUnit(text, u'<', from)) {
-      s.append(text.substr(from, at - from));
+      put(text.substr(from, at - from));
       const std::u16string_view rest = text.substr(at);
       if (rest.substr(0, 4) == u"<br>") {
-        s += u"\r\n";
+        put(u"\r\n");
         from = at + 4;
         continue;
       }
       if (rest.substr(0, 9) == u"<CurDate>") {
-        s.append(open).append(date).append(close);
+        put(open);
+        put(date);
+        put(close);
         from = at + 9;
         continue;
       }
-      onePass = false;
+      bool known = false;
       for (const auto& [tag, field] : tags) {
         if (rest.substr(0, tag.size()) == tag) {
-          s.append(open).append(Turn::TrimmedView(field)).append(close);
+          put(open);
+          put(Turn::TrimmedView(field));
+          put(close);
           from = at + tag.size();
-          onePass = true;
+          known = true;
           break;
         }
       }
+      if (!known) {
+        return std::optional<size_t>(); // a "<" that starts no tag
+      }
     }
-    if (onePass) {
-      s.append(text.substr(from));
+    put(text.substr(from));
+    return std::optional<size_t>(length);
+  };
+  if (onePass) {
+    if (const std::optional<size_t> length = pass(false)) {
+      s.clear();
+      s.reserve(*length);
+      pass(true);
       return;
     }
   }
   const std::u16string openText(open);
   const std::u16string closeText(close);
-  std::u16string r = Turn::StringReplaceVx(Text, u"<br>", u"\r\n");
+  std::u16string r = Turn::StringReplaceVx(std::u16string(Text), u"<br>", u"\r\n");
   for (const auto& [tag, field] : tags) {
     r = Turn::StringReplaceVx(r, std::u16string(tag),
                               openText + std::u16string(Turn::TrimmedView(field)) + closeText);
@@ -135,7 +157,7 @@ std::u16string Turn::SubstituteValues(const std::u16string& Text, bool Colour) {
   return out;
 }
 
-void Turn::SubstituteValuesInto(const std::u16string& Text, bool Colour, std::u16string& Out) {
+void Turn::SubstituteValuesInto(std::u16string_view Text, bool Colour, std::u16string& Out) {
   // One scan finds most texts to have nothing at all to substitute.
   const size_t first = FindAnyOf(Text, 0, u'<', u'{', u'[');
   if (first == std::u16string::npos) {
@@ -147,7 +169,20 @@ void Turn::SubstituteValuesInto(const std::u16string& Text, bool Colour, std::u1
     return;
   }
   SubstituteTagsInto(Text, Colour, S.TagScratch);
+  if (FindUnit(S.TagScratch, u'{') == std::u16string::npos &&
+      FindReference(S.TagScratch) == std::u16string::npos) {
+    Out.swap(S.TagScratch); // nothing more to put in: no copy
+    return;
+  }
   SubstituteValuesAfterTagsInto(S.TagScratch, Colour, Out);
+}
+
+std::u16string_view Turn::SubstitutedForDisplay(std::u16string_view Text) {
+  if (FindAnyOf(Text, 0, u'<', u'{', u'[') == std::u16string::npos) {
+    return Text;
+  }
+  SubstituteValuesInto(Text, true, S.ShownScratch);
+  return S.ShownScratch;
 }
 
 namespace {
@@ -186,8 +221,7 @@ std::u16string Turn::SubstituteValuesAfterTags(const std::u16string& s, bool Col
   return out;
 }
 
-void Turn::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
-                                         std::u16string& Out) {
+void Turn::SubstituteValuesAfterTagsInto(std::u16string_view s, bool Colour, std::u16string& Out) {
   if (FindUnit(s, u'{') == std::u16string::npos && FindReference(s) == std::u16string::npos) {
     Out.assign(s); // no insert and no reference
     return;
@@ -336,7 +370,7 @@ void Turn::ChooseText(int32_t LocationIndex) {
       }
     }
   }
-  G.CurrentText[LocationIndex - 1].assign(chosen);
+  G.CurrentText[LocationIndex - 1] = chosen;
 }
 
 bool Turn::ShowText(std::u16string_view Text, WaitingStep Then, int32_t Depth, int32_t Location,
@@ -368,6 +402,18 @@ void Turn::ComposeText(std::u16string_view Text) {
   S.ColorSpans.clear();
   std::u16string& plain = S.ComposeScratch;
   plain.clear();
+  // Measured first, so that a long text is built in storage of its size.
+  size_t marks = 0;
+  for (size_t at = Text.find(ColourOpen); at != std::u16string::npos;) {
+    marks += ColourOpen.size();
+    const size_t close = Text.find(ColourClose, at + ColourOpen.size());
+    if (close == std::u16string::npos) {
+      break;
+    }
+    marks += ColourClose.size();
+    at = Text.find(ColourOpen, close + ColourClose.size());
+  }
+  plain.reserve(Text.size() - marks);
   size_t i = 0;
   while (i < Text.size()) {
     const size_t open = Text.find(ColourOpen, i);
@@ -387,6 +433,7 @@ void Turn::ComposeText(std::u16string_view Text) {
   }
   // Swapped, so that both keep their storage for the next text.
   G.SDTText.swap(plain);
+  G.SDTTextShown = false;
   // G.ShownStory holds what the box shows: every text put into the box goes
   // through it, and reading it copies nothing.
   G.NeedContinue = !G.SDTText.empty() && G.SDTText != TrimmedView(G.ShownStory.Text);
@@ -395,12 +442,18 @@ void Turn::ComposeText(std::u16string_view Text) {
 void Turn::RenderText() {
   // The log takes each text that changes what the box shows.
   const bool newText = !G.SDTText.empty() && G.SDTText != TrimmedView(G.ShownStory.Text);
-  G.ShownStory.Text = G.SDTText;
-  G.ShownStory.Blue.clear();
+  // The composed text moves into the box; SDTText keeps the old storage.
+  G.ShownStory.Text.swap(G.SDTText);
+  G.SDTTextShown = true;
   G.StoryColoured = true;
   ++G.StoryVersion;
-  for (int32_t k = 0; k < S.ColorSpanCount && k < static_cast<int32_t>(S.ColorSpans.size()); ++k) {
-    G.ShownStory.Blue.push_back(S.ColorSpans[k]);
+  if (S.ColorSpanCount == static_cast<int32_t>(S.ColorSpans.size())) {
+    G.ShownStory.Blue.swap(S.ColorSpans);
+  } else {
+    G.ShownStory.Blue.assign(
+        S.ColorSpans.begin(),
+        S.ColorSpans.begin() +
+            std::min<size_t>(S.ColorSpans.size(), std::max(S.ColorSpanCount, 0)));
   }
   S.ColorSpanCount = 0;
   if (newText && G.KeepPlayerRecords) {

@@ -42,11 +42,17 @@ struct RuleScratch {
   // 1-based in SDTText.
   std::vector<std::pair<int32_t, int32_t>> ColorSpans;
   int32_t ColorSpanCount = 0;
+
+  // Buffers are kept from click to click so that ordinary texts cost no
+  // allocation; one grown by a very long text is given back after the
+  // command instead, so that such a text is not held twice over.
+  static constexpr size_t KeptUnits = size_t{1} << 18;
+  void ReleaseLarge(GameState& Game);
 };
 
 // The tags of Text ("<Ranger>", "<br>", "<CurDate>" ...) replaced from the
 // quest's texts and the game's own, coloured or not, into Out (not Text).
-void SubstituteQuestTags(const Quest& Model, const GameState& G, const std::u16string& Text,
+void SubstituteQuestTags(const Quest& Model, const GameState& G, std::u16string_view Text,
                          bool Colour, std::u16string& Out);
 
 class Turn {
@@ -148,9 +154,13 @@ public:
   // The brace inserts and [pN] of a text whose tags are already substituted.
   std::u16string SubstituteValuesAfterTags(const std::u16string& Text, bool Colour);
   // The same three into Out, reusing its storage; Out is not Text.
-  void SubstituteTagsInto(const std::u16string& Text, bool Colour, std::u16string& Out) const;
-  void SubstituteValuesInto(const std::u16string& Text, bool Colour, std::u16string& Out);
-  void SubstituteValuesAfterTagsInto(const std::u16string& Text, bool Colour, std::u16string& Out);
+  void SubstituteTagsInto(std::u16string_view Text, bool Colour, std::u16string& Out) const;
+  void SubstituteValuesInto(std::u16string_view Text, bool Colour, std::u16string& Out);
+  void SubstituteValuesAfterTagsInto(std::u16string_view Text, bool Colour, std::u16string& Out);
+  // Text with everything substituted and coloured, for the story box: Text
+  // itself when it has nothing to substitute, else a view of a buffer of
+  // the rules that the next substitution reuses.
+  std::u16string_view SubstitutedForDisplay(std::u16string_view Text);
   // Shows a text of the turn in the story box; when an earlier text of the
   // turn is still to be read, the turn is suspended instead (true), to go
   // on at Then once "Далее" is clicked.

@@ -26,7 +26,7 @@ protected:
       Loaded = true;
     }
     H.Rules().ChooseText(1);
-    return H.Form->State.CurrentText[0];
+    return std::u16string(H.Form->State.CurrentText[0]);
   }
   int32_t NextText() const { return H.Form->State.NextText[0]; }
   RandomGenerator& Random() { return H.Form->State.Random; }
