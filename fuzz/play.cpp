@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A turn may rest in a wait when the user stops; it must offer exactly
   // "Далее", which resumes it.
   if (form->WaitingForContinue() && !platform.Window().Closed() &&
-      (form->State.AnswerCount != 1 || form->State.PendingAction != TPendingKind::Proceed ||
+      (form->State.AnswerCount != 1 || form->State.PendingAction != PendingKind::Proceed ||
        !form->AnswerLabels[1]->Visible())) {
     FuzzFailure("a turn waits for the continue answer without offering it");
   }

@@ -35,7 +35,7 @@ void PlayerWindow::SetStoryText(const std::u16string& Text) {
 
 // The box as the coloured display leaves it: black all over, then the blue
 // spans in order.
-void PlayerWindow::DrawStory(const TStoryText& Story, bool Coloured) {
+void PlayerWindow::DrawStory(const StoryText& Story, bool Coloured) {
   StoryBox->SetText(Story.Text);
   if (!Coloured) {
     return;
@@ -73,7 +73,7 @@ void PlayerWindow::DrawAnswers() {
   }
 }
 
-void PlayerWindow::AddAnswerLabel(int32_t Count, const TShownAnswer& Answer) {
+void PlayerWindow::AddAnswerLabel(int32_t Count, const ShownAnswer& Answer) {
   Label* added = AnswerLabels[Count];
   added->SetCaption(Answer.Caption);
   added->SetEnabled(Answer.Enabled);

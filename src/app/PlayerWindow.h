@@ -158,7 +158,7 @@ public:
   // the box as it was is not repeated. Between them, each answer the player
   // chose, as "> " and its text, marked Answer. A step back removes the texts of the
   // steps it undoes; start and load begin a new log.
-  const std::vector<TStoryText>& StoryLog() const { return State.StoryLog; }
+  const std::vector<StoryText>& StoryLog() const { return State.StoryLog; }
   // The log as plain text: the texts in order, a blank line between them,
   // "\n" line breaks.
   std::string StoryLogText() const;
@@ -187,15 +187,15 @@ private:
 
   // What the controls show, so that only what changed is drawn again.
   uint64_t DrawnStoryVersion = 0;
-  std::array<TShownAnswer, MaxAnswers + 1> DrawnAnswers{}; // 1..DrawnAnswerCount
+  std::array<ShownAnswer, MaxAnswers + 1> DrawnAnswers{}; // 1..DrawnAnswerCount
   int32_t DrawnAnswerCount = 0;
   bool AnswersDrawn = false;
   int32_t DrawnHighlight = 0;
   size_t DrawnStoryLogSize = 0;
   uint64_t DrawnStepsRecorded = 0;
-  void DrawStory(const TStoryText& Story, bool Coloured);
+  void DrawStory(const StoryText& Story, bool Coloured);
   void DrawAnswers();
-  void AddAnswerLabel(int32_t Count, const TShownAnswer& Answer);
+  void AddAnswerLabel(int32_t Count, const ShownAnswer& Answer);
   void DrawHighlight(int32_t Answer);
   void StoryLogChanged();
 

@@ -41,12 +41,12 @@ void PlayerWindow::RestoreGame(const std::string& FileName) {
     throw Exception("Не удалось восстановить игру «" + FileBaseName(FileName) +
                     "»: сначала загрузите её квест.");
   }
-  TSaveLimits limits;
+  SaveLimits limits;
   limits.LocationCount = std::min(LoadedQuest->LocationCount, MaxLocations);
   limits.PathCount = std::min(LoadedQuest->PathCount, MaxPaths);
   limits.QuestFingerprint = QuestFingerprint;
   // Everything is read and checked before the first change.
-  const TSavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);
+  const SavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);
 
   // From here on the saved game replaces the one in play, a turn waiting
   // for "Далее" included.

@@ -11,7 +11,7 @@ void PlayerWindow::StoryLogChanged() {
 
 std::string PlayerWindow::StoryLogText() const {
   std::string text;
-  for (const TStoryText& entry : State.StoryLog) {
+  for (const StoryText& entry : State.StoryLog) {
     if (!text.empty()) {
       text += "\n";
     }

@@ -63,7 +63,7 @@ public:
       : Platform(platform), Form(form), Colour(colour) {}
 
   // The story box, with its blue characters coloured.
-  std::string StoryText() const {
+  std::string StoryBoxText() const {
     const std::u16string text = Form.StoryBox->Text();
     const auto* box = dynamic_cast<const HeadlessRichTextBox*>(Form.StoryBox);
     if (!Colour || box == nullptr) {
@@ -95,7 +95,7 @@ public:
   }
 
   void PrintScreen() {
-    std::string out = "\n" + StoryText() + "\n";
+    std::string out = "\n" + StoryBoxText() + "\n";
     const std::string panel = Trimmed(TerminalText(Form.ParameterPanel->Caption()));
     if (!panel.empty()) {
       out += "\n" + Framed(panel) + "\n";

@@ -40,7 +40,7 @@ void GameRules::ClickAnswer(GameState& Game, int32_t K, GameEvents& Events) {
   Turn turn(*Prepared, Game, *Buffers, Events);
   // A step back returns to the screen as it was before this click, the
   // highlight where it stood included.
-  if (Game.PendingAction == TPendingKind::TakeAnswer && Game.Active && Game.KeepPlayerRecords) {
+  if (Game.PendingAction == PendingKind::TakeAnswer && Game.Active && Game.KeepPlayerRecords) {
     Game.ScreenBeforeAnswer = turn.CaptureScreen();
   }
   Game.SelectedAnswer = K;

@@ -35,7 +35,7 @@ using GameEvents = std::vector<GameEvent>;
 struct RuleScratch;
 
 // The small part of a game, as a step back returns to it.
-TGameScreen CaptureScreenOf(const GameState& Game);
+GameScreen CaptureScreenOf(const GameState& Game);
 
 class GameRules {
 public:
@@ -78,12 +78,12 @@ public:
 
   // The game as a save file holds it; during a continue wait, as it stood
   // before the waiting turn's answer.
-  TSavedGame CaptureGame(const GameState& Game, const std::u16string& QuestName) const;
+  SavedGame CaptureGame(const GameState& Game, const std::u16string& QuestName) const;
   // The same with the steps back.
-  TSavedGame CaptureGameWithSteps(const GameState& Game, const std::u16string& QuestName) const;
+  SavedGame CaptureGameWithSteps(const GameState& Game, const std::u16string& QuestName) const;
   // Game becomes Saved (checked against the quest beforehand), steps back
   // and generator included; it plays on exactly as the saved game would.
-  void RestoreGame(GameState& Game, const TSavedGame& Saved) const;
+  void RestoreGame(GameState& Game, const SavedGame& Saved) const;
 
   // Tags substituted into Text from Game's texts, coloured or not.
   std::u16string SubstituteTags(const GameState& Game, const std::u16string& Text,

@@ -37,7 +37,7 @@ struct SuspendedTurn {
   WaitingStep Step = WaitingStep::None;
   int32_t Depth = 0;    // automatic paths taken so far in the chain
   int32_t Location = 0; // index of the location being arrived at
-  TParValues ValuesBeforeLocation{};
+  ParameterValues ValuesBeforeLocation{};
   std::u16string Text;
 };
 
@@ -53,8 +53,8 @@ struct PanelLine {
 // The last panel built, reusable while it holds no formula.
 struct PanelCache {
   bool Valid = false;
-  TParValues Values{};
-  TParSwitches Visible{};
+  ParameterValues Values{};
+  ParameterSwitches Visible{};
   std::string Caption;
   std::vector<PanelLine> Lines; // parameter i at i - 1
 };
@@ -84,12 +84,12 @@ struct GameState {
   int32_t CurLocation = 0; // Number of the current location
   int32_t CurPath = 0;     // index of the path last taken
   int32_t AutoPath = 0;
-  TParValues ParValues{};
-  TParSwitches ParVisible{};
-  TParValues PathBefore{}; // values just before the last path's changes
+  ParameterValues ParValues{};
+  ParameterSwitches ParVisible{};
+  ParameterValues PathBefore{}; // values just before the last path's changes
   int32_t Days = 0;
   // What the next click on an answer does.
-  TPendingKind PendingAction = TPendingKind::None;
+  PendingKind PendingAction = PendingKind::None;
   std::u16string CriticalText;
   int32_t CriticalPar = 0;
   // Every draw of the rules comes from here, in the order the scripted-play
@@ -107,7 +107,7 @@ struct GameState {
 
   // The step history: rows 0..500; rows above the ones this game wrote keep
   // what an earlier game left there.
-  std::vector<THistoryRow> History;
+  std::vector<HistoryRow> History;
   int32_t HistoryTop = -1;
   int32_t HistoryRowsUsed = -1; // highest row written in this game
   bool HistoryHasSteps = false; // save files keep it
@@ -143,12 +143,12 @@ struct GameState {
   SuspendedTurn Waiting;
 
   // --- The screen
-  TStoryText ShownStory;
+  StoryText ShownStory;
   bool StoryColoured = false;
   // Counts every change of the story box, so a window redraws only then.
   uint64_t StoryVersion = 0;
   std::string Panel;
-  std::array<TShownAnswer, MaxAnswers + 1> Answers{}; // 1..AnswerCount
+  std::array<ShownAnswer, MaxAnswers + 1> Answers{}; // 1..AnswerCount
   int32_t AnswerCount = 0;
   std::array<int32_t, MaxCandidates + 1> AnswerPath{}; // 1..50
   int32_t SelectedAnswer = -1;
@@ -164,14 +164,14 @@ struct GameState {
   // Before every answer that takes a path the game as it stands is kept,
   // and the turn records the old contents of everything it changes in the
   // large tables; a step back puts all of it back.
-  std::vector<TStepBackRecord> StepBackStack;
-  std::optional<TGameScreen> ScreenBeforeAnswer;
+  std::vector<StepBackRecord> StepBackStack;
+  std::optional<GameScreen> ScreenBeforeAnswer;
   // The last record belongs to the turn under way (also while it waits).
   bool RecordOpen = false;
   std::vector<bool> TextRecorded;    // per location, for the open record
   std::vector<bool> HistoryRecorded; // per row, for the open record
   // Every text the story box showed, with the answers chosen between them.
-  std::vector<TStoryText> StoryLog;
+  std::vector<StoryText> StoryLog;
 
   bool WaitingForContinue() const { return Waiting.Step != WaitingStep::None; }
   bool CanStepBack() const { return Active && !StepBackStack.empty(); }

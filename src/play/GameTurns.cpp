@@ -117,7 +117,7 @@ void Turn::StartGame() {
   }
   BuildParameterPanel();
   G.History[0].Path = 0;
-  G.PendingAction = TPendingKind::TakeAnswer;
+  G.PendingAction = PendingKind::TakeAnswer;
   S.ColorSpanCount = 0;
   G.NeedContinue = false;
   G.SDTText.clear();
@@ -129,8 +129,7 @@ void Turn::StartGame() {
 void Turn::ProcessAction() {
   // An answer that may take a path: the screen as it stands now is what a
   // step back returns to; TakePath files it once the path is taken.
-  const bool answer =
-      G.PendingAction == TPendingKind::TakeAnswer && G.Active && G.KeepPlayerRecords;
+  const bool answer = G.PendingAction == PendingKind::TakeAnswer && G.Active && G.KeepPlayerRecords;
   if (answer && !G.ScreenBeforeAnswer) {
     G.ScreenBeforeAnswer = CaptureScreen();
   }
@@ -139,19 +138,19 @@ void Turn::ProcessAction() {
   }
   G.NeedContinue = false;
   switch (G.PendingAction) {
-  case TPendingKind::TakeAnswer:
+  case PendingKind::TakeAnswer:
     TakeAnswer();
     break;
-  case TPendingKind::SuccessMessage:
+  case PendingKind::SuccessMessage:
     SuccessMessage();
     break;
-  case TPendingKind::FailMessage:
+  case PendingKind::FailMessage:
     FailMessage();
     break;
-  case TPendingKind::Proceed:
+  case PendingKind::Proceed:
     ResumeTurn();
     break;
-  case TPendingKind::None:
+  case PendingKind::None:
     break;
   }
   // A turn that has ended closes its step back record; a waiting one keeps
@@ -206,7 +205,7 @@ void Turn::ResumeTurn() {
                waiting.Depth);
     break;
   case WaitingStep::FallbackText:
-    G.PendingAction = TPendingKind::TakeAnswer;
+    G.PendingAction = PendingKind::TakeAnswer;
     ShowPaths(false);
     break;
   case WaitingStep::CriticalSuccess:
@@ -243,7 +242,7 @@ Turn::Arrival Turn::ArriveAtLocation(int32_t Depth) {
     return Arrival::Stays;
   }
   const Location& location = *Model.Locations[L];
-  const TParValues saved = G.ParValues;
+  const ParameterValues saved = G.ParValues;
   ApplyChanges(G.ParValues, location.Deltas, {false, L});
   ApplyVisibilityChanges(location.Deltas);
   if (location.TextAsFallback == 0) {
@@ -258,7 +257,7 @@ Turn::Arrival Turn::ArriveAtLocation(int32_t Depth) {
   return FinishArrival(Depth, L, saved);
 }
 
-Turn::Arrival Turn::FinishArrival(int32_t Depth, int32_t L, const TParValues& Before) {
+Turn::Arrival Turn::FinishArrival(int32_t Depth, int32_t L, const ParameterValues& Before) {
   const Location& location = *Model.Locations[L];
   G.Days = AddDays(G.Days, location.DayCost);
   BuildParameterPanel();
@@ -296,7 +295,7 @@ Turn::Arrival Turn::FinishArrival(int32_t Depth, int32_t L, const TParValues& Be
     }
     // After a wait for "Далее" the continue action would be left pending
     // here, and the answers offered next would take no path.
-    G.PendingAction = TPendingKind::TakeAnswer;
+    G.PendingAction = PendingKind::TakeAnswer;
   }
   ShowPaths(false);
   return Arrival::Stays;
@@ -362,7 +361,7 @@ Turn::PathTaken Turn::TakePath(int32_t NextDepth) {
 
 void Turn::FinishPath() {
   G.Phase = StateWalking;
-  G.PendingAction = TPendingKind::TakeAnswer;
+  G.PendingAction = PendingKind::TakeAnswer;
 }
 
 void Turn::CheckLocationKind() {
@@ -375,15 +374,15 @@ void Turn::CheckLocationKind() {
     G.Phase = StateEnded;
     ClearAnswers();
     AddAnswer(0, u"Конец квеста", true);
-    G.PendingAction = TPendingKind::SuccessMessage;
+    G.PendingAction = PendingKind::SuccessMessage;
   } else if (location.IsFail != 0) {
     G.Phase = StateEnded;
     ClearAnswers();
     AddAnswer(0, u"Игра кончилась", true);
-    G.PendingAction = TPendingKind::FailMessage;
+    G.PendingAction = PendingKind::FailMessage;
   } else {
     G.Phase = StateWalking;
-    G.PendingAction = TPendingKind::TakeAnswer;
+    G.PendingAction = PendingKind::TakeAnswer;
   }
 }
 
@@ -408,7 +407,7 @@ bool Turn::ShowFail() {
 void Turn::EndWithFailure() {
   ClearAnswers();
   AddAnswer(0, u"Игра кончилась", true);
-  G.PendingAction = TPendingKind::FailMessage;
+  G.PendingAction = PendingKind::FailMessage;
   G.Phase = StateCriticalFail;
 }
 
@@ -425,7 +424,7 @@ void Turn::EndWithSuccess() {
   // Also after a text that had to wait: the player always gets to the
   // final text and the day count.
   AddAnswer(0, u"Квест успешно завершен", true);
-  G.PendingAction = TPendingKind::SuccessMessage;
+  G.PendingAction = PendingKind::SuccessMessage;
 }
 
 void Turn::FailMessage() {

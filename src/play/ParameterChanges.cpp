@@ -5,10 +5,10 @@
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
-void Turn::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner) {
+void Turn::ApplyChanges(ParameterValues& Values, const ParameterDeltas& Deltas, ChangeOwner Owner) {
   // Every delta sees the values as they were before any of them.
-  const TParValues old = Values;
-  TParValues result = Values;
+  const ParameterValues old = Values;
+  ParameterValues result = Values;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     const Parameter& parameter = Model.Parameters[i];
     if (parameter.Active == 0) {
@@ -49,7 +49,7 @@ void Turn::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwne
   Values = result;
 }
 
-void Turn::ApplyVisibilityChanges(const TParDeltas& Deltas) {
+void Turn::ApplyVisibilityChanges(const ParameterDeltas& Deltas) {
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     if (Deltas[i].ViewChange == 2) {
       G.ParVisible[i] = false;
@@ -63,8 +63,9 @@ void Turn::ApplyVisibilityChanges(const TParDeltas& Deltas) {
 // and stands at its critical end of the checked kind. SavingLocation > 0
 // adds the location failure rule: each changed parameter first asks whether
 // a way out is still open.
-bool Turn::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& Cur,
-                                 const TParValues& Before, bool FailCheck, int32_t SavingLocation) {
+bool Turn::FindCriticalParameter(const ParameterDeltas& Deltas, const ParameterValues& Cur,
+                                 const ParameterValues& Before, bool FailCheck,
+                                 int32_t SavingLocation) {
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     if (Cur[i] == Before[i]) {
       continue;
@@ -93,21 +94,23 @@ bool Turn::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& Cur
   return false;
 }
 
-bool Turn::PathFails(int32_t PathIndex, const TParValues& Cur, const TParValues& Before) {
+bool Turn::PathFails(int32_t PathIndex, const ParameterValues& Cur, const ParameterValues& Before) {
   if (PathIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Model.Paths[PathIndex]->Deltas, Cur, Before, true, 0);
 }
 
-bool Turn::PathSucceeds(int32_t PathIndex, const TParValues& Cur, const TParValues& Before) {
+bool Turn::PathSucceeds(int32_t PathIndex, const ParameterValues& Cur,
+                        const ParameterValues& Before) {
   if (PathIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Model.Paths[PathIndex]->Deltas, Cur, Before, false, 0);
 }
 
-bool Turn::LocationFails(int32_t LocationIndex, const TParValues& Cur, const TParValues& Before) {
+bool Turn::LocationFails(int32_t LocationIndex, const ParameterValues& Cur,
+                         const ParameterValues& Before) {
   if (LocationIndex <= 0) {
     return false;
   }
@@ -115,15 +118,15 @@ bool Turn::LocationFails(int32_t LocationIndex, const TParValues& Cur, const TPa
                                LocationIndex);
 }
 
-bool Turn::LocationSucceeds(int32_t LocationIndex, const TParValues& Cur,
-                            const TParValues& Before) {
+bool Turn::LocationSucceeds(int32_t LocationIndex, const ParameterValues& Cur,
+                            const ParameterValues& Before) {
   if (LocationIndex <= 0) {
     return false;
   }
   return FindCriticalParameter(Model.Locations[LocationIndex]->Deltas, Cur, Before, false, 0);
 }
 
-bool Turn::HasSavingPath(int32_t LocationIndex, const TParValues& Values) {
+bool Turn::HasSavingPath(int32_t LocationIndex, const ParameterValues& Values) {
   if (LocationIndex <= 0) {
     return false;
   }

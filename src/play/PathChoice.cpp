@@ -163,7 +163,7 @@ int32_t Turn::ShowPaths(bool Probe) {
   return Result;
 }
 
-bool Turn::GatesOpen(const TParValues& Values, int32_t PathIndex) {
+bool Turn::GatesOpen(const ParameterValues& Values, int32_t PathIndex) {
   return Compiled.GatesOpen(PathIndex, Values.data() + 1, G.Random);
 }
 

@@ -32,20 +32,20 @@ uint64_t RunKey(uint64_t Seed, int64_t Run) {
 }
 
 // What one thread gathers; merged once all games are played.
-struct TPlayerTally {
+struct PlayerTally {
   std::vector<int64_t> LocationGames;
   std::vector<int64_t> LocationVisits;
   std::vector<int64_t> PathGames;
   std::vector<int64_t> PathTakes;
-  std::optional<TGameReplay> FirstStuck;
-  std::optional<TGameReplay> FirstCutOff;
+  std::optional<GameReplay> FirstStuck;
+  std::optional<GameReplay> FirstCutOff;
 };
 
 // One engine playing game after game of one quest with random answers,
 // with no window: the game's screen says what a player could click.
-class TSimulationPlayer {
+class SimulationPlayer {
 public:
-  TSimulationPlayer(const std::shared_ptr<const CompiledQuest>& Compiled, int32_t MaxSteps)
+  SimulationPlayer(const std::shared_ptr<const CompiledQuest>& Compiled, int32_t MaxSteps)
       : Rules(Compiled), StepLimit(MaxSteps) {
     // Simulate never looks back: no step back records, no story log.
     Game.KeepPlayerRecords = false;
@@ -79,14 +79,14 @@ public:
     Visits.assign(LocationCount + 1, 0);
   }
 
-  void Prepare(TPlayerTally& Tally) const {
+  void Prepare(PlayerTally& Tally) const {
     Tally.LocationGames.assign(LocationCount + 1, 0);
     Tally.LocationVisits.assign(LocationCount + 1, 0);
     Tally.PathGames.assign(PathCount + 1, 0);
     Tally.PathTakes.assign(PathCount + 1, 0);
   }
 
-  TSimulatedGame Play(int64_t Run, uint64_t Key, TPlayerTally& Tally) {
+  SimulatedGame Play(int64_t Run, uint64_t Key, PlayerTally& Tally) {
     const uint32_t seed = static_cast<uint32_t>(Key);
     Answers.clear();
     Game.Random.Seed(seed);
@@ -99,24 +99,24 @@ public:
     Rules.StartGame(Game, Events);
     AnswerWaits(Run);
 
-    TSimulatedGame game;
+    SimulatedGame game;
     std::array<int32_t, GameRules::MaxAnswers> enabled{};
     // Every answer normally takes a path; counting the clicks too stops a
     // game whose answers lead nowhere (they would be clicked for ever).
     int32_t clicks = 0;
     for (;;) {
-      if (Game.AnswerCount > 0 && Game.PendingAction == TPendingKind::SuccessMessage) {
-        game.Outcome = TGameOutcome::Success;
+      if (Game.AnswerCount > 0 && Game.PendingAction == PendingKind::SuccessMessage) {
+        game.Outcome = GameOutcome::Success;
         game.CriticalParameter = Game.Phase == GameState::StateEnded ? 0 : Game.CriticalPar;
         break;
       }
-      if (Game.AnswerCount > 0 && Game.PendingAction == TPendingKind::FailMessage) {
-        game.Outcome = TGameOutcome::Failure;
+      if (Game.AnswerCount > 0 && Game.PendingAction == PendingKind::FailMessage) {
+        game.Outcome = GameOutcome::Failure;
         game.CriticalParameter = Game.Phase == GameState::StateCriticalFail ? Game.CriticalPar : 0;
         break;
       }
       if (StepsTaken() >= StepLimit || clicks >= StepLimit) {
-        game.Outcome = TGameOutcome::CutOff;
+        game.Outcome = GameOutcome::CutOff;
         break;
       }
       int32_t count = 0;
@@ -126,7 +126,7 @@ public:
         }
       }
       if (count == 0) {
-        game.Outcome = TGameOutcome::Stuck;
+        game.Outcome = GameOutcome::Stuck;
         break;
       }
       const int32_t k = enabled[Chooser.Random(count)];
@@ -138,11 +138,11 @@ public:
     game.Location = Game.CurLocation;
     game.Days = Game.Days;
     game.Steps = Tallied(Tally);
-    if (game.Outcome == TGameOutcome::Stuck || game.Outcome == TGameOutcome::CutOff) {
-      std::optional<TGameReplay>& first =
-          game.Outcome == TGameOutcome::Stuck ? Tally.FirstStuck : Tally.FirstCutOff;
+    if (game.Outcome == GameOutcome::Stuck || game.Outcome == GameOutcome::CutOff) {
+      std::optional<GameReplay>& first =
+          game.Outcome == GameOutcome::Stuck ? Tally.FirstStuck : Tally.FirstCutOff;
       if (!first || first->Run > Run) {
-        first = TGameReplay{Run, seed, Answers};
+        first = GameReplay{Run, seed, Answers};
       }
     }
     return game;
@@ -172,7 +172,7 @@ private:
   int32_t StepsTaken() const { return Game.PathsTaken; }
 
   // Adds this game's places to the tally; returns the paths taken.
-  int32_t Tallied(TPlayerTally& Tally) {
+  int32_t Tallied(PlayerTally& Tally) {
     std::fill(Visits.begin(), Visits.end(), 0);
     if (StartSlot > 0) {
       Visits[StartSlot] = 1;
@@ -214,8 +214,8 @@ private:
   std::vector<int32_t> Answers;
 };
 
-TSimulationSpread SpreadOf(std::vector<int32_t> Values) {
-  TSimulationSpread spread;
+SimulationSpread SpreadOf(std::vector<int32_t> Values) {
+  SimulationSpread spread;
   if (Values.empty()) {
     return spread;
   }
@@ -230,7 +230,7 @@ TSimulationSpread SpreadOf(std::vector<int32_t> Values) {
   return spread;
 }
 
-void MergeReplay(std::optional<TGameReplay>& Into, const std::optional<TGameReplay>& From) {
+void MergeReplay(std::optional<GameReplay>& Into, const std::optional<GameReplay>& From) {
   if (From && (!Into || From->Run < Into->Run)) {
     Into = From;
   }
@@ -244,7 +244,7 @@ void Accumulate(std::vector<int64_t>& Into, const std::vector<int64_t>& From) {
 
 } // namespace
 
-std::string TGameReplay::AnswerList() const {
+std::string GameReplay::AnswerList() const {
   std::string list;
   for (size_t i = 0; i < Answers.size(); ++i) {
     list += (i == 0 ? "" : ",") + std::to_string(Answers[i]);
@@ -256,7 +256,7 @@ uint32_t SimulationGameSeed(uint64_t Seed, int64_t Run) {
   return static_cast<uint32_t>(RunKey(Seed, Run));
 }
 
-TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Options) {
+SimulationReport SimulateQuest(const Quest& Model, const SimulationOptions& Options) {
   const int32_t locationCount = std::clamp(Model.LocationCount, 0, Quest::MaxLocations);
   const int32_t pathCount = std::clamp(Model.PathCount, 0, Quest::MaxPaths);
   int32_t starts = 0;
@@ -277,7 +277,7 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
                                       " start locations");
   }
 
-  TSimulationReport report;
+  SimulationReport report;
   report.Runs = std::max<int64_t>(Options.Runs, 0);
   report.Seed = Options.Seed;
   report.MaxSteps = Options.MaxSteps;
@@ -292,7 +292,7 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
   quest->CopyFrom(Model);
   const auto compiled = std::make_shared<const CompiledQuest>(std::move(quest));
 
-  std::vector<TPlayerTally> tallies(jobs);
+  std::vector<PlayerTally> tallies(jobs);
   std::atomic<int64_t> next{0};
   std::atomic<int64_t> done{0};
   std::atomic<int32_t> running{jobs};
@@ -304,7 +304,7 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
 
   auto worker = [&](int32_t Index) {
     try {
-      TSimulationPlayer player(compiled, Options.MaxSteps);
+      SimulationPlayer player(compiled, Options.MaxSteps);
       player.Prepare(tallies[Index]);
       while (!stop.load()) {
         const int64_t run = next.fetch_add(1);
@@ -365,7 +365,7 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
   report.LocationVisits.assign(locationCount + 1, 0);
   report.PathGames.assign(pathCount + 1, 0);
   report.PathTakes.assign(pathCount + 1, 0);
-  for (const TPlayerTally& tally : tallies) {
+  for (const PlayerTally& tally : tallies) {
     Accumulate(report.LocationGames, tally.LocationGames);
     Accumulate(report.LocationVisits, tally.LocationVisits);
     Accumulate(report.PathGames, tally.PathGames);
@@ -376,33 +376,33 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
 
   std::vector<int32_t> days;
   std::vector<int32_t> steps;
-  for (const TSimulatedGame& game : report.Games) {
+  for (const SimulatedGame& game : report.Games) {
     switch (game.Outcome) {
-    case TGameOutcome::Success:
+    case GameOutcome::Success:
       ++report.Successes;
       ++(game.CriticalParameter > 0 ? report.SuccessesByParameter[game.CriticalParameter]
                                     : report.SuccessesByLocation[game.Location]);
       break;
-    case TGameOutcome::Failure:
+    case GameOutcome::Failure:
       ++report.Failures;
       ++(game.CriticalParameter > 0 ? report.FailuresByParameter[game.CriticalParameter]
                                     : report.FailuresByLocation[game.Location]);
       break;
-    case TGameOutcome::Stuck:
+    case GameOutcome::Stuck:
       ++report.Stuck;
       ++report.StuckAtLocation[game.Location];
       break;
-    case TGameOutcome::CutOff:
+    case GameOutcome::CutOff:
       ++report.CutOff;
       break;
     }
-    if (game.Outcome == TGameOutcome::Success || game.Outcome == TGameOutcome::Failure) {
+    if (game.Outcome == GameOutcome::Success || game.Outcome == GameOutcome::Failure) {
       days.push_back(game.Days);
       steps.push_back(game.Steps);
     }
   }
   if (days.empty()) {
-    for (const TSimulatedGame& game : report.Games) {
+    for (const SimulatedGame& game : report.Games) {
       days.push_back(game.Days);
       steps.push_back(game.Steps);
     }

@@ -7,7 +7,7 @@ void Turn::SetStoryText(const std::u16string& Text) {
   G.SetStoryText(Text);
 }
 
-void Turn::AppendStoryLog(const TStoryText& Entry) {
+void Turn::AppendStoryLog(const StoryText& Entry) {
   G.StoryLog.push_back(Entry);
 }
 
@@ -35,7 +35,7 @@ void Turn::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool 
   }
   ++G.AnswerCount;
   G.AnswerPath[G.AnswerCount] = PathIndex;
-  TShownAnswer& added = G.Answers[G.AnswerCount];
+  ShownAnswer& added = G.Answers[G.AnswerCount];
   added.PathIndex = PathIndex;
   added.Caption.assign(Caption);
   added.Enabled = Enabled;

@@ -3,12 +3,12 @@
 #include "play/Turn.h"
 #include "quest/Quest.h"
 
-TGameScreen Turn::CaptureScreen() const {
+GameScreen Turn::CaptureScreen() const {
   return CaptureScreenOf(G);
 }
 
-TGameScreen CaptureScreenOf(const GameState& G) {
-  TGameScreen S;
+GameScreen CaptureScreenOf(const GameState& G) {
+  GameScreen S;
   S.GameState = G.Phase;
   S.CurLocation = G.CurLocation;
   S.CurPath = G.CurPath;
@@ -91,14 +91,14 @@ namespace {
 
 // Steps back may come from a save file: every index is checked against the
 // tables, so that a record that does not fit them cannot write outside.
-void RevertStep(TSavedGame& Saved, const TStepBackRecord& Record) {
+void RevertStep(SavedGame& Saved, const StepBackRecord& Record) {
   Saved.Screen = Record.Screen;
   for (auto it = Record.Passes.rbegin(); it != Record.Passes.rend(); ++it) {
     if (it->first > 0 && static_cast<size_t>(it->first) < Saved.Passes.size()) {
       Saved.Passes[it->first] = it->second;
     }
   }
-  for (const TStepBackRecord::TLocationText& text : Record.Texts) {
+  for (const StepBackRecord::LocationText& text : Record.Texts) {
     if (text.Location > 0 && static_cast<size_t>(text.Location) < Saved.NextText.size() &&
         static_cast<size_t>(text.Location) < Saved.CurrentText.size()) {
       Saved.NextText[text.Location] = text.NextText;
@@ -120,9 +120,9 @@ void RevertStep(TSavedGame& Saved, const TStepBackRecord& Record) {
 
 } // namespace
 
-TSavedGame GameRules::CaptureGame(const GameState& Game, const std::u16string& QuestName) const {
+SavedGame GameRules::CaptureGame(const GameState& Game, const std::u16string& QuestName) const {
   const Quest& model = Model();
-  TSavedGame saved;
+  SavedGame saved;
   saved.QuestName = QuestName;
   saved.RandomState = Game.Random.GetState();
   saved.Ranger = Game.Ranger;
@@ -156,9 +156,9 @@ TSavedGame GameRules::CaptureGame(const GameState& Game, const std::u16string& Q
   return saved;
 }
 
-TSavedGame GameRules::CaptureGameWithSteps(const GameState& Game,
-                                           const std::u16string& QuestName) const {
-  TSavedGame saved = CaptureGame(Game, QuestName);
+SavedGame GameRules::CaptureGameWithSteps(const GameState& Game,
+                                          const std::u16string& QuestName) const {
+  SavedGame saved = CaptureGame(Game, QuestName);
   saved.Steps = Game.StepBackStack;
   // The waiting turn's own record went into the game as it stood before it.
   if (Game.WaitingForContinue() && Game.RecordOpen && !saved.Steps.empty()) {
@@ -186,10 +186,10 @@ std::u16string_view QuestTextOf(const Location& Place, const std::u16string& Tex
 }
 
 // The game becomes the one Saved holds, the story log kept or cut back.
-void ApplyGame(const CompiledQuest& Compiled, GameState& Game, const TSavedGame& Saved,
+void ApplyGame(const CompiledQuest& Compiled, GameState& Game, const SavedGame& Saved,
                bool WithStoryLog) {
   const Quest& Model = Compiled.Model();
-  const TGameScreen& S = Saved.Screen;
+  const GameScreen& S = Saved.Screen;
   Game.Ranger = Saved.Ranger;
   Game.QuestDescription = Saved.QuestDescription;
   const int32_t locationCount = std::min(Model.LocationCount, GameRules::MaxLocations);
@@ -248,7 +248,7 @@ void ApplyGame(const CompiledQuest& Compiled, GameState& Game, const TSavedGame&
   ++Game.StoryVersion;
   Game.Panel = S.Panel;
   Game.AnswerCount = 0;
-  for (const TShownAnswer& answer : S.Answers) {
+  for (const ShownAnswer& answer : S.Answers) {
     if (Game.AnswerCount < GameRules::MaxAnswers) {
       Game.Answers[++Game.AnswerCount] = answer;
     }
@@ -260,7 +260,7 @@ void ApplyGame(const CompiledQuest& Compiled, GameState& Game, const TSavedGame&
 
 } // namespace
 
-void GameRules::RestoreGame(GameState& Game, const TSavedGame& Saved) const {
+void GameRules::RestoreGame(GameState& Game, const SavedGame& Saved) const {
   ForgetSteps(Game);
   DropWaitingTurn(Game);
   Game.Active = true;
@@ -274,7 +274,7 @@ void GameRules::StepBack(GameState& Game) {
     return;
   }
   DropWaitingTurn(Game);
-  TSavedGame saved = CaptureGame(Game, {});
+  SavedGame saved = CaptureGame(Game, {});
   RevertStep(saved, Game.StepBackStack.back());
   Game.StepBackStack.pop_back();
   ApplyGame(Compiled(), Game, saved, false);

@@ -374,7 +374,7 @@ void Turn::ChooseText(int32_t LocationIndex) {
 }
 
 bool Turn::ShowText(std::u16string_view Text, WaitingStep Then, int32_t Depth, int32_t Location,
-                    const TParValues* Before) {
+                    const ParameterValues* Before) {
   std::u16string_view text = TrimmedView(Text);
   G.Proceeded = false;
   if (G.NeedContinue) {
@@ -383,11 +383,11 @@ bool Turn::ShowText(std::u16string_view Text, WaitingStep Then, int32_t Depth, i
     G.Waiting.Step = Then;
     G.Waiting.Depth = Depth;
     G.Waiting.Location = Location;
-    G.Waiting.ValuesBeforeLocation = Before != nullptr ? *Before : TParValues{};
+    G.Waiting.ValuesBeforeLocation = Before != nullptr ? *Before : ParameterValues{};
     G.Waiting.Text.assign(text);
     ClearAnswers();
     AddAnswer(0, u"Далее", true);
-    G.PendingAction = TPendingKind::Proceed;
+    G.PendingAction = PendingKind::Proceed;
     return true;
   }
   ComposeText(text);

@@ -18,7 +18,7 @@ class Quest;
 class Range;
 
 // Parameter changes of a location or a path: element k is parameter k.
-using TParDeltas = std::array<ParameterDelta, 49>;
+using ParameterDeltas = std::array<ParameterDelta, 49>;
 
 // One answer that ShowPaths considers.
 struct AnswerCandidate {
@@ -94,7 +94,7 @@ public:
   void FollowFrom(Arrival First, int32_t Depth);
   Arrival ArriveAtLocation(int32_t Depth);
   // The arrival after the location's own text.
-  Arrival FinishArrival(int32_t Depth, int32_t L, const TParValues& Before);
+  Arrival FinishArrival(int32_t Depth, int32_t L, const ParameterValues& Before);
   // Takes the automatic path or the selected answer's path, without the
   // arrival; NextDepth is the depth of the arrival that follows it.
   PathTaken TakePath(int32_t NextDepth);
@@ -114,7 +114,7 @@ public:
   // --- Path availability and choice (PathChoice.cpp)
   int32_t ShowPaths(bool Probe);
   // The condition and the gates of a path; the condition draws first.
-  bool GatesOpen(const TParValues& Values, int32_t PathIndex);
+  bool GatesOpen(const ParameterValues& Values, int32_t PathIndex);
   static bool BitMaskGateOpen(uint32_t Value, uint32_t Mask);
   static bool ValueGateOpen(int32_t Value, const ValueList& List);
   static bool DivisorGateOpen(int32_t Value, const ValueList& List);
@@ -131,15 +131,17 @@ public:
     bool IsPath = false;
     int32_t Index = 0;
   };
-  void ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner);
-  void ApplyVisibilityChanges(const TParDeltas& Deltas);
-  bool PathFails(int32_t PathIndex, const TParValues& Cur, const TParValues& Before);
-  bool PathSucceeds(int32_t PathIndex, const TParValues& Cur, const TParValues& Before);
-  bool LocationFails(int32_t LocationIndex, const TParValues& Cur, const TParValues& Before);
-  bool LocationSucceeds(int32_t LocationIndex, const TParValues& Cur, const TParValues& Before);
-  bool HasSavingPath(int32_t LocationIndex, const TParValues& Values);
-  bool FindCriticalParameter(const TParDeltas& Deltas, const TParValues& Cur,
-                             const TParValues& Before, bool FailCheck, int32_t SavingLocation);
+  void ApplyChanges(ParameterValues& Values, const ParameterDeltas& Deltas, ChangeOwner Owner);
+  void ApplyVisibilityChanges(const ParameterDeltas& Deltas);
+  bool PathFails(int32_t PathIndex, const ParameterValues& Cur, const ParameterValues& Before);
+  bool PathSucceeds(int32_t PathIndex, const ParameterValues& Cur, const ParameterValues& Before);
+  bool LocationFails(int32_t LocationIndex, const ParameterValues& Cur,
+                     const ParameterValues& Before);
+  bool LocationSucceeds(int32_t LocationIndex, const ParameterValues& Cur,
+                        const ParameterValues& Before);
+  bool HasSavingPath(int32_t LocationIndex, const ParameterValues& Values);
+  bool FindCriticalParameter(const ParameterDeltas& Deltas, const ParameterValues& Cur,
+                             const ParameterValues& Before, bool FailCheck, int32_t SavingLocation);
 
   // --- Text substitution and the story box (TextDisplay.cpp)
   static std::u16string StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
@@ -165,7 +167,7 @@ public:
   // turn is still to be read, the turn is suspended instead (true), to go
   // on at Then once "Далее" is clicked.
   bool ShowText(std::u16string_view Text, WaitingStep Then, int32_t Depth = 0, int32_t Location = 0,
-                const TParValues* Before = nullptr);
+                const ParameterValues* Before = nullptr);
   void ComposeText(std::u16string_view Text);
   void RenderText();
   // Chooses the text of location LocationIndex into CurrentText: by its
@@ -182,12 +184,12 @@ public:
 
   // --- Step history and step back records (StepBack.cpp)
   void RecordStep();
-  TGameScreen CaptureScreen() const;
+  GameScreen CaptureScreen() const;
   void RecordPassCount(int32_t PathIndex);
   void RecordLocationText(int32_t LocationIndex);
   void RecordHistoryRow(int32_t Row);
   int32_t FromIndexOf(int32_t PathIndex) const;
-  void AppendStoryLog(const TStoryText& Entry);
+  void AppendStoryLog(const StoryText& Entry);
   void LogChosenAnswer(const std::string& Caption);
 
   // --- Look-ups and draws

@@ -27,10 +27,10 @@ inline std::string GameRecord(const PlayHarness& h) {
       << f.AutoPath << " days " << f.Days << " need " << f.NeedContinue << " selected "
       << f.SelectedAnswer << " highlighted " << f.HighlightedAnswer << " critical " << f.CriticalPar
       << " " << WideToAnsi(f.CriticalText) << "\npending "
-      << (f.PendingAction == TPendingKind::TakeAnswer       ? "go"
-          : f.PendingAction == TPendingKind::SuccessMessage ? "success"
-          : f.PendingAction == TPendingKind::FailMessage    ? "fail"
-                                                            : "other")
+      << (f.PendingAction == PendingKind::TakeAnswer       ? "go"
+          : f.PendingAction == PendingKind::SuccessMessage ? "success"
+          : f.PendingAction == PendingKind::FailMessage    ? "fail"
+                                                           : "other")
       << "\nvalues:";
   for (int i = 1; i <= PlayerWindow::ParameterCount; ++i) {
     out << " " << f.ParValues[i] << (f.ParVisible[i] ? "" : "h");
@@ -49,7 +49,7 @@ inline std::string GameRecord(const PlayHarness& h) {
   }
   out << "\nhistory " << f.HistoryTop << ":";
   for (int r = 0; r <= f.HistoryTop; ++r) {
-    const THistoryRow& row = f.History[r];
+    const HistoryRow& row = f.History[r];
     out << " " << row.Location << "/" << row.Path << "/" << row.Days << "/" << row.Values[1];
   }
   out << "\nundo enabled " << f.HistoryHasSteps << "\nlog " << f.StoryLog.size() << "\n";

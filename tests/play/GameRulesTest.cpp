@@ -79,7 +79,7 @@ TEST_F(GameRulesTest, AWaitIsATurnKeptInTheGameAndTheContinueClickResumesIt) {
   EXPECT_TRUE(Game.WaitingForContinue());
   EXPECT_EQ(WideToAnsi(Game.ShownStory.Text), "Вы идёте");
   EXPECT_THAT(Answers(Game), ElementsAre("- Далее"));
-  EXPECT_EQ(Game.PendingAction, TPendingKind::Proceed);
+  EXPECT_EQ(Game.PendingAction, PendingKind::Proceed);
   Rules->ClickAnswer(Game, 1, Events);
   EXPECT_FALSE(Game.WaitingForContinue());
   EXPECT_EQ(WideToAnsi(Game.ShownStory.Text), "Лес, сила " + std::to_string(Game.ParValues[1]));

@@ -283,8 +283,8 @@ TEST(ParameterChanges, WayOutIsSoughtForEachChangedParameterUpToTheFirstOpenPath
     PlayHarness h;
     h.Load(q);
     h.Start();
-    const TParValues before = h.Form->State.ParValues;
-    TParValues cur = before;
+    const ParameterValues before = h.Form->State.ParValues;
+    ParameterValues cur = before;
     cur[1] += c.ChangeFirst ? 1 : 0;
     cur[2] = 100;
     const uint32_t state = h.Form->State.Random.GetState();

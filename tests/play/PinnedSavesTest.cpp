@@ -62,7 +62,7 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
   const fs::path tableFile = PinnedFolder / "saves.txt";
   std::map<std::string, std::string> table = ReadTable(tableFile);
   for (uint32_t seed = 1; seed <= 10; ++seed) {
-    const TGeneratedQuest quest(seed);
+    const GeneratedQuest quest(seed);
     const std::string questFile = quest.Builder().Save("pinned-save.qm");
     const std::string saveFile = PlayHarness::TempPath("pinned.save");
     std::mt19937 draws(seed);
@@ -77,7 +77,7 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
     }
     first.Form->SaveGame(saveFile);
     // The quest's file name in the save holds the test's process number.
-    TSavedGame game =
+    SavedGame game =
         DecodeSavedGame(saveFile, ReadWholeFile(saveFile),
                         {first.Form->LoadedQuest->LocationCount, first.Form->LoadedQuest->PathCount,
                          first.Form->QuestFingerprint});
@@ -125,7 +125,7 @@ TEST(PinnedSaves, AnEarlierSaveFileStillRestores) {
   if (Updating()) {
     GTEST_SKIP() << "the save file is being rewritten";
   }
-  const TGeneratedQuest quest(1);
+  const GeneratedQuest quest(1);
   const std::string questFile = quest.Builder().Save("pinned-old-save.qm");
   const std::map<std::string, std::string> table = ReadTable(PinnedFolder / "saves.txt");
   ASSERT_TRUE(table.count("generated1"));

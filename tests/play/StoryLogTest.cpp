@@ -32,7 +32,7 @@ QuestBuilder LogQuest() {
 
 std::vector<std::string> LogTexts(const PlayerWindow& Form) {
   std::vector<std::string> texts;
-  for (const TStoryText& entry : Form.StoryLog()) {
+  for (const StoryText& entry : Form.StoryLog()) {
     texts.push_back(WideToAnsi(entry.Text));
   }
   return texts;
