@@ -26,8 +26,8 @@ void RuleScratch::ReleaseLarge(GameState& Game) {
   }
   ReleaseIfLarge(ItemScratch, KeptUnits);
   ReleaseIfLarge(ColorSpans, KeptUnits / 16);
-  if (Game.SDTTextShown) {
-    ReleaseIfLarge(Game.SDTText, KeptUnits); // spare storage only
+  if (Game.ComposedIsShown) {
+    ReleaseIfLarge(Game.ComposedStory, KeptUnits); // spare storage only
   }
 }
 

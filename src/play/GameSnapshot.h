@@ -61,14 +61,14 @@ struct GameScreen {
   int32_t CriticalPar = 0;
   int32_t LastLocIndex = 0;
   int32_t LastPathIndex = 0;
-  int32_t HistoryTop = -1;
+  int32_t TopHistoryRow = -1;
   int32_t HistoryRowsUsed = -1; // highest history row written in this game
   PendingKind Pending = PendingKind::None;
   ParameterValues ParValues{};
   ParameterValues PathBefore{};
   ParameterSwitches ParVisible{};
   std::u16string CriticalText;
-  std::u16string SDTText;
+  std::u16string ComposedStory;
   bool NeedContinue = false;
   bool Proceeded = false;
   bool UndoButtonEnabled = false;

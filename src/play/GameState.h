@@ -108,7 +108,7 @@ struct GameState {
   // The step history: rows 0..500; rows above the ones this game wrote keep
   // what an earlier game left there.
   std::vector<HistoryRow> History;
-  int32_t HistoryTop = -1;
+  int32_t TopHistoryRow = -1;
   int32_t HistoryRowsUsed = -1; // highest row written in this game
   bool HistoryHasSteps = false; // save files keep it
   // Steps written into the history, counted over every game of this value
@@ -121,16 +121,18 @@ struct GameState {
 
   // The text last composed for the story box, and whether the next text of
   // this turn has to wait for "Далее" first. Once it is shown it is the
-  // story box's text (SDTTextShown): it moves there rather than being
-  // copied, and SDTText itself is only spare storage then.
-  std::u16string SDTText;
-  bool SDTTextShown = false;
-  const std::u16string& ComposedText() const { return SDTTextShown ? ShownStory.Text : SDTText; }
+  // story box's text (ComposedIsShown): it moves there rather than being
+  // copied, and ComposedStory itself is only spare storage then.
+  std::u16string ComposedStory;
+  bool ComposedIsShown = false;
+  const std::u16string& ComposedText() const {
+    return ComposedIsShown ? ShownStory.Text : ComposedStory;
+  }
   // The story box shows Text (not through the coloured display).
   void SetStoryText(std::u16string_view Text) {
-    if (SDTTextShown) {
-      SDTText.swap(ShownStory.Text); // the composed text stays what it was
-      SDTTextShown = false;
+    if (ComposedIsShown) {
+      ComposedStory.swap(ShownStory.Text); // the composed text stays what it was
+      ComposedIsShown = false;
     }
     ShownStory.Text.assign(Text);
     ShownStory.Blue.clear();

@@ -94,7 +94,7 @@ void Turn::StartGame() {
   }
   G.HistoryHasSteps = false;
   G.PathsTaken = 0;
-  G.HistoryTop = -1;
+  G.TopHistoryRow = -1;
   G.History[0].Location = -100;
   G.HistoryRowsUsed = 0;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
@@ -120,8 +120,8 @@ void Turn::StartGame() {
   G.PendingAction = PendingKind::TakeAnswer;
   S.ColorSpanCount = 0;
   G.NeedContinue = false;
-  G.SDTText.clear();
-  G.SDTTextShown = false;
+  G.ComposedStory.clear();
+  G.ComposedIsShown = false;
   SetStoryText(u"");
   FollowArrivals(0);
 }

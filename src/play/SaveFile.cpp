@@ -66,7 +66,7 @@ void WriteHistoryRow(QuestWriterStream& F, const HistoryRow& Row) {
 
 void WriteScreen(QuestWriterStream& F, const GameScreen& S, int32_t Version) {
   for (int32_t value : {S.GameState, S.CurLocation, S.CurPath, S.AutoPath, S.Days, S.CriticalPar,
-                        S.LastLocIndex, S.LastPathIndex, S.HistoryTop, S.HistoryRowsUsed,
+                        S.LastLocIndex, S.LastPathIndex, S.TopHistoryRow, S.HistoryRowsUsed,
                         static_cast<int32_t>(S.Pending), S.SelectedAnswer, S.HighlightedAnswer}) {
     F.WriteInt32(value);
   }
@@ -78,7 +78,7 @@ void WriteScreen(QuestWriterStream& F, const GameScreen& S, int32_t Version) {
   WriteValues(F, S.PathBefore);
   WriteSwitches(F, S.ParVisible);
   WriteWide(F, S.CriticalText);
-  WriteWide(F, S.SDTText);
+  WriteWide(F, S.ComposedStory);
   WriteStory(F, S.Story, Version);
   WriteNarrow(F, S.Panel);
   F.WriteInt32(static_cast<int32_t>(S.Answers.size()));
@@ -247,8 +247,8 @@ public:
     S.CriticalPar = Int("critical parameter", 0, 48);
     S.LastLocIndex = Int("last location index", 0, Limits.LocationCount);
     S.LastPathIndex = Int("last path index", 0, Limits.PathCount);
-    S.HistoryTop = Int("history top", -1, LastHistoryRow);
-    S.HistoryRowsUsed = Int("history rows used", S.HistoryTop, LastHistoryRow);
+    S.TopHistoryRow = Int("history top", -1, LastHistoryRow);
+    S.HistoryRowsUsed = Int("history rows used", S.TopHistoryRow, LastHistoryRow);
     S.Pending = static_cast<PendingKind>(Int("pending action", 0, 4));
     S.SelectedAnswer = Int("selected answer", -1, MaxAnswerLabels);
     S.HighlightedAnswer = Int("highlighted answer", -1, MaxAnswerLabels);
@@ -261,7 +261,7 @@ public:
     Values(S.PathBefore);
     Switches(S.ParVisible);
     S.CriticalText = Wide("critical text length");
-    S.SDTText = Wide("display text length");
+    S.ComposedStory = Wide("display text length");
     S.Story = Story("story text length");
     S.Panel = Narrow("panel length");
     const int32_t answers = Count("answer count", MaxAnswerLabels, 9);

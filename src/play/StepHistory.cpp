@@ -3,16 +3,16 @@
 #include "play/Turn.h"
 
 void Turn::RecordStep() {
-  if (G.HistoryTop >= HistoryLastRow) {
+  if (G.TopHistoryRow >= HistoryLastRow) {
     // The history starts over; later steps overwrite rows 1, 2, ...
-    G.HistoryTop = 0;
+    G.TopHistoryRow = 0;
     return;
   }
   ++G.StepsRecorded;
-  RecordHistoryRow(G.HistoryTop + 1);
-  ++G.HistoryTop;
-  G.HistoryRowsUsed = std::max(G.HistoryRowsUsed, G.HistoryTop);
-  G.History[G.HistoryTop] = {G.ParValues,    G.ParVisible,    G.CurLocation,
-                             G.LastLocIndex, G.LastPathIndex, G.Days};
-  G.HistoryHasSteps = G.HistoryTop > 0;
+  RecordHistoryRow(G.TopHistoryRow + 1);
+  ++G.TopHistoryRow;
+  G.HistoryRowsUsed = std::max(G.HistoryRowsUsed, G.TopHistoryRow);
+  G.History[G.TopHistoryRow] = {G.ParValues,    G.ParVisible,    G.CurLocation,
+                                G.LastLocIndex, G.LastPathIndex, G.Days};
+  G.HistoryHasSteps = G.TopHistoryRow > 0;
 }

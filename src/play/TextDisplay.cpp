@@ -432,19 +432,20 @@ void Turn::ComposeText(std::u16string_view Text) {
     i = close == std::u16string::npos ? Text.size() : close + ColourClose.size();
   }
   // Swapped, so that both keep their storage for the next text.
-  G.SDTText.swap(plain);
-  G.SDTTextShown = false;
+  G.ComposedStory.swap(plain);
+  G.ComposedIsShown = false;
   // G.ShownStory holds what the box shows: every text put into the box goes
   // through it, and reading it copies nothing.
-  G.NeedContinue = !G.SDTText.empty() && G.SDTText != TrimmedView(G.ShownStory.Text);
+  G.NeedContinue = !G.ComposedStory.empty() && G.ComposedStory != TrimmedView(G.ShownStory.Text);
 }
 
 void Turn::RenderText() {
   // The log takes each text that changes what the box shows.
-  const bool newText = !G.SDTText.empty() && G.SDTText != TrimmedView(G.ShownStory.Text);
-  // The composed text moves into the box; SDTText keeps the old storage.
-  G.ShownStory.Text.swap(G.SDTText);
-  G.SDTTextShown = true;
+  const bool newText =
+      !G.ComposedStory.empty() && G.ComposedStory != TrimmedView(G.ShownStory.Text);
+  // The composed text moves into the box; ComposedStory keeps the old storage.
+  G.ShownStory.Text.swap(G.ComposedStory);
+  G.ComposedIsShown = true;
   G.StoryColoured = true;
   ++G.StoryVersion;
   if (S.ColorSpanCount == static_cast<int32_t>(S.ColorSpans.size())) {

@@ -39,7 +39,7 @@ struct RuleScratch {
   std::u16string ComposeScratch;
   std::u16string WaitingText; // the text of the wait that just ended
   // (Start, Length) of the blue spans of the text composed last; Start is
-  // 1-based in SDTText.
+  // 1-based in ComposedStory.
   std::vector<std::pair<int32_t, int32_t>> ColorSpans;
   int32_t ColorSpanCount = 0;
 

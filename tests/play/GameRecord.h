@@ -47,8 +47,8 @@ inline std::string GameRecord(const PlayHarness& h) {
     const int from = game.FindLocationIndex(game.Paths[j]->FromLocation);
     out << " " << (from > 0 ? w.Rules->PathPassCount(f, from, j) : 0);
   }
-  out << "\nhistory " << f.HistoryTop << ":";
-  for (int r = 0; r <= f.HistoryTop; ++r) {
+  out << "\nhistory " << f.TopHistoryRow << ":";
+  for (int r = 0; r <= f.TopHistoryRow; ++r) {
     const HistoryRow& row = f.History[r];
     out << " " << row.Location << "/" << row.Path << "/" << row.Days << "/" << row.Values[1];
   }

@@ -140,7 +140,7 @@ TEST(GameTurns, AutomaticChainShowsEachTextAndOnlyTheLastAnswers) {
   EXPECT_THAT(waits, ElementsAre("Один", "Два", "Переход", "Три"));
   EXPECT_EQ(h.TextUtf8(), "Конец");
   EXPECT_THAT(h.Answers(), ElementsAre("- Снова"));
-  EXPECT_EQ(h.Form->State.HistoryTop, 2);
+  EXPECT_EQ(h.Form->State.TopHistoryRow, 2);
 }
 
 TEST(GameTurns, EndlessAutomaticLoopStopsAtTheChainLimit) {
@@ -159,7 +159,7 @@ TEST(GameTurns, EndlessAutomaticLoopStopsAtTheChainLimit) {
     top = top >= PlayerWindow::HistoryLastRow ? 0 : top + 1;
   }
   EXPECT_EQ(h.Form->State.CurLocation, 1);
-  EXPECT_EQ(h.Form->State.HistoryTop, top);
+  EXPECT_EQ(h.Form->State.TopHistoryRow, top);
   EXPECT_TRUE(h.WaitTexts.empty());
 }
 
@@ -322,13 +322,13 @@ TEST(GameTurns, HistoryStartsOverAfterRow498) {
     h.Form->State.LastPathIndex = step;
     h.Rules().RecordStep();
   }
-  EXPECT_EQ(h.Form->State.HistoryTop, 498);
+  EXPECT_EQ(h.Form->State.TopHistoryRow, 498);
   EXPECT_EQ(h.Form->State.History[498].Path, 499);
   h.Rules().RecordStep();
-  EXPECT_EQ(h.Form->State.HistoryTop, 0);
+  EXPECT_EQ(h.Form->State.TopHistoryRow, 0);
   h.Form->State.LastPathIndex = 501;
   h.Rules().RecordStep();
-  EXPECT_EQ(h.Form->State.HistoryTop, 1);
+  EXPECT_EQ(h.Form->State.TopHistoryRow, 1);
   EXPECT_EQ(h.Form->State.History[1].Path, 501);
 }
 
