@@ -15,7 +15,8 @@
 #include <string>
 
 #include "app/Headless.h"
-#include "play/PlayerWindow.h"
+#include "app/PlayerWindow.h"
+#include "play/CompiledQuest.h"
 #include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
@@ -109,20 +110,19 @@ void ReportMemory(benchmark::State& State, size_t Before, uint64_t FileSize) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * FileSize));
 }
 
-// Reading the file, the quest model built from it and the copy every game
-// starts from: what loading a quest in the window does.
+// Reading the file, the quest model built from it and its compiled form:
+// what loading a quest in the window does.
 void BM_LoadLargeText(benchmark::State& state) {
   const std::string file = MakeQuest(state.range(0));
   const uint64_t size = std::filesystem::file_size(file);
   const size_t before = HeapInUse.load();
   HeapPeak = before;
   for (auto _ : state) {
-    auto loaded = std::make_unique<Quest>();
+    auto loaded = std::make_shared<Quest>();
     QuestReader reader(file, ReadWholeFile(file));
     loaded->LoadFromReader(reader);
-    auto game = std::make_unique<Quest>();
-    game->CopyFrom(*loaded);
-    benchmark::DoNotOptimize(game->LocationCount);
+    const CompiledQuest compiled(loaded);
+    benchmark::DoNotOptimize(compiled.LocationIndex(1));
   }
   ReportMemory(state, before, size);
   std::filesystem::remove(file);

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "app/Headless.h"
+#include "app/PlayerWindow.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayerWindow.h"
 #include "quest/Quest.h"
 #include "quest/QuestWriter.h"
 #include "support/CodePage.h"
@@ -98,7 +98,7 @@ struct Player {
   explicit Player(const std::string& quest) {
     Form = std::make_unique<PlayerWindow>(Platform, 12345);
     Form->CfgFileName = quest + ".cfg";
-    Platform.SetPump([this] { return Platform.Click(Form->AnswerLabels[1]), true; });
+    Form->ContinueEveryWait();
     Platform.Window().Show();
     Platform.OpenDialogAnswer = quest;
     Platform.Click(Form->LoadButton);

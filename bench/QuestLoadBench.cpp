@@ -85,11 +85,11 @@ BENCHMARK(BM_LoadLargestQuest)->Unit(benchmark::kMillisecond);
 // What a load costs the player: the read and the compiled form for play.
 void BM_LoadAndCompileLargestQuest(benchmark::State& state) {
   const std::vector<uint8_t> bytes = LargestQuest();
-  auto game = std::make_unique<Quest>();
+  auto game = std::make_shared<Quest>();
   for (auto _ : state) {
     QuestReader reader("largest.qm", bytes);
     game->LoadFromReader(reader);
-    const CompiledQuest compiled(*game);
+    const CompiledQuest compiled(game);
     benchmark::DoNotOptimize(compiled.PathsFrom(1).size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
@@ -106,10 +106,10 @@ void BM_FirstLoadAndCompileLargestQuest(benchmark::State& state) {
   for (auto _ : state) {
     const int64_t allocationsBefore = AllocationCount.load(std::memory_order_relaxed);
     const size_t heapBefore = mallinfo2().uordblks;
-    auto game = std::make_unique<Quest>();
+    auto game = std::make_shared<Quest>();
     QuestReader reader("largest.qm", bytes);
     game->LoadFromReader(reader);
-    auto compiled = std::make_unique<const CompiledQuest>(*game);
+    auto compiled = std::make_unique<const CompiledQuest>(game);
     benchmark::DoNotOptimize(compiled->PathsFrom(1).size());
     allocations = AllocationCount.load(std::memory_order_relaxed) - allocationsBefore;
     state.PauseTiming();

@@ -93,14 +93,14 @@ const Quest& SharedQuest() {
 
 void BM_Simulate10000Games(benchmark::State& state) {
   const int32_t jobs = static_cast<int32_t>(state.range(0));
-  TSimulationOptions options;
+  SimulationOptions options;
   options.Runs = Games;
   options.Seed = 2026;
   options.Jobs = jobs;
   int64_t steps = 0;
   for (auto _ : state) {
-    const TSimulationReport report = SimulateQuest(SharedQuest(), options);
-    for (const TSimulatedGame& game : report.Games) {
+    const SimulationReport report = SimulateQuest(SharedQuest(), options);
+    for (const SimulatedGame& game : report.Games) {
       steps += game.Steps;
     }
     benchmark::DoNotOptimize(report.Successes);
@@ -138,7 +138,7 @@ void BM_SimulateDemoGames(benchmark::State& state) {
     state.SkipWithError(error.what());
     return;
   }
-  TSimulationOptions options;
+  SimulationOptions options;
   options.Runs = 3000;
   options.Seed = 2026;
   options.Jobs = 1;

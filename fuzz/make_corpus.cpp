@@ -19,7 +19,7 @@
 
 #include "SampleQuests.h"
 #include "app/Headless.h"
-#include "play/PlayerWindow.h"
+#include "app/PlayerWindow.h"
 #include "play/SaveFile.h"
 #include "quest/Quest.h"
 #include "quest/QuestWriter.h"
@@ -46,7 +46,7 @@ void WriteSaveSeeds(const std::filesystem::path& out, const Quest& quest) {
   HeadlessPlatform platform;
   PlayerWindow form(platform, 1);
   form.CfgFileName = (out / "save_file" / "path.cfg").string();
-  platform.SetPump([&] { return platform.Click(form.AnswerLabels[1]); });
+  form.ContinueEveryWait();
   platform.Window().Show();
   platform.OpenDialogAnswer = questFile.string();
   platform.InputAnswer = "Seed";

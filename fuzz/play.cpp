@@ -15,8 +15,8 @@
 
 #include "FuzzSupport.h"
 #include "app/Headless.h"
+#include "app/PlayerWindow.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayerWindow.h"
 #include "quest/Quest.h"
 #include "quest/QuestStream.h"
 #include "support/Exception.h"
@@ -133,7 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.Window().Show();
   CurrentRandom().Seed(seed);
   FuzzUser user(platform, form, actions, actionCount);
-  platform.SetPump([&user] { return user.PerformNext(); });
 
   platform.OpenDialogAnswer = QuestFile;
   // The name box answers with a name the seed byte picks: names end up in
@@ -147,10 +146,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   while (!platform.Window().Closed() && user.PerformNext()) {
   }
-  if (form.WaitingForContinue()) {
-    FuzzFailure("a turn still waits for the continue answer after the events have ended");
+  // A turn may rest in a wait when the user stops; it must offer exactly
+  // "Далее", which resumes it.
+  if (form.WaitingForContinue() && !platform.Window().Closed() &&
+      (form.State.AnswerCount != 1 || form.State.PendingAction != PendingKind::Proceed ||
+       !form.AnswerLabels[1]->Visible())) {
+    FuzzFailure("a turn waits for the continue answer without offering it");
   }
   CheckNoProgramErrorShown(platform);
-  platform.SetPump({}); // the user of this input goes before the window
   return 0;
 }

@@ -13,7 +13,7 @@
 #include "FuzzSupport.h"
 #include "SampleQuests.h"
 #include "app/Headless.h"
-#include "play/PlayerWindow.h"
+#include "app/PlayerWindow.h"
 #include "play/SaveFile.h"
 #include "quest/QuestStream.h"
 #include "quest/QuestWriter.h"
@@ -50,6 +50,7 @@ struct Fixture {
   HeadlessPlatform Platform;
   std::unique_ptr<PlayerWindow> Form;
   int Clicks = 0;
+  bool Answering = false;
   std::string BaselineSave;
   // A refused save leaves the window as it was (the target checks that), so
   // only after an accepted one must the start be restored again.
@@ -72,9 +73,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Window->Form = std::make_unique<PlayerWindow>(platform, 1);
   PlayerWindow& form = *Window->Form;
   // A restored game that waits for "Далее" gets it; then the user leaves.
-  platform.SetPump([] {
-    return ++Window->Clicks <= 16 && Window->Platform.Click(Window->Form->AnswerLabels[1]);
-  });
+  platform.OnIdle = [] {
+    if (Window->Answering) {
+      return;
+    }
+    Window->Answering = true;
+    while (Window->Form->WaitingForContinue() && !Window->Platform.Window().Closed()) {
+      if (++Window->Clicks > 16 || !Window->Platform.Click(Window->Form->AnswerLabels[1])) {
+        Window->Platform.CloseByUser();
+      }
+    }
+    Window->Answering = false;
+  };
   platform.Window().Show();
   platform.OpenDialogAnswer = QuestFile;
   platform.Click(form.LoadButton);

@@ -12,7 +12,7 @@
 #include "quest/QuestWriter.h"
 
 namespace {
-TSaveLimits Limits;
+SaveLimits Limits;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TSavedGame game;
+  SavedGame game;
   try {
     game = DecodeSavedGame("fuzz.sav", std::vector<uint8_t>(data, data + size), Limits);
   } catch (const ESaveFileError&) {

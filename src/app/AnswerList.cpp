@@ -1,38 +1,86 @@
-#include "play/PlayerWindow.h"
+// Drawing the game's screen: the story box, the panel, the answer labels
+// and the highlight, each only when it changed.
+#include <algorithm>
+
+#include "app/PlayerWindow.h"
 #include "support/CodePage.h"
 
-void PlayerWindow::ClearAnswers() {
-  AnswerCount = 0;
+void PlayerWindow::Render() {
+  if (State.StoryVersion != DrawnStoryVersion) {
+    DrawStory(State.ShownStory, State.StoryColoured);
+    DrawnStoryVersion = State.StoryVersion;
+  }
+  if (ParameterPanel->Caption() != State.Panel) {
+    ParameterPanel->SetCaption(State.Panel);
+  }
+  DrawAnswers();
+  if (State.HighlightedAnswer != DrawnHighlight) {
+    DrawHighlight(State.HighlightedAnswer);
+    DrawnHighlight = State.HighlightedAnswer;
+  }
+  // Shown from the first step a game records on; never hidden again.
+  if (State.StepsRecorded != DrawnStepsRecorded) {
+    DrawnStepsRecorded = State.StepsRecorded;
+    BackButton->SetVisible(true);
+  }
+  if (BackButton->Enabled() != State.CanStepBack()) {
+    BackButton->SetEnabled(State.CanStepBack());
+  }
+}
+
+void PlayerWindow::SetStoryText(const std::u16string& Text) {
+  State.SetStoryText(Text);
+  Render();
+}
+
+// The box as the coloured display leaves it: black all over, then the blue
+// spans in order.
+void PlayerWindow::DrawStory(const StoryText& Story, bool Coloured) {
+  StoryBox->SetText(Story.Text);
+  if (!Coloured) {
+    return;
+  }
+  StoryBox->SelectAll();
+  StoryBox->SetSelectionColor(BlackColor);
+  StoryBox->ClearSelection();
+  for (const auto& [start, length] : Story.Blue) {
+    StoryBox->Select(start - 1, length);
+    StoryBox->SetSelectionColor(BlueColor);
+  }
+  StoryBox->ClearSelection();
+  StoryBox->SetTypingColor(BlackColor);
+}
+
+void PlayerWindow::DrawAnswers() {
+  const int32_t count = std::clamp(State.AnswerCount, 0, MaxAnswers);
+  if (AnswersDrawn && DrawnAnswerCount == count &&
+      std::equal(DrawnAnswers.begin() + 1, DrawnAnswers.begin() + 1 + count,
+                 State.Answers.begin() + 1)) {
+    return;
+  }
+  AnswersDrawn = true;
+  DrawnAnswerCount = count;
+  // Assigned in place: the captions keep their storage from click to click.
+  for (int32_t k = 1; k <= count; ++k) {
+    DrawnAnswers[k] = State.Answers[k];
+  }
   for (int32_t k = 1; k <= MaxAnswers; ++k) {
     AnswerLabels[k]->SetVisible(false);
     AnswerLabels[k]->SetEnabled(true);
   }
-  SelectedAnswer = -1;
+  for (int32_t k = 1; k <= count; ++k) {
+    AddAnswerLabel(k, DrawnAnswers[k]);
+  }
 }
 
-void PlayerWindow::AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled) {
-  // Built in a buffer kept between answers: an answer allocates nothing.
-  CaptionScratch.assign("- ");
-  AppendWideAsAnsi(CaptionScratch, Text);
-  AddAnswerCaption(PathIndex, CaptionScratch, Enabled);
-}
-
-void PlayerWindow::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled) {
-  if (AnswerCount >= MaxAnswers) {
-    return;
-  }
-  for (int32_t k = 1; k <= MaxAnswers; ++k) {
-    AnswerLabels[k]->SetVisible(false);
-  }
-  ++AnswerCount;
-  AnswerPath[AnswerCount] = PathIndex;
-  Label* added = AnswerLabels[AnswerCount];
-  added->SetCaption(Caption);
-  added->SetEnabled(Enabled);
+void PlayerWindow::AddAnswerLabel(int32_t Count, const ShownAnswer& Answer) {
+  Label* added = AnswerLabels[Count];
+  added->SetCaption(Answer.Caption);
+  added->SetEnabled(Answer.Enabled);
 
   // The answers share the box evenly, each centred in its own slot.
-  const int32_t slot = (AnswerBox->Bounds().Height - 10) / AnswerCount;
-  for (int32_t k = 1; k <= AnswerCount; ++k) {
+  const int32_t slot = (AnswerBox->Bounds().Height - 10) / Count;
+  for (int32_t k = 1; k <= Count; ++k) {
     Label* label = AnswerLabels[k];
     label->SetAutoSize(true);
     label->SetCaption(label->Caption()); // measured at its current width
@@ -42,19 +90,6 @@ void PlayerWindow::AddAnswerCaption(int32_t PathIndex, const std::string& Captio
     label->SetTop(slot * (k - 1) + 9 + (slot - height) / 2);
     label->SetVisible(true);
   }
-  // A lone answer with nothing selected ("Далее", a closing answer) is the
-  // one Enter takes, so it is drawn highlighted wherever the highlight was.
-  if (AnswerCount == 1 && SelectedAnswer < 1 && Enabled && HighlightedAnswer != 1) {
-    DrawHighlight(1);
-    HighlightedAnswer = 1;
-  }
-}
-
-void PlayerWindow::UpdateHighlight() {
-  if (SelectedAnswer != HighlightedAnswer) {
-    DrawHighlight(SelectedAnswer);
-  }
-  HighlightedAnswer = SelectedAnswer;
 }
 
 void PlayerWindow::DrawHighlight(int32_t Answer) {
@@ -71,20 +106,4 @@ void PlayerWindow::DrawHighlight(int32_t Answer) {
     font.Underline = true;
     AnswerLabels[Answer]->SetFont(font);
   }
-}
-
-void PlayerWindow::AnswerLabelClick(int32_t K) {
-  // A step back returns to the screen as it was before this click, the
-  // highlight where it stood included.
-  if (PendingAction == TPendingKind::TakeAnswer && GameOfLoadedQuest && KeepPlayerRecords) {
-    ScreenBeforeAnswer = std::make_unique<TGameScreen>(CaptureScreen());
-  }
-  SelectedAnswer = K;
-  UpdateHighlight();
-  ProcessAction();
-}
-
-void PlayerWindow::AnswerLabelMouseMove(int32_t K) {
-  SelectedAnswer = K;
-  UpdateHighlight();
 }

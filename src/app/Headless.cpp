@@ -108,7 +108,7 @@ void HeadlessLabel::FitSize() {
 
 void HeadlessRichTextBox::SetText(const std::u16string& text) {
   BoxText = text;
-  UnitColors.assign(BoxText.size(), TypingColor);
+  BaseColor = TypingColor;
   ColouringLog.clear();
   SelectionStart = 0;
   SelectionLength = 0;
@@ -131,7 +131,6 @@ void HeadlessRichTextBox::ClearSelection() {
 
 void HeadlessRichTextBox::SetSelectionColor(RgbColor color) {
   ColouringLog.push_back({SelectionStart, SelectionLength, color});
-  std::fill_n(UnitColors.begin() + SelectionStart, SelectionLength, color);
 }
 
 std::vector<std::pair<int, int>> HeadlessRichTextBox::BlueRanges() const {
@@ -145,10 +144,15 @@ std::vector<std::pair<int, int>> HeadlessRichTextBox::BlueRanges() const {
 }
 
 RgbColor HeadlessRichTextBox::ColorAt(int position) const {
-  if (position < 0 || position >= static_cast<int>(UnitColors.size())) {
+  if (position < 0 || position >= static_cast<int>(BoxText.size())) {
     return TypingColor;
   }
-  return UnitColors[position];
+  for (auto range = ColouringLog.rbegin(); range != ColouringLog.rend(); ++range) {
+    if (position >= range->Start && position < range->Start + range->Length) {
+      return range->Color;
+    }
+  }
+  return BaseColor;
 }
 
 void HeadlessTopLevelWindow::SetClientSize(int width, int height) {

@@ -156,7 +156,10 @@ public:
 
 private:
   std::u16string BoxText;
-  std::vector<RgbColor> UnitColors;
+  // The colour of a unit is that of the last colouring over it, else the
+  // typing colour the text was set with: no colour is kept per unit, so a
+  // long text costs the box no more than itself.
+  RgbColor BaseColor = BlackColor;
   std::vector<ColouredRange> ColouringLog;
   int SelectionStart = 0;
   int SelectionLength = 0;

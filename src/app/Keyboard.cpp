@@ -1,6 +1,6 @@
 #include "app/Keyboard.h"
 
-#include "play/PlayerWindow.h"
+#include "app/PlayerWindow.h"
 
 Keyboard::Keyboard(PlayerWindow& Form) : Form(Form) {
   Form.Platform.Window().OnKey = [this](Key key) { KeyPressed(key); };
@@ -46,7 +46,7 @@ void Keyboard::KeyPressed(Key Pressed) {
 
 // An answer can be taken when a click on its label would be delivered.
 bool Keyboard::CanTake(int32_t K) const {
-  if (K < 1 || K > Form.AnswerCount || K > PlayerWindow::MaxAnswers) {
+  if (K < 1 || K > Form.State.AnswerCount || K > PlayerWindow::MaxAnswers) {
     return false;
   }
   const Label* label = Form.AnswerLabels[K];
@@ -64,11 +64,12 @@ void Keyboard::Take(int32_t K) {
 // (the mouse cannot highlight those either) and wrapping at the ends. With
 // nothing highlighted, Down starts at the first answer and Up at the last.
 void Keyboard::MoveHighlight(int32_t Step) {
-  const int32_t count = Form.AnswerCount;
+  const int32_t count = Form.State.AnswerCount;
   if (count <= 0) {
     return;
   }
-  int32_t k = CanTake(Form.SelectedAnswer) ? Form.SelectedAnswer : (Step > 0 ? 0 : count + 1);
+  int32_t k =
+      CanTake(Form.State.SelectedAnswer) ? Form.State.SelectedAnswer : (Step > 0 ? 0 : count + 1);
   for (int32_t tried = 0; tried < count; ++tried) {
     k += Step;
     if (k > count) {
@@ -77,8 +78,7 @@ void Keyboard::MoveHighlight(int32_t Step) {
       k = count;
     }
     if (CanTake(k)) {
-      Form.SelectedAnswer = k;
-      Form.UpdateHighlight();
+      Form.SelectAnswer(k);
       return;
     }
   }
@@ -87,12 +87,12 @@ void Keyboard::MoveHighlight(int32_t Step) {
 // A continue or closing answer arrives with nothing selected (the list was
 // cleared for it); being the only answer, it is what Enter means.
 void Keyboard::TakeHighlighted() {
-  if (CanTake(Form.SelectedAnswer)) {
-    Take(Form.SelectedAnswer);
+  if (CanTake(Form.State.SelectedAnswer)) {
+    Take(Form.State.SelectedAnswer);
     return;
   }
   int32_t only = 0;
-  for (int32_t k = 1; k <= Form.AnswerCount; ++k) {
+  for (int32_t k = 1; k <= Form.State.AnswerCount; ++k) {
     if (CanTake(k)) {
       if (only != 0) {
         return;

@@ -2,8 +2,8 @@
 #include <system_error>
 
 #include "app/PathConfig.h"
+#include "app/PlayerWindow.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayerWindow.h"
 #include "play/SaveFile.h"
 #include "quest/Quest.h"
 #include "quest/QuestStream.h"
@@ -114,13 +114,26 @@ void PlayerWindow::CreateControls() {
   StatusLabel->SetCaption("Пожалуйста, подождите. Идет подготовка данных.");
 }
 
+PlayerWindow::PlayerWindow(PlatformLayer& Backend, std::optional<uint64_t> Seed)
+    : Platform(Backend) {
+  CreateControls();
+  InitialiseWindow();
+  if (Seed) {
+    State.Random.Seed(*Seed);
+  }
+}
+
+PlayerWindow::~PlayerWindow() = default;
+
 void PlayerWindow::InitialiseWindow() {
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
   CfgFileName =
       error ? std::string(".") + PathDelimiter + "path.cfg" : System::Utf8Of(here / "path.cfg");
-  Game = std::make_unique<Quest>();
-  Random.SeedFromClock();
+  // An empty quest until the first load, so that the engine always has one.
+  LoadedQuest = std::make_shared<Quest>();
+  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
+  State.Random.SeedFromClock();
   // AnswerLabels were filled as the labels were created.
   OpenDialog = Platform.CreateFileOpenDialog();
   OpenDialog->Filter = "Quest Map|*.qm";
@@ -129,42 +142,102 @@ void PlayerWindow::InitialiseWindow() {
 
 void PlayerWindow::WindowShown() {
   SetStoryText(LoadQuestFirst);
-  ParameterPanel->SetCaption("");
-  ClearAnswers();
-  Days = 0;
+  State.Panel.clear();
+  State.AnswerCount = 0;
+  State.SelectedAnswer = -1;
+  State.Days = 0;
+  Render();
 }
 
 void PlayerWindow::WindowClosing() {
   AutosaveOnClose();
-  if (InContinueWait) {
-    AbandonTurn = true;
+  Rules->DropWaitingTurn(State);
+}
+
+void PlayerWindow::Show(GameEvents& Events, bool WasWaiting) {
+  (void)WasWaiting;
+  bool close = false;
+  for (const GameEvent& event : Events) {
+    if (event.What == GameEvent::Kind::Message) {
+      Platform.ShowMessage(event.Text);
+    } else {
+      close = true;
+    }
+  }
+  Events.clear();
+  Render();
+  if (State.StoryLog.size() != DrawnStoryLogSize) {
+    StoryLogChanged();
+  }
+  if (close) {
+    Platform.Window().Close();
+    return;
+  }
+  if (State.WaitingForContinue() && OnContinueWait) {
+    OnContinueWait();
   }
 }
 
-bool PlayerWindow::DeferWhileWaiting(void (PlayerWindow::*Command)()) {
-  return DeferWhileWaiting([this, Command] { (this->*Command)(); });
+void PlayerWindow::AnswerLabelClick(int32_t K) {
+  const bool wasWaiting = State.WaitingForContinue();
+  // The "Далее" of the start's own turn is not yet the game's first answer.
+  if (!(StartWaiting && wasWaiting)) {
+    AwaitingFirstAnswer = false;
+  }
+  GameEvents events;
+  Rules->ClickAnswer(State, K, events);
+  Show(events, wasWaiting);
+  if (State.WaitingForContinue() || Platform.Window().Closed()) {
+    return; // the turn goes on after "Далее"
+  }
+  if (StartWaiting) {
+    StartWaiting = false;
+    FinishStart();
+    return;
+  }
+  AutosaveAfterTurn();
 }
 
-bool PlayerWindow::DeferWhileWaiting(std::function<void()> Command) {
-  if (!InContinueWait) {
-    return false;
+void PlayerWindow::ContinueEveryWait() {
+  Platform.OnIdle = [this, answering = false]() mutable {
+    if (answering) {
+      return; // the clicks below are events too
+    }
+    answering = true;
+    while (WaitingForContinue() && !Platform.Window().Closed()) {
+      Platform.Deliver([this] { AnswerLabelClick(1); });
+    }
+    answering = false;
+  };
+}
+
+void PlayerWindow::AnswerLabelMouseMove(int32_t K) {
+  SelectAnswer(K);
+}
+
+void PlayerWindow::SelectAnswer(int32_t K) {
+  Rules->PointAtAnswer(State, K);
+  Render();
+}
+
+void PlayerWindow::StepBack() {
+  if (!CanStepBack()) {
+    return;
   }
-  AbandonTurn = true;
-  Platform.Post(std::move(Command));
-  return true;
+  StartWaiting = false;
+  Rules->StepBack(State);
+  Render();
+  StoryLogChanged();
+  AutosaveAfterTurn();
 }
 
 void PlayerWindow::LoadButtonClick() {
   // The dialog comes first: cancelling it leaves everything as it was, a
-  // turn waiting for "Далее" included. Only a chosen file gives that turn up.
+  // turn waiting for "Далее" included.
   if (!ChooseQuestFile()) {
     return;
   }
-  const std::string name = OpenDialog->FileName;
-  if (DeferWhileWaiting([this, name] { LoadChosenQuest(name); })) {
-    return;
-  }
-  LoadChosenQuest(name);
+  LoadChosenQuest(OpenDialog->FileName);
 }
 
 bool PlayerWindow::ChooseQuestFile() {
@@ -184,12 +257,14 @@ bool PlayerWindow::ChooseQuestFile() {
 }
 
 void PlayerWindow::LoadChosenQuest(const std::string& name) {
-  ParameterPanel->SetCaption("");
+  State.Panel.clear();
+  Render();
   try {
     LoadQuestFile(name);
   } catch (const Exception& failure) {
     // What happened first, in plain words; the detail after it is for a
-    // report. Nothing of the quest, the game or the screen has changed.
+    // report. Nothing of the quest or the game has changed, a turn waiting
+    // for "Далее" included.
     std::string problem = ReadProblemInPlainWords(name);
     if (problem.empty()) {
       problem = "файл повреждён";
@@ -218,42 +293,49 @@ void PlayerWindow::LoadChosenQuest(const std::string& name) {
   }
   OpenDialog->InitialFolder = WideToAnsi(TrimText(AnsiToWide(folder)));
 
-  if (FindStartLocation()) {
+  GameEvents events;
+  if (Rules->FindStartLocation(events)) {
+    Show(events, false);
     Platform.Window().SetCaption(std::string(WindowTitle) + " -  < " + name + " >");
     SetStoryText(QuestLoaded);
     StartButton->SetVisible(true);
     OfferAutosave();
   } else {
+    Show(events, false);
     StartButton->SetVisible(false);
     SetStoryText(LoadQuestFirst);
   }
 }
 
-// The file is read into a quest of its own and takes the place of Game only
-// once it has loaded whole, so a broken file leaves the game in play, the
-// quest to restart from and everything on screen as they were.
+// The file is read into a quest of its own and takes the place of the one
+// loaded only once it has loaded whole, so a broken file leaves the game in
+// play, the quest to restart from and everything on screen as they were.
 void PlayerWindow::LoadQuestFile(const std::string& FileName) {
   std::vector<uint8_t> bytes = ReadWholeFile(FileName);
   const uint64_t fingerprint = Fingerprint(bytes);
   QuestReader reader(FileName, std::move(bytes));
-  auto loaded = std::make_unique<Quest>();
+  auto loaded = std::make_shared<Quest>();
   loaded->LoadFromReader(reader);
-  Game = std::move(loaded);
   // The game in play belonged to the quest just replaced.
+  Rules->DropWaitingTurn(State);
+  LoadedQuest = loaded;
+  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
   QuestFingerprint = fingerprint;
   QuestFileName = FileBaseName(FileName);
-  GameOfLoadedQuest = false;
-  GameOver = false;
+  State.Active = false;
+  State.GameOver = false;
   AutosaveFailureShown = false;
   AwaitingFirstAnswer = false;
-  ForgetSteps();
-  StoryLogEntries.clear();
+  StartWaiting = false;
+  GameRules::ForgetSteps(State);
+  // The game's text choices pointed into the quest just replaced.
+  State.CurrentText.clear();
+  State.StoryLog.clear();
+  State.PanelMemo = {};
+  State.AnswerCount = 0;
+  State.SelectedAnswer = -1;
+  Render();
   StoryLogChanged();
-  CompileQuest();
-  PanelCacheValid = false;
-  LoadedRanger = Game->Ranger.Text;
-  LoadedDescription = Game->QuestDescription.Text;
-  ClearAnswers();
 }
 
 void PlayerWindow::StartButtonClick() {
@@ -262,34 +344,45 @@ void PlayerWindow::StartButtonClick() {
       !Platform.AskYesNo(WindowTitle, RestartQuestion, DefaultAnswer::No)) {
     return;
   }
-  if (DeferWhileWaiting(&PlayerWindow::StartNewGame)) {
-    return;
-  }
   StartNewGame();
 }
 
 void PlayerWindow::StartNewGame() {
-  ParameterPanel->SetCaption("");
+  Rules->DropWaitingTurn(State);
+  StartWaiting = false;
+  State.Panel.clear();
+  Render();
   std::string name;
   if (!Platform.AskForText(WindowTitle, "Введите ваше имя", name)) {
     name.clear();
   }
-  Days = 0;
-  Game->Ranger.Text = LoadedRanger;
-  Game->QuestDescription.Text = LoadedDescription;
-  GameOfLoadedQuest = false; // until StartGame has set the new game up
-  PanelCacheValid = false;
+  State.Days = 0;
+  State.Ranger = LoadedQuest->Ranger.Text;
+  State.QuestDescription = LoadedQuest->QuestDescription.Text;
+  State.Active = false; // until the start has set the new game up
+  State.PanelMemo.Valid = false;
   if (!name.empty()) {
-    Game->Ranger.Text = AnsiToWide(name);
+    State.Ranger = AnsiToWide(name);
   }
-  Game->QuestDescription.Text = SubstituteTags(Game->QuestDescription.Text, false);
-  Platform.ShowMessage(WideToAnsi(TrimText(Game->QuestDescription.Text)));
+  State.QuestDescription = Rules->SubstituteTags(State, State.QuestDescription, false);
+  Platform.ShowMessage(WideToAnsi(TrimText(State.QuestDescription)));
   StatusPanel->SetVisible(true);
   StatusPanel->Repaint();
   StatusLabel->Repaint();
-  FindStartLocation();
-  StartGame();
+  GameEvents events;
+  Rules->FindStartLocation(events);
+  Rules->StartGame(State, events);
   StatusPanel->SetVisible(false);
+  StatusPanel->Repaint();
+  StartWaiting = State.WaitingForContinue();
+  Show(events, false);
+  StoryLogChanged();
+  if (!StartWaiting && !Platform.Window().Closed()) {
+    FinishStart();
+  }
+}
+
+void PlayerWindow::FinishStart() {
   // The game given up stays in the autosave until this one's first answer.
   AwaitingFirstAnswer = true;
   if (!HasAutosave()) {

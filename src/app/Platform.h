@@ -214,31 +214,14 @@ public:
   std::function<void(Key)> OnKey;
 };
 
-// Thrown by the engine from its continue wait to abandon the suspended turn.
-// Event delivery swallows it silently: the turn has unwound and nothing more
-// of it runs; then the events posted meanwhile run.
-class ETurnAbandoned : public std::exception {
-public:
-  const char* what() const noexcept override { return "turn abandoned"; }
-};
-
 // The application object: control factory, dialogs and the message pump.
 //
 // Events. Every callback runs through Deliver: an exception escaping it is
 // shown in a message box with its text and the window goes on (as the GUI
-// framework does); ETurnAbandoned is swallowed. Post queues work to run after
-// the outermost event being delivered has finished, never inside a nested
-// pump.
-//
-// The continue wait. The engine waits for "Далее" with
-//     while (!Proceeded) { platform.ProcessEvents(); if (abandon) throw ETurnAbandoned(); }
-// ProcessEvents handles the events waiting (blocking until one arrives in
-// the Qt backend); a click on the continue answer arrives there. A load or
-// start command clicked during the wait must not run inside it: the engine
-// sets its abandon flag and Posts the command; closing the window sets the
-// flag too (the window then reports Closed). When the flag is seen the wait
-// throws ETurnAbandoned, the turn unwinds to the event that started it, and
-// the posted command runs after that, as a turn of its own.
+// framework does). Post queues work to run after the outermost event being
+// delivered has finished. The engine never waits inside an event: a turn
+// that waits for "Далее" returns, suspended in the game, and the click on
+// "Далее" is an event like any other.
 class PlatformLayer {
 public:
   virtual ~PlatformLayer() = default;
@@ -289,6 +272,9 @@ public:
   // True while an event is being delivered (so a nested pump is running when
   // a second one arrives).
   bool Delivering() const { return DeliveryDepth > 0; }
+  // Called once an outermost event and the work it posted are done: the
+  // window waits for its user again (a scripted user acts then).
+  std::function<void()> OnIdle;
 
 private:
   void RunOne(const std::function<void()>& handler);

@@ -32,8 +32,6 @@ void Control::SetHeight(int height) {
 void PlatformLayer::RunOne(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const ETurnAbandoned&) {
-    // The turn unwound on purpose; nothing to report.
   } catch (const std::exception& error) {
     ShowMessage(error.what(), MessageKind::Error);
   } catch (...) {
@@ -59,6 +57,9 @@ void PlatformLayer::Deliver(const std::function<void()>& handler) {
     ++DeliveryDepth;
     RunOne(work);
     --DeliveryDepth;
+  }
+  if (OnIdle) {
+    OnIdle();
   }
 }
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/Headless.h"
+#include "app/PlayerWindow.h"
 #include "cli/Arguments.h"
 #include "cli/Command.h"
-#include "play/PlayerWindow.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
 #include "support/system/System.h"
@@ -63,7 +63,7 @@ public:
       : Platform(platform), Form(form), Colour(colour) {}
 
   // The story box, with its blue characters coloured.
-  std::string StoryText() const {
+  std::string StoryBoxText() const {
     const std::u16string text = Form.StoryBox->Text();
     const auto* box = dynamic_cast<const HeadlessRichTextBox*>(Form.StoryBox);
     if (!Colour || box == nullptr) {
@@ -95,7 +95,7 @@ public:
   }
 
   void PrintScreen() {
-    std::string out = "\n" + StoryText() + "\n";
+    std::string out = "\n" + StoryBoxText() + "\n";
     const std::string panel = Trimmed(TerminalText(Form.ParameterPanel->Caption()));
     if (!panel.empty()) {
       out += "\n" + Framed(panel) + "\n";
@@ -159,23 +159,6 @@ public:
     return true;
   }
 
-  // The pump of the continue wait: Enter (or the number 1) goes on.
-  bool Pump() {
-    if (!WaitShown) {
-      PrintScreen();
-      WaitShown = true;
-    }
-    std::string line;
-    if (!ReadLine("[Enter — Далее] ", line)) {
-      return false;
-    }
-    if (line.empty()) {
-      Platform.Click(Form.AnswerLabels[1]);
-      return true;
-    }
-    return Perform(line);
-  }
-
   // Moves until the player leaves or input ends. A game without answers
   // left is over: it can be played again.
   void Run() {
@@ -185,6 +168,20 @@ public:
       }
       PrintScreen();
       std::string line;
+      if (Form.WaitingForContinue()) {
+        // Enter (or the number 1) goes on; input that ends leaves the game
+        // as a closed window leaves it.
+        if (!ReadLine("[Enter — Далее] ", line)) {
+          Platform.CloseByUser();
+          return;
+        }
+        if (line.empty()) {
+          Platform.Click(Form.AnswerLabels[1]);
+        } else if (!Perform(line)) {
+          return;
+        }
+        continue;
+      }
       if (VisibleAnswers().empty()) {
         if (!ReadLine("Игра окончена. н — сыграть снова, Enter — выйти. ", line) ||
             (line != "н" && line != "n") || !Perform(line)) {
@@ -199,8 +196,6 @@ public:
       } while (line.empty());
     }
   }
-
-  bool WaitShown = false;
 
 private:
   static std::string Framed(const std::string& text) {
@@ -238,8 +233,6 @@ int RunPlay(const PlayOptions& Options) {
   }
   TerminalPlay play(platform, *form, UseColour());
   platform.OnMessage = [&play](const HeadlessMessage& message) { play.PrintMessage(message.Text); };
-  platform.SetPump([&play] { return play.Pump(); });
-  form->OnContinueWait = [&play] { play.WaitShown = false; };
   // A game left unfinished is offered again the next time.
   form->AutosaveEnabled = true;
   // A person at the keys is asked before a restart throws a game away.

@@ -41,7 +41,7 @@ std::string Percent(double Share) {
   return text;
 }
 
-std::string CountLine(const std::string& Label, int64_t Count, const TSimulationReport& Report) {
+std::string CountLine(const std::string& Label, int64_t Count, const SimulationReport& Report) {
   char text[64];
   std::snprintf(text, sizeof text, "%9lld %s  ", static_cast<long long>(Count),
                 Percent(Report.Share(Count)).c_str());
@@ -53,7 +53,7 @@ std::string ParameterName(const Quest& Model, int32_t N) {
   return "parameter " + std::to_string(N) + (name.empty() ? "" : " (" + name + ")");
 }
 
-std::string Replay(const std::string& QuestPath, const TGameReplay& Game) {
+std::string Replay(const std::string& QuestPath, const GameReplay& Game) {
   std::string line =
       "rozez-quest transcript '" + QuestPath + "' --seed " + std::to_string(Game.Seed);
   if (!Game.Answers.empty()) {
@@ -62,7 +62,7 @@ std::string Replay(const std::string& QuestPath, const TGameReplay& Game) {
   return line;
 }
 
-void PrintText(const std::string& QuestFile, const Quest& Model, const TSimulationReport& R) {
+void PrintText(const std::string& QuestFile, const Quest& Model, const SimulationReport& R) {
   std::cout << "Quest: " << QuestFile << '\n';
   std::cout << "Games: " << R.Runs << " (seed " << R.Seed << ", " << R.Jobs
             << (R.Jobs == 1 ? " thread" : " threads") << ", step limit " << R.MaxSteps << ")\n";
@@ -168,18 +168,18 @@ Json CountsToJson(const std::map<int32_t, int64_t>& Counts) {
   return object;
 }
 
-Json SpreadToJson(const TSimulationSpread& Spread) {
+Json SpreadToJson(const SimulationSpread& Spread) {
   return Json{{"median", Spread.Median}, {"p90", Spread.Percentile90}, {"max", Spread.Max}};
 }
 
-Json ReplayToJson(const std::optional<TGameReplay>& Game) {
+Json ReplayToJson(const std::optional<GameReplay>& Game) {
   if (!Game) {
     return nullptr;
   }
   return Json{{"run", Game->Run}, {"seed", Game->Seed}, {"answers", Game->AnswerList()}};
 }
 
-void PrintJson(const std::string& QuestFile, const TSimulationReport& R) {
+void PrintJson(const std::string& QuestFile, const SimulationReport& R) {
   Json report;
   report["quest"] = QuestFile;
   report["runs"] = R.Runs;
@@ -218,7 +218,7 @@ void PrintJson(const std::string& QuestFile, const TSimulationReport& R) {
   std::cout << report.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
-int RunSimulate(const std::string& QuestPath, TSimulationOptions options, bool json) {
+int RunSimulate(const std::string& QuestPath, SimulationOptions options, bool json) {
   // Progress only where someone watches it.
   const bool terminal = System::IsTerminal(stderr);
   if (terminal) {
@@ -232,7 +232,7 @@ int RunSimulate(const std::string& QuestPath, TSimulationOptions options, bool j
     LoadMessageTexts();
     auto game = std::make_unique<Quest>();
     game->LoadFromFile(QuestPath);
-    const TSimulationReport report = SimulateQuest(*game, options);
+    const SimulationReport report = SimulateQuest(*game, options);
     if (terminal) {
       std::fprintf(stderr, "\r\033[K");
     }
@@ -279,11 +279,11 @@ CLI::Option* AddCount(CLI::App& Command, const std::string& Name, int64_t Low, i
 std::function<int()> DefineSimulate(CLI::App& Command) {
   struct SimulateSetup {
     std::string QuestPath;
-    TSimulationOptions Options;
+    SimulationOptions Options;
     bool AsJson = false;
   };
   auto setup = std::make_shared<SimulateSetup>();
-  TSimulationOptions& options = setup->Options;
+  SimulationOptions& options = setup->Options;
   Command.add_option("QUEST", setup->QuestPath, "The quest map file (.qm)")->required();
   AddCount(
       Command, "--runs", 1, 10000000, [&options](int64_t n) { options.Runs = n; },

@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Headless.h"
+#include "app/PlayerWindow.h"
 #include "cli/Arguments.h"
 #include "cli/Command.h"
-#include "play/PlayerWindow.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
 
@@ -73,12 +73,12 @@ public:
       }
     }
     screen["answers"] = answers;
-    screen["state"] = Form.GameState;
-    screen["loc"] = Form.CurLocation;
-    screen["days"] = Form.Days;
+    screen["state"] = Form.State.Phase;
+    screen["loc"] = Form.State.CurLocation;
+    screen["days"] = Form.State.Days;
     Json values = Json::array();
     for (int32_t i = 1; i <= PlayerWindow::ParameterCount; ++i) {
-      values.push_back(Form.ParValues[i]);
+      values.push_back(Form.State.ParValues[i]);
     }
     screen["values"] = values;
     WriteLine(screen);
@@ -114,15 +114,6 @@ public:
         WriteScreen();
       }
     }
-  }
-
-  // The pump of the continue wait: the next token is the user's next action.
-  bool Pump() {
-    if (Next >= Tokens.size()) {
-      return false;
-    }
-    PerformNext();
-    return true;
   }
 
 private:
@@ -167,8 +158,6 @@ int RunTranscript(const TranscriptOptions& Options) {
   platform.Window().Show();
 
   Transcript transcript(platform, *form, SplitTokens(Options.Answers));
-  platform.SetPump([&transcript] { return transcript.Pump(); });
-  form->OnContinueWait = [&transcript] { transcript.WriteScreen(); };
 
   platform.OpenDialogAnswer = Options.QuestPath;
   platform.InputAnswer = Options.Name;

@@ -186,25 +186,25 @@ std::string FormatNumber(long double value) {
 namespace {
 // Each search finds the leftmost match at or after the scan position, which
 // is where a character-by-character scan would match next.
-template <class TText>
-TText ReplaceEvery(const TText& Text, const TText& Pattern, const TText& Replacement) {
+template <class TextType>
+TextType ReplaceEvery(const TextType& Text, const TextType& Pattern, const TextType& Replacement) {
   if (Text.empty() || Pattern.empty() || Text.size() < Pattern.size()) {
     return Text;
   }
   size_t found = Text.find(Pattern);
-  if (found == TText::npos) {
+  if (found == TextType::npos) {
     return Text;
   }
-  TText result;
+  TextType result;
   result.reserve(Text.size());
   size_t start = 0;
-  while (found != TText::npos) {
+  while (found != TextType::npos) {
     result.append(Text, start, found - start);
     result += Replacement;
     start = found + Pattern.size();
     found = Text.find(Pattern, start);
   }
-  result.append(Text, start, TText::npos);
+  result.append(Text, start, TextType::npos);
   return result;
 }
 } // namespace

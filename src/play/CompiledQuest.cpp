@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "quest/Quest.h"
 #include "support/CodePage.h"
@@ -27,7 +28,8 @@ template <typename Visit> void ForEachBraceItem(const std::u16string& Text, Visi
 
 } // namespace
 
-CompiledQuest::CompiledQuest(const Quest& Model) {
+CompiledQuest::CompiledQuest(std::shared_ptr<const Quest> Shared) : Source(std::move(Shared)) {
+  const Quest& Model = *Source;
   const int32_t locationCount = std::clamp(Model.LocationCount, 0, Quest::MaxLocations);
   const int32_t pathCount = std::clamp(Model.PathCount, 0, Quest::MaxPaths);
   LocationByNumber.reserve(static_cast<size_t>(locationCount));

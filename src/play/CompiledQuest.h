@@ -6,6 +6,7 @@
 // never changes after it is built, so any number of games and threads can read it at once.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +19,11 @@ class RandomGenerator;
 
 class CompiledQuest {
 public:
-  explicit CompiledQuest(const Quest& Model);
+  // Keeps the model: the rules read the rest of the quest from it, and it
+  // must not change while the compiled quest lives.
+  explicit CompiledQuest(std::shared_ptr<const Quest> Model);
+
+  const Quest& Model() const { return *Source; }
 
   // The highest slot whose location has this number (as the quest's own
   // look-up answers); 0 when there is none.
@@ -86,6 +91,7 @@ private:
   // formula made for it.
   int32_t AddEncodedFormula(const std::u16string& Text);
 
+  std::shared_ptr<const Quest> Source;
   std::vector<CompiledPath> Paths;           // path slot j at j - 1
   std::vector<int32_t> LocationChangesBegin; // location slot i at i - 1
   std::vector<CompiledFormula> TextFormulas; // location slot i at i - 1

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-using TParValues = std::array<int32_t, 49>;
-using TParSwitches = std::array<bool, 49>;
+using ParameterValues = std::array<int32_t, 49>;
+using ParameterSwitches = std::array<bool, 49>;
 
 // What the next click on an answer does (save files hold its number).
-enum class TPendingKind : int32_t {
+enum class PendingKind : int32_t {
   None = 0,
   TakeAnswer = 1,
   SuccessMessage = 2,
@@ -24,35 +24,35 @@ enum class TPendingKind : int32_t {
 // One text of the story box. Blue holds the blue spans as they were
 // coloured: 1-based start in UTF-16 units, length; empty spans included.
 // In the story log, Answer marks the answer the player chose between texts.
-struct TStoryText {
+struct StoryText {
   std::u16string Text;
   std::vector<std::pair<int32_t, int32_t>> Blue;
   bool Answer = false;
-  bool operator==(const TStoryText&) const = default;
+  bool operator==(const StoryText&) const = default;
 };
 
 // One visible answer label: the path behind it, its caption (with the
 // leading hyphen and blank) and whether it can be clicked.
-struct TShownAnswer {
+struct ShownAnswer {
   int32_t PathIndex = 0;
   std::string Caption;
   bool Enabled = true;
-  bool operator==(const TShownAnswer&) const = default;
+  bool operator==(const ShownAnswer&) const = default;
 };
 
 // One row of the step history.
-struct THistoryRow {
-  TParValues Values{};
-  TParSwitches Visible{};
+struct HistoryRow {
+  ParameterValues Values{};
+  ParameterSwitches Visible{};
   int32_t Location = 0;
   int32_t LocIndex = 0;
   int32_t Path = 0;
   int32_t Days = 0;
-  bool operator==(const THistoryRow&) const = default;
+  bool operator==(const HistoryRow&) const = default;
 };
 
 // The small part of a game: its scalar members and what the screen shows.
-struct TGameScreen {
+struct GameScreen {
   int32_t GameState = 0;
   int32_t CurLocation = 0;
   int32_t CurPath = 0;
@@ -61,24 +61,24 @@ struct TGameScreen {
   int32_t CriticalPar = 0;
   int32_t LastLocIndex = 0;
   int32_t LastPathIndex = 0;
-  int32_t HistoryTop = -1;
+  int32_t TopHistoryRow = -1;
   int32_t HistoryRowsUsed = -1; // highest history row written in this game
-  TPendingKind Pending = TPendingKind::None;
-  TParValues ParValues{};
-  TParValues PathBefore{};
-  TParSwitches ParVisible{};
+  PendingKind Pending = PendingKind::None;
+  ParameterValues ParValues{};
+  ParameterValues PathBefore{};
+  ParameterSwitches ParVisible{};
   std::u16string CriticalText;
-  std::u16string SDTText;
+  std::u16string ComposedStory;
   bool NeedContinue = false;
   bool Proceeded = false;
   bool UndoButtonEnabled = false;
   bool GameOver = false;
   // The story box; Coloured: it was filled through the coloured display
   // (so its text was coloured black first and its spans blue).
-  TStoryText Story;
+  StoryText Story;
   bool StoryColoured = false;
   std::string Panel;
-  std::vector<TShownAnswer> Answers;    // labels 1..AnswerCount
+  std::vector<ShownAnswer> Answers;     // labels 1..AnswerCount
   std::array<int32_t, 51> AnswerPath{}; // 1..50
   int32_t SelectedAnswer = -1;
   int32_t HighlightedAnswer = 0;
@@ -87,26 +87,26 @@ struct TGameScreen {
 
 // What one answer changed in the large tables, recorded before each change
 // so that a step back can put the old contents back, newest first.
-struct TStepBackRecord {
-  TGameScreen Screen; // the game as it stood when the answer was clicked
+struct StepBackRecord {
+  GameScreen Screen; // the game as it stood when the answer was clicked
   std::vector<std::pair<int32_t, int32_t>> Passes; // path, passes before
-  struct TLocationText {
+  struct LocationText {
     int32_t Location = 0; // index
     int32_t NextText = 1;
     std::u16string CurrentText;
   };
-  std::vector<TLocationText> Texts;                         // first change of each location only
-  std::vector<std::pair<int32_t, THistoryRow>> HistoryRows; // row, contents before
+  std::vector<LocationText> Texts;                         // first change of each location only
+  std::vector<std::pair<int32_t, HistoryRow>> HistoryRows; // row, contents before
 };
 
 // A whole game: the screen plus the large tables, as a save file holds it.
-struct TSavedGame {
+struct SavedGame {
   // The file name of the quest it was played in, to name it to the player.
   std::u16string QuestName;
   uint32_t RandomState = 0;
   std::u16string Ranger;
   std::u16string QuestDescription;
-  TGameScreen Screen;
+  GameScreen Screen;
   // Per location 1..LocationCount (element 0 unused).
   std::vector<int32_t> NextText;
   std::vector<std::u16string> CurrentText;
@@ -114,8 +114,8 @@ struct TSavedGame {
   // only cell of its column that a game ever sets (element 0 unused).
   std::vector<int32_t> Passes;
   // Rows 0..Screen.HistoryRowsUsed.
-  std::vector<THistoryRow> HistoryRows;
-  std::vector<TStoryText> StoryLog;
+  std::vector<HistoryRow> HistoryRows;
+  std::vector<StoryText> StoryLog;
   // The steps back, oldest first (a file written without them has none).
-  std::vector<TStepBackRecord> Steps;
+  std::vector<StepBackRecord> Steps;
 };

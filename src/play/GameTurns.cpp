@@ -3,7 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "play/PlayerWindow.h"
+#include "formula/Range.h"
+#include "play/Turn.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
@@ -50,311 +51,401 @@ const char* const TooManyStartLocations = "Слишком много начал�
 
 } // namespace
 
-bool PlayerWindow::FindStartLocation() {
-  const int32_t number = SearchStartLocation(*Game);
+Turn::Turn(const CompiledQuest& Quest, GameState& Game, RuleScratch& Buffers, GameEvents& Out)
+    : Compiled(Quest), Model(Quest.Model()), G(Game), S(Buffers), Events(Out) {}
+
+void Turn::Message(std::string Text) {
+  Events.push_back({GameEvent::Kind::Message, std::move(Text)});
+}
+
+bool GameRules::FindStartLocation(GameEvents& Events) const {
+  const int32_t number = SearchStartLocation(Model());
   if (number == 0) {
-    Platform.ShowMessage(NoStartLocation);
+    Events.push_back({GameEvent::Kind::Message, NoStartLocation});
     return false;
   }
   if (number == -1) {
-    Platform.ShowMessage(TooManyStartLocations);
+    Events.push_back({GameEvent::Kind::Message, TooManyStartLocations});
     return false;
   }
   return true;
 }
 
-void PlayerWindow::StartGame() {
-  ForgetSteps();
-  HighlightedAnswer = 0;
-  CurPath = 0;
-  ParVisible.fill(true);
-  const int32_t locationCount = std::min(Game->LocationCount, MaxLocations);
-  const int32_t pathCount = std::min(Game->PathCount, MaxPaths);
-  NextText.assign(static_cast<size_t>(locationCount), 1);
-  // Emptied in place: the texts keep their storage from game to game.
-  CurrentText.resize(static_cast<size_t>(locationCount));
-  for (std::u16string& text : CurrentText) {
-    text.clear();
-  }
-  if (!Compiled) {
-    CompileQuest();
-  }
-  PanelCacheValid = false;
-  Passes.assign(static_cast<size_t>(pathCount), 0);
+void Turn::StartGame() {
+  GameRules::ForgetSteps(G);
+  G.Waiting = {};
+  G.HighlightedAnswer = 0;
+  G.CurPath = 0;
+  G.ParVisible.fill(true);
+  const int32_t locationCount = std::min(Model.LocationCount, MaxLocations);
+  const int32_t pathCount = std::min(Model.PathCount, MaxPaths);
+  G.NextText.assign(static_cast<size_t>(locationCount), 1);
+  G.CurrentText.assign(static_cast<size_t>(locationCount), {});
+  G.PanelMemo.Valid = false;
+  G.Passes.assign(static_cast<size_t>(pathCount), 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
-    const Path& path = *Game->Paths[j];
+    const Path& path = *Model.Paths[j];
     // Looked up for every path, so that one out of a missing location is
     // reported at the start.
     const int32_t from = LocationIndexOf(path.FromLocation);
     if (from > 0) {
-      Passes[j - 1] = path.PassLimit != 0 ? path.PassLimit : UnlimitedPasses;
+      G.Passes[j - 1] = path.PassLimit != 0 ? path.PassLimit : UnlimitedPasses;
     }
   }
-  HistoryHasSteps = false;
-  PathsTaken = 0;
-  HistoryTop = -1;
-  History[0].Location = -100;
-  HistoryRowsUsed = 0;
+  G.HistoryHasSteps = false;
+  G.PathsTaken = 0;
+  G.TopHistoryRow = -1;
+  G.History[0].Location = -100;
+  G.HistoryRowsUsed = 0;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
-    ParVisible[i] = Game->Parameters[i].Active != 0 && Game->Parameters[i].Hidden == 0;
+    G.ParVisible[i] = Model.Parameters[i].Active != 0 && Model.Parameters[i].Hidden == 0;
   }
-  CurLocation = SearchStartLocation(*Game);
-  if (CurLocation == 0) {
-    Platform.ShowMessage(NoStartLocation);
-    Platform.Window().Close();
+  G.CurLocation = SearchStartLocation(Model);
+  if (G.CurLocation == 0 || G.CurLocation == -1) {
+    Message(G.CurLocation == 0 ? NoStartLocation : TooManyStartLocations);
+    Events.push_back({GameEvent::Kind::CloseWindow, {}});
     return;
   }
-  if (CurLocation == -1) {
-    Platform.ShowMessage(TooManyStartLocations);
-    Platform.Window().Close();
-    return;
-  }
-  GameState = StateJustStarted;
-  GameOfLoadedQuest = true;
-  GameOver = false;
-  StoryLogEntries.clear();
-  StoryLogChanged();
+  G.Phase = StateJustStarted;
+  G.Active = true;
+  G.GameOver = false;
+  G.StoryLog.clear();
   for (int32_t i = 1; i <= ParameterCount; ++i) {
-    const Parameter& parameter = Game->Parameters[i];
-    ParValues[i] = parameter.StartRange.Count > 0 ? StartValueFrom(DrawFrom(parameter.StartRange))
-                                                  : parameter.StartValue;
+    const Parameter& parameter = Model.Parameters[i];
+    G.ParValues[i] = parameter.StartRange.Count > 0 ? StartValueFrom(DrawFrom(parameter.StartRange))
+                                                    : parameter.StartValue;
   }
   BuildParameterPanel();
-  History[0].Path = 0;
-  PendingAction = TPendingKind::TakeAnswer;
-  ColorSpanCount = 0;
-  NeedContinue = false;
-  SDTText.clear();
+  G.History[0].Path = 0;
+  G.PendingAction = PendingKind::TakeAnswer;
+  S.ColorSpanCount = 0;
+  G.NeedContinue = false;
+  G.ComposedStory.clear();
+  G.ComposedIsShown = false;
   SetStoryText(u"");
-  StatusPanel->SetVisible(false);
-  StatusPanel->Repaint();
-  EnterLocation();
-  StatusPanel->SetVisible(false);
-  StatusPanel->Repaint();
+  FollowArrivals(0);
 }
 
-void PlayerWindow::EnterLocation() {
-  FollowArrivals();
-}
-
-void PlayerWindow::TakeAnswer() {
-  if (TakePath()) {
-    FollowArrivals();
+void Turn::ProcessAction() {
+  // An answer that may take a path: the screen as it stands now is what a
+  // step back returns to; TakePath files it once the path is taken.
+  const bool answer = G.PendingAction == PendingKind::TakeAnswer && G.Active && G.KeepPlayerRecords;
+  if (answer && !G.ScreenBeforeAnswer) {
+    G.ScreenBeforeAnswer = CaptureScreen();
+  }
+  if (G.Phase == StateJustStarted) {
+    G.Phase = StateWalking;
+  }
+  G.NeedContinue = false;
+  switch (G.PendingAction) {
+  case PendingKind::TakeAnswer:
+    TakeAnswer();
+    break;
+  case PendingKind::SuccessMessage:
+    SuccessMessage();
+    break;
+  case PendingKind::FailMessage:
+    FailMessage();
+    break;
+  case PendingKind::Proceed:
+    ResumeTurn();
+    break;
+  case PendingKind::None:
+    break;
+  }
+  // A turn that has ended closes its step back record; a waiting one keeps
+  // it open until it ends or is dropped.
+  if (!G.WaitingForContinue()) {
+    G.ScreenBeforeAnswer.reset();
+    G.RecordOpen = false;
   }
 }
 
-void PlayerWindow::FollowArrivals() {
-  for (int32_t depth = 0; ArriveAtLocation(depth) == Arrival::TakesAutomaticPath; ++depth) {
-    if (!TakePath()) {
+void Turn::TakeAnswer() {
+  if (TakePath(0) == PathTaken::Taken) {
+    FollowArrivals(0);
+  }
+}
+
+void Turn::FollowArrivals(int32_t Depth) {
+  FollowFrom(ArriveAtLocation(Depth), Depth);
+}
+
+void Turn::FollowFrom(Arrival First, int32_t Depth) {
+  for (Arrival arrival = First; arrival == Arrival::TakesAutomaticPath;
+       arrival = ArriveAtLocation(++Depth)) {
+    if (TakePath(Depth + 1) != PathTaken::Taken) {
       return;
     }
   }
 }
 
-PlayerWindow::Arrival PlayerWindow::ArriveAtLocation(int32_t Depth) {
-  AutoPath = 0;
+void Turn::ResumeTurn() {
+  // The wait is over: the text it held back is shown, and the turn goes on
+  // from where it stopped.
+  if (G.Waiting.Step == WaitingStep::None) {
+    return;
+  }
+  // The text changes places with a buffer of the rules, so that both keep
+  // their storage for the next wait.
+  const SuspendedTurn waiting{
+      G.Waiting.Step, G.Waiting.Depth, G.Waiting.Location, G.Waiting.ValuesBeforeLocation, {}};
+  S.WaitingText.swap(G.Waiting.Text);
+  G.Waiting.Step = WaitingStep::None;
+  G.Proceeded = true;
+  ComposeText(S.WaitingText);
+  RenderText();
+  switch (waiting.Step) {
+  case WaitingStep::PathResult:
+    FinishPath();
+    FollowArrivals(waiting.Depth);
+    break;
+  case WaitingStep::LocationText:
+    FollowFrom(FinishArrival(waiting.Depth, waiting.Location, waiting.ValuesBeforeLocation),
+               waiting.Depth);
+    break;
+  case WaitingStep::FallbackText:
+    G.PendingAction = PendingKind::TakeAnswer;
+    ShowPaths(false);
+    break;
+  case WaitingStep::CriticalSuccess:
+    EndWithSuccess();
+    break;
+  case WaitingStep::CriticalFailure:
+    EndWithFailure();
+    break;
+  case WaitingStep::None:
+    break;
+  }
+}
+
+Turn::Arrival Turn::ArriveAtLocation(int32_t Depth) {
+  G.AutoPath = 0;
   BuildParameterPanel();
 
   // The path's changes first: failure wins, since success is then not
   // even looked at.
-  const bool pathFail = PathFails(CurPath, ParValues, PathBefore);
-  const bool pathSuccess = !pathFail && PathSucceeds(CurPath, ParValues, PathBefore);
+  const bool pathFail = PathFails(G.CurPath, G.ParValues, G.PathBefore);
+  const bool pathSuccess = !pathFail && PathSucceeds(G.CurPath, G.ParValues, G.PathBefore);
   if (pathSuccess) {
-    ShowSuccess();
-    return Arrival::Stays;
+    return ShowSuccess() ? Arrival::Waits : Arrival::Stays;
   }
   if (pathFail) {
-    ShowFail();
-    return Arrival::Stays;
+    return ShowFail() ? Arrival::Waits : Arrival::Stays;
   }
 
-  const int32_t L = LocationIndexOf(CurLocation);
+  const int32_t L = LocationIndexOf(G.CurLocation);
   if (L <= 0) {
     // A location number that names no location: the message was shown by
     // the look-up; the game is left without answers.
     ClearAnswers();
     return Arrival::Stays;
   }
-  Location& location = *Game->Locations[L];
-  const TParValues saved = ParValues;
-  ApplyChanges(ParValues, location.Deltas, {false, L});
+  const Location& location = *Model.Locations[L];
+  const ParameterValues saved = G.ParValues;
+  ApplyChanges(G.ParValues, location.Deltas, {false, L});
   ApplyVisibilityChanges(location.Deltas);
   if (location.TextAsFallback == 0) {
     RecordLocationText(L);
     ChooseText(L);
     // ChooseText keeps its choice trimmed.
-    SubstituteValuesInto(CurrentText[L - 1], true, ShownScratch);
-    ShowText(ShownScratch);
+    if (ShowText(SubstitutedForDisplay(G.CurrentText[L - 1]), WaitingStep::LocationText, Depth, L,
+                 &saved)) {
+      return Arrival::Waits;
+    }
   }
-  Days = AddDays(Days, location.DayCost);
+  return FinishArrival(Depth, L, saved);
+}
+
+Turn::Arrival Turn::FinishArrival(int32_t Depth, int32_t L, const ParameterValues& Before) {
+  const Location& location = *Model.Locations[L];
+  G.Days = AddDays(G.Days, location.DayCost);
   BuildParameterPanel();
 
-  const bool fail = LocationFails(L, ParValues, saved);
-  const bool success = !fail && LocationSucceeds(L, ParValues, saved);
+  const bool fail = LocationFails(L, G.ParValues, Before);
+  const bool success = !fail && LocationSucceeds(L, G.ParValues, Before);
   BuildParameterPanel();
   if (success) {
-    ShowSuccess();
-    return Arrival::Stays;
+    return ShowSuccess() ? Arrival::Waits : Arrival::Stays;
   }
   if (fail) {
-    ShowFail();
-    return Arrival::Stays;
+    return ShowFail() ? Arrival::Waits : Arrival::Stays;
   }
 
   ClearAnswers();
   CheckLocationKind();
-  if (GameState != StateWalking) {
+  if (G.Phase != StateWalking) {
     return Arrival::Stays;
   }
   const int32_t R = ShowPaths(true);
-  AutoPath = R;
+  G.AutoPath = R;
   if (R > 0) {
     // A chain longer than the limit stops silently with no answers.
     return Depth + 1 <= AutoPathChainLimit ? Arrival::TakesAutomaticPath : Arrival::Stays;
   }
   const bool resultTextEmpty =
-      CurPath <= 0 || TrimmedView(Game->Paths[CurPath]->ResultText.Text).empty();
+      G.CurPath <= 0 || TrimmedView(Model.Paths[G.CurPath]->ResultText.Text).empty();
   if (location.TextAsFallback != 0 && resultTextEmpty) {
     RecordLocationText(L);
     ChooseText(L);
     // ChooseText keeps its choice trimmed.
-    SubstituteValuesInto(CurrentText[L - 1], true, ShownScratch);
-    ShowText(ShownScratch);
-    // A wait for "Далее" here leaves the continue action pending, and the
-    // answers offered next would take no path: the game would be stuck.
-    PendingAction = TPendingKind::TakeAnswer;
+    if (ShowText(SubstitutedForDisplay(G.CurrentText[L - 1]), WaitingStep::FallbackText, Depth,
+                 L)) {
+      return Arrival::Waits;
+    }
+    // After a wait for "Далее" the continue action would be left pending
+    // here, and the answers offered next would take no path.
+    G.PendingAction = PendingKind::TakeAnswer;
   }
   ShowPaths(false);
   return Arrival::Stays;
 }
 
-bool PlayerWindow::TakePath() {
-  if (AnswerCount <= 0 && AutoPath <= 0) {
-    return false;
+Turn::PathTaken Turn::TakePath(int32_t NextDepth) {
+  if (G.AnswerCount <= 0 && G.AutoPath <= 0) {
+    return PathTaken::None;
   }
   int32_t P = 0;
-  if (AutoPath > 0) {
-    P = AutoPath;
-  } else if (SelectedAnswer > 0 && SelectedAnswer <= MaxCandidates) {
-    P = AnswerPath[SelectedAnswer];
+  if (G.AutoPath > 0) {
+    P = G.AutoPath;
+  } else if (G.SelectedAnswer > 0 && G.SelectedAnswer <= MaxCandidates) {
+    P = G.AnswerPath[G.SelectedAnswer];
   }
   if (P <= 0) {
     // 0 behind the continue and closing answers; -1 for a slot not filled.
-    return false;
+    return PathTaken::None;
   }
-  if (ScreenBeforeAnswer) {
+  if (G.ScreenBeforeAnswer) {
     // The answer takes a path: its screen becomes a step to go back to, and
     // everything this turn changes from here on is recorded in it.
-    StepBackStack.push_back({std::move(*ScreenBeforeAnswer), {}, {}, {}});
-    ScreenBeforeAnswer.reset();
-    OpenRecord = &StepBackStack.back();
-    TextRecorded.assign(TextRecorded.size(), false);
-    HistoryRecorded.assign(HistoryRecorded.size(), false);
-    UpdateStepBackButton();
+    G.StepBackStack.push_back({std::move(*G.ScreenBeforeAnswer), {}, {}, {}});
+    G.ScreenBeforeAnswer.reset();
+    G.RecordOpen = true;
+    G.TextRecorded.assign(G.TextRecorded.size(), false);
+    G.HistoryRecorded.assign(G.HistoryRecorded.size(), false);
   }
-  if (KeepPlayerRecords && AutoPath <= 0 && SelectedAnswer > 0 && SelectedAnswer <= MaxAnswers) {
+  if (G.KeepPlayerRecords && G.AutoPath <= 0 && G.SelectedAnswer > 0 &&
+      G.SelectedAnswer <= MaxAnswers) {
     // The log shows which answer led from one text to the next.
-    LogChosenAnswer(AnswerLabels[SelectedAnswer]->Caption());
+    LogChosenAnswer(G.Answers[G.SelectedAnswer].Caption);
   }
-  const Path& path = *Game->Paths[P];
-  LastLocIndex = LocationIndexOf(CurLocation);
-  LastPathIndex = P;
-  if (LastLocIndex > 0) {
+  const Path& path = *Model.Paths[P];
+  G.LastLocIndex = LocationIndexOf(G.CurLocation);
+  G.LastPathIndex = P;
+  if (G.LastLocIndex > 0) {
     RecordPassCount(P);
-    if (LastLocIndex == FromIndexOf(P)) {
+    if (G.LastLocIndex == FromIndexOf(P)) {
       // Only the path's own location ever reads its passes.
-      Passes[P - 1] -= 1;
-      ++PathsTaken;
+      G.Passes[P - 1] -= 1;
+      ++G.PathsTaken;
     }
   }
-  Days = AddDays(Days, path.DayCost);
+  G.Days = AddDays(G.Days, path.DayCost);
   RecordStep();
-  CurLocation = path.ToLocation;
-  PathBefore = ParValues;
-  ApplyChanges(ParValues, path.Deltas, {true, P});
+  G.CurLocation = path.ToLocation;
+  G.PathBefore = G.ParValues;
+  ApplyChanges(G.ParValues, path.Deltas, {true, P});
   ApplyVisibilityChanges(path.Deltas);
-  if (!Compiled->AnswerText(P).empty()) {
+  if (!Compiled.AnswerText(P).empty()) {
     BuildParameterPanel();
   }
-  CurPath = P;
+  G.CurPath = P;
   if (const std::u16string_view result = TrimmedView(path.ResultText.Text); !result.empty()) {
-    ResultScratch.assign(result);
-    SubstituteValuesInto(ResultScratch, true, ShownScratch);
-    ShowText(ShownScratch);
+    if (ShowText(SubstitutedForDisplay(result), WaitingStep::PathResult, NextDepth)) {
+      return PathTaken::Waits;
+    }
   }
-  GameState = StateWalking;
-  PendingAction = TPendingKind::TakeAnswer;
-  return true;
+  FinishPath();
+  return PathTaken::Taken;
 }
 
-void PlayerWindow::CheckLocationKind() {
-  const int32_t L = LocationIndexOf(CurLocation);
+void Turn::FinishPath() {
+  G.Phase = StateWalking;
+  G.PendingAction = PendingKind::TakeAnswer;
+}
+
+void Turn::CheckLocationKind() {
+  const int32_t L = LocationIndexOf(G.CurLocation);
   if (L <= 0) {
     return;
   }
-  const Location& location = *Game->Locations[L];
+  const Location& location = *Model.Locations[L];
   if (location.IsSuccess != 0) {
-    GameState = StateEnded;
+    G.Phase = StateEnded;
     ClearAnswers();
     AddAnswer(0, u"Конец квеста", true);
-    PendingAction = TPendingKind::SuccessMessage;
+    G.PendingAction = PendingKind::SuccessMessage;
   } else if (location.IsFail != 0) {
-    GameState = StateEnded;
+    G.Phase = StateEnded;
     ClearAnswers();
     AddAnswer(0, u"Игра кончилась", true);
-    PendingAction = TPendingKind::FailMessage;
+    G.PendingAction = PendingKind::FailMessage;
   } else {
-    GameState = StateWalking;
-    PendingAction = TPendingKind::TakeAnswer;
+    G.Phase = StateWalking;
+    G.PendingAction = PendingKind::TakeAnswer;
   }
 }
 
-void PlayerWindow::ShowCriticalText() {
+bool Turn::ShowCriticalText(WaitingStep Then) {
   std::u16string text;
-  if (!TrimText(CriticalText).empty()) {
-    text = SubstituteValues(CriticalText, true);
-  } else if (CriticalPar >= 1 && CriticalPar <= ParameterCount) {
-    text = SubstituteValues(Game->Parameters[CriticalPar].CriticalMessage.Text, true);
+  if (!TrimText(G.CriticalText).empty()) {
+    text = SubstituteValues(G.CriticalText, true);
+  } else if (G.CriticalPar >= 1 && G.CriticalPar <= ParameterCount) {
+    text = SubstituteValues(Model.Parameters[G.CriticalPar].CriticalMessage.Text, true);
   }
-  ShowText(text);
+  return ShowText(text, Then);
 }
 
-void PlayerWindow::ShowFail() {
-  ShowCriticalText();
+bool Turn::ShowFail() {
+  if (ShowCriticalText(WaitingStep::CriticalFailure)) {
+    return true;
+  }
+  EndWithFailure();
+  return false;
+}
+
+void Turn::EndWithFailure() {
   ClearAnswers();
   AddAnswer(0, u"Игра кончилась", true);
-  PendingAction = TPendingKind::FailMessage;
-  GameState = StateCriticalFail;
+  G.PendingAction = PendingKind::FailMessage;
+  G.Phase = StateCriticalFail;
 }
 
-void PlayerWindow::ShowSuccess() {
-  ShowCriticalText();
+bool Turn::ShowSuccess() {
+  if (ShowCriticalText(WaitingStep::CriticalSuccess)) {
+    return true;
+  }
+  EndWithSuccess();
+  return false;
+}
+
+void Turn::EndWithSuccess() {
   ClearAnswers();
   // Also after a text that had to wait: the player always gets to the
   // final text and the day count.
   AddAnswer(0, u"Квест успешно завершен", true);
-  PendingAction = TPendingKind::SuccessMessage;
+  G.PendingAction = PendingKind::SuccessMessage;
 }
 
-void PlayerWindow::FailMessage() {
+void Turn::FailMessage() {
   ClearAnswers();
   SetStoryText(u"Квест провален. Можете попробовать сыграть снова.");
-  ParameterPanel->SetCaption("");
-  GameOver = true;
-  AppendStoryLog(ShownStory);
+  G.Panel.clear();
+  G.GameOver = true;
+  AppendStoryLog(G.ShownStory);
 }
 
-void PlayerWindow::SuccessMessage() {
+void Turn::SuccessMessage() {
   ClearAnswers();
   SetStoryText(u"Вы успешно прошли квест. Если очень понравилось, можете сыграть снова.");
-  ParameterPanel->SetCaption("");
-  std::u16string text = StoryBox->Text();
-  text += u"\r\nКвест длился дней: " + AnsiToWide(std::to_string(Days));
-  if (Days >= 10) {
+  G.Panel.clear();
+  std::u16string text = G.ShownStory.Text;
+  text += u"\r\nКвест длился дней: " + AnsiToWide(std::to_string(G.Days));
+  if (G.Days >= 10) {
     text += u"\r\nРекомендуется понизить длительность ";
     text += u"до 10 дней или меньше.";
   }
   SetStoryText(text);
-  GameOver = true;
-  AppendStoryLog(ShownStory);
+  G.GameOver = true;
+  AppendStoryLog(G.ShownStory);
 }

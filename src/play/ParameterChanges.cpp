@@ -1,16 +1,16 @@
 #include <cmath>
 
 #include "formula/SharedRandom.h"
-#include "play/PlayerWindow.h"
+#include "play/Turn.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
-void PlayerWindow::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, ChangeOwner Owner) {
+void Turn::ApplyChanges(ParameterValues& Values, const ParameterDeltas& Deltas, ChangeOwner Owner) {
   // Every delta sees the values as they were before any of them.
-  const TParValues old = Values;
-  TParValues result = Values;
+  const ParameterValues old = Values;
+  ParameterValues result = Values;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
-    const Parameter& parameter = Game->Parameters[i];
+    const Parameter& parameter = Model.Parameters[i];
     if (parameter.Active == 0) {
       continue;
     }
@@ -21,8 +21,8 @@ void PlayerWindow::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, Ch
     int64_t next = v;
     if (delta.IsFormula != 0) {
       // An empty formula leaves the value as it is.
-      const CompiledFormula* formula = Owner.IsPath ? Compiled->PathChange(Owner.Index, i)
-                                                    : Compiled->LocationChange(Owner.Index, i);
+      const CompiledFormula* formula = Owner.IsPath ? Compiled.PathChange(Owner.Index, i)
+                                                    : Compiled.LocationChange(Owner.Index, i);
       if (formula != nullptr) {
         const FormulaResult result = EvaluateFormula(*formula, old.data() + 1);
         if (!result.HasError) {
@@ -49,12 +49,12 @@ void PlayerWindow::ApplyChanges(TParValues& Values, const TParDeltas& Deltas, Ch
   Values = result;
 }
 
-void PlayerWindow::ApplyVisibilityChanges(const TParDeltas& Deltas) {
+void Turn::ApplyVisibilityChanges(const ParameterDeltas& Deltas) {
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     if (Deltas[i].ViewChange == 2) {
-      ParVisible[i] = false;
+      G.ParVisible[i] = false;
     } else if (Deltas[i].ViewChange == 1) {
-      ParVisible[i] = true;
+      G.ParVisible[i] = true;
     }
   }
 }
@@ -63,14 +63,14 @@ void PlayerWindow::ApplyVisibilityChanges(const TParDeltas& Deltas) {
 // and stands at its critical end of the checked kind. SavingLocation > 0
 // adds the location failure rule: each changed parameter first asks whether
 // a way out is still open.
-bool PlayerWindow::FindCriticalParameter(const TParDeltas& Deltas, const TParValues& Cur,
-                                         const TParValues& Before, bool FailCheck,
-                                         int32_t SavingLocation) {
+bool Turn::FindCriticalParameter(const ParameterDeltas& Deltas, const ParameterValues& Cur,
+                                 const ParameterValues& Before, bool FailCheck,
+                                 int32_t SavingLocation) {
   for (int32_t i = 1; i <= ParameterCount; ++i) {
     if (Cur[i] == Before[i]) {
       continue;
     }
-    const Parameter& parameter = Game->Parameters[i];
+    const Parameter& parameter = Model.Parameters[i];
     if (parameter.Active == 0) {
       continue;
     }
@@ -86,52 +86,52 @@ bool PlayerWindow::FindCriticalParameter(const TParDeltas& Deltas, const TParVal
     const bool atEnd =
         parameter.CriticalAtMin != 0 ? Cur[i] <= parameter.Min : Cur[i] >= parameter.Max;
     if (atEnd) {
-      CriticalText = TrimText(Deltas[i].CriticalText.Text);
-      CriticalPar = i;
+      G.CriticalText = TrimText(Deltas[i].CriticalText.Text);
+      G.CriticalPar = i;
       return true;
     }
   }
   return false;
 }
 
-bool PlayerWindow::PathFails(int32_t PathIndex, const TParValues& Cur, const TParValues& Before) {
+bool Turn::PathFails(int32_t PathIndex, const ParameterValues& Cur, const ParameterValues& Before) {
   if (PathIndex <= 0) {
     return false;
   }
-  return FindCriticalParameter(Game->Paths[PathIndex]->Deltas, Cur, Before, true, 0);
+  return FindCriticalParameter(Model.Paths[PathIndex]->Deltas, Cur, Before, true, 0);
 }
 
-bool PlayerWindow::PathSucceeds(int32_t PathIndex, const TParValues& Cur,
-                                const TParValues& Before) {
+bool Turn::PathSucceeds(int32_t PathIndex, const ParameterValues& Cur,
+                        const ParameterValues& Before) {
   if (PathIndex <= 0) {
     return false;
   }
-  return FindCriticalParameter(Game->Paths[PathIndex]->Deltas, Cur, Before, false, 0);
+  return FindCriticalParameter(Model.Paths[PathIndex]->Deltas, Cur, Before, false, 0);
 }
 
-bool PlayerWindow::LocationFails(int32_t LocationIndex, const TParValues& Cur,
-                                 const TParValues& Before) {
+bool Turn::LocationFails(int32_t LocationIndex, const ParameterValues& Cur,
+                         const ParameterValues& Before) {
   if (LocationIndex <= 0) {
     return false;
   }
-  return FindCriticalParameter(Game->Locations[LocationIndex]->Deltas, Cur, Before, true,
+  return FindCriticalParameter(Model.Locations[LocationIndex]->Deltas, Cur, Before, true,
                                LocationIndex);
 }
 
-bool PlayerWindow::LocationSucceeds(int32_t LocationIndex, const TParValues& Cur,
-                                    const TParValues& Before) {
+bool Turn::LocationSucceeds(int32_t LocationIndex, const ParameterValues& Cur,
+                            const ParameterValues& Before) {
   if (LocationIndex <= 0) {
     return false;
   }
-  return FindCriticalParameter(Game->Locations[LocationIndex]->Deltas, Cur, Before, false, 0);
+  return FindCriticalParameter(Model.Locations[LocationIndex]->Deltas, Cur, Before, false, 0);
 }
 
-bool PlayerWindow::HasSavingPath(int32_t LocationIndex, const TParValues& Values) {
+bool Turn::HasSavingPath(int32_t LocationIndex, const ParameterValues& Values) {
   if (LocationIndex <= 0) {
     return false;
   }
   // Only paths out of this location's number can have passes in its row.
-  for (int32_t j : PathsFrom(Game->Locations[LocationIndex]->Number)) {
+  for (int32_t j : PathsFrom(Model.Locations[LocationIndex]->Number)) {
     if (PathPassCount(LocationIndex, j) >= 1 && GatesOpen(Values, j)) {
       return true;
     }

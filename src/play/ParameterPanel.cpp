@@ -2,38 +2,39 @@
 #include <charconv>
 #include <string>
 
-#include "play/PlayerWindow.h"
 #include "play/TextScan.h"
+#include "play/Turn.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
-void PlayerWindow::BuildParameterPanel() {
+void Turn::BuildParameterPanel() {
   // The panel is rebuilt several times per location, mostly from the same
   // values; a panel without formulas (so without random draws) depends only
   // on the values, the switches and the quest, and is reused.
-  if (PanelCacheValid && PanelCacheValues == ParValues && PanelCacheVisible == ParVisible) {
-    ParameterPanel->SetCaption(PanelCacheCaption);
+  if (G.PanelMemo.Valid && G.PanelMemo.Values == G.ParValues &&
+      G.PanelMemo.Visible == G.ParVisible) {
+    G.Panel = G.PanelMemo.Caption;
     return;
   }
   // A line depends only on its parameter and value; most lines are plain
   // (no tag, brace or reference), and a panel of plain lines needs no
   // substitution at all. The caption is built on the way, in case it is.
-  if (PanelLines.size() != static_cast<size_t>(ParameterCount)) {
-    PanelLines.assign(static_cast<size_t>(ParameterCount), PanelLine());
+  if (G.PanelMemo.Lines.size() != static_cast<size_t>(ParameterCount)) {
+    G.PanelMemo.Lines.assign(static_cast<size_t>(ParameterCount), PanelLine());
   }
   bool plain = true;
-  PanelCacheCaption.clear();
+  G.PanelMemo.Caption.clear();
   for (int32_t i = 1; i <= ParameterCount; ++i) {
-    if (!ParVisible[i]) {
+    if (!G.ParVisible[i]) {
       continue;
     }
-    const Parameter& parameter = Game->Parameters[i];
-    const int32_t value = ParValues[i];
+    const Parameter& parameter = Model.Parameters[i];
+    const int32_t value = G.ParValues[i];
     if (parameter.Active == 0 || parameter.Hidden != 0 ||
         (value == 0 && parameter.ShowAtZero == 0)) {
       continue;
     }
-    PanelLine& line = PanelLines[i - 1];
+    PanelLine& line = G.PanelMemo.Lines[i - 1];
     if (!line.Valid || line.Value != value) {
       // The view string of the value (the highest band that holds it), its
       // "<>" replaced by the value and its colour marks dropped, built in
@@ -75,30 +76,30 @@ void PlayerWindow::BuildParameterPanel() {
     }
     plain = plain && line.Plain;
     if (plain) {
-      PanelCacheCaption += line.Utf8;
+      G.PanelMemo.Caption += line.Utf8;
     }
   }
   if (plain) {
-    PanelCacheValid = true;
-    PanelCacheValues = ParValues;
-    PanelCacheVisible = ParVisible;
-    ParameterPanel->SetCaption(PanelCacheCaption);
+    G.PanelMemo.Valid = true;
+    G.PanelMemo.Values = G.ParValues;
+    G.PanelMemo.Visible = G.ParVisible;
+    G.Panel = G.PanelMemo.Caption;
     return;
   }
   std::u16string panel;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
-    const Parameter& parameter = Game->Parameters[i];
-    const int32_t value = ParValues[i];
-    if (!ParVisible[i] || parameter.Active == 0 || parameter.Hidden != 0 ||
+    const Parameter& parameter = Model.Parameters[i];
+    const int32_t value = G.ParValues[i];
+    if (!G.ParVisible[i] || parameter.Active == 0 || parameter.Hidden != 0 ||
         (value == 0 && parameter.ShowAtZero == 0)) {
       continue;
     }
-    panel += PanelLines[i - 1].Text;
+    panel += G.PanelMemo.Lines[i - 1].Text;
   }
   const std::u16string substituted = SubstituteTags(panel, false);
-  PanelCacheCaption = WideToAnsi(SubstituteValuesAfterTags(substituted, false));
-  PanelCacheValid = substituted.find(u'{') == std::u16string::npos;
-  PanelCacheValues = ParValues;
-  PanelCacheVisible = ParVisible;
-  ParameterPanel->SetCaption(PanelCacheCaption);
+  G.PanelMemo.Caption = WideToAnsi(SubstituteValuesAfterTags(substituted, false));
+  G.PanelMemo.Valid = substituted.find(u'{') == std::u16string::npos;
+  G.PanelMemo.Values = G.ParValues;
+  G.PanelMemo.Visible = G.ParVisible;
+  G.Panel = G.PanelMemo.Caption;
 }

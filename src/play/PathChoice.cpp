@@ -6,8 +6,8 @@
 
 #include "formula/Formula.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayerWindow.h"
 #include "play/TextScan.h"
+#include "play/Turn.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
@@ -35,33 +35,33 @@ const std::u16string ColourClose = u"<clrEnd>";
 
 namespace {} // namespace
 
-int32_t PlayerWindow::ShowPaths(bool Probe) {
+int32_t Turn::ShowPaths(bool Probe) {
   int32_t Result = 0;
-  if (CurLocation <= 0) {
+  if (G.CurLocation <= 0) {
     return 0;
   }
   if (!Probe) {
     ClearAnswers();
     BuildParameterPanel();
   }
-  if (GameState != StateWalking && GameState != StateJustStarted) {
+  if (G.Phase != StateWalking && G.Phase != StateJustStarted) {
     return 0;
   }
-  std::fill(AnswerPath.begin() + 1, AnswerPath.end(), -1);
+  std::fill(G.AnswerPath.begin() + 1, G.AnswerPath.end(), -1);
 
   // Collect the candidates: only paths out of the current location can pass
   // the first test, so only they are visited, in index order. The buffers
   // live on between calls, so that a probe builds no strings anew.
-  std::vector<AnswerCandidate>& candidates = CandidateBuffer;
+  std::vector<AnswerCandidate>& candidates = S.CandidateBuffer;
   int32_t count = 0;
   // Looked up once; a miss is looked up (and reported) for every path.
-  const int32_t found = Compiled->LocationIndex(CurLocation);
-  for (int32_t j : PathsFrom(CurLocation)) {
+  const int32_t found = Compiled.LocationIndex(G.CurLocation);
+  for (int32_t j : PathsFrom(G.CurLocation)) {
     if (count >= MaxCandidates) {
       break; // the list is full: later paths are not examined at all
     }
-    const Path& path = *Game->Paths[j];
-    const int32_t here = found > 0 ? found : LocationIndexOf(CurLocation);
+    const Path& path = *Model.Paths[j];
+    const int32_t here = found > 0 ? found : LocationIndexOf(G.CurLocation);
     if (here <= 0 || PathPassCount(here, j) < 1) {
       continue;
     }
@@ -69,7 +69,7 @@ int32_t PlayerWindow::ShowPaths(bool Probe) {
       continue;
     }
     bool enabled = false;
-    if (GatesOpen(ParValues, j)) {
+    if (GatesOpen(G.ParValues, j)) {
       enabled = true;
     } else if (path.AlwaysShow == 0) {
       continue;
@@ -81,7 +81,7 @@ int32_t PlayerWindow::ShowPaths(bool Probe) {
     candidate.Enabled = enabled;
     candidate.PathIndex = j;
     candidate.ShowOrder = path.ShowOrder;
-    SubstituteValuesInto(Compiled->AnswerText(j), false, candidate.Text);
+    SubstituteValuesInto(Compiled.AnswerText(j), false, candidate.Text);
   }
 
   // Group by text; each group yields at most one answer, drawn by weight.
@@ -112,14 +112,14 @@ int32_t PlayerWindow::ShowPaths(bool Probe) {
     }
     long double strongest = 0;
     for (int32_t m = 0; m < memberCount; ++m) {
-      const long double p = Game->Paths[candidates[members[m]].PathIndex]->Probability;
+      const long double p = Model.Paths[candidates[members[m]].PathIndex]->Probability;
       if (p > strongest) {
         strongest = p;
       }
     }
     int32_t eligibleCount = 0;
     for (int32_t m = 0; m < memberCount; ++m) {
-      const long double p = Game->Paths[candidates[members[m]].PathIndex]->Probability;
+      const long double p = Model.Paths[candidates[members[m]].PathIndex]->Probability;
       if (100 * p >= strongest) {
         eligible[++eligibleCount] = &candidates[members[m]];
         eligibleIndex[eligibleCount] = members[m];
@@ -147,27 +147,27 @@ int32_t PlayerWindow::ShowPaths(bool Probe) {
     }
   }
 
-  if (chosenCount == 1 && Compiled->AnswerText(candidates[chosen[0]].PathIndex).empty()) {
+  if (chosenCount == 1 && Compiled.AnswerText(candidates[chosen[0]].PathIndex).empty()) {
     Result = candidates[chosen[0]].PathIndex;
   } else if (!Probe) {
     for (int32_t k = 0; k < chosenCount; ++k) {
       const AnswerCandidate& entry = candidates[chosen[k]];
-      if (!Compiled->AnswerText(entry.PathIndex).empty()) {
+      if (!Compiled.AnswerText(entry.PathIndex).empty()) {
         AddAnswer(entry.PathIndex, entry.Text, entry.Enabled);
       }
     }
   }
 
-  SelectedAnswer = AnswerCount >= 1 ? 1 : -1;
+  G.SelectedAnswer = G.AnswerCount >= 1 ? 1 : -1;
   UpdateHighlight();
   return Result;
 }
 
-bool PlayerWindow::GatesOpen(const TParValues& Values, int32_t PathIndex) {
-  return Compiled->GatesOpen(PathIndex, Values.data() + 1, Random);
+bool Turn::GatesOpen(const ParameterValues& Values, int32_t PathIndex) {
+  return Compiled.GatesOpen(PathIndex, Values.data() + 1, G.Random);
 }
 
-bool PlayerWindow::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
+bool Turn::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
   for (uint32_t bit = 0; bit <= 8; ++bit) {
     const uint32_t flag = 1u << bit;
     if ((Mask & flag) != 0 && (Value & flag) == 0) {
@@ -177,7 +177,7 @@ bool PlayerWindow::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
   return true;
 }
 
-bool PlayerWindow::ValueGateOpen(int32_t Value, const ValueList& List) {
+bool Turn::ValueGateOpen(int32_t Value, const ValueList& List) {
   if (List.Count <= 0) {
     return true;
   }
@@ -191,7 +191,7 @@ bool PlayerWindow::ValueGateOpen(int32_t Value, const ValueList& List) {
   return List.Include != 0 ? listed : !listed;
 }
 
-bool PlayerWindow::DivisorGateOpen(int32_t Value, const ValueList& List) {
+bool Turn::DivisorGateOpen(int32_t Value, const ValueList& List) {
   if (List.Count <= 0) {
     return true;
   }
@@ -208,8 +208,8 @@ bool PlayerWindow::DivisorGateOpen(int32_t Value, const ValueList& List) {
   return List.Include != 0 ? divides : !divides;
 }
 
-AnswerCandidate PlayerWindow::ChooseByWeight(const std::vector<AnswerCandidate>& Candidates,
-                                             int32_t Count) {
+AnswerCandidate Turn::ChooseByWeight(const std::vector<AnswerCandidate>& Candidates,
+                                     int32_t Count) {
   std::vector<const AnswerCandidate*> pointers(static_cast<size_t>(std::max(Count, 0)) + 1);
   for (int32_t k = 1; k <= Count; ++k) {
     pointers[k] = &Candidates[k];
@@ -218,15 +218,15 @@ AnswerCandidate PlayerWindow::ChooseByWeight(const std::vector<AnswerCandidate>&
   return pick > 0 ? Candidates[pick] : AnswerCandidate();
 }
 
-int32_t PlayerWindow::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count) {
+int32_t Turn::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count) {
   if (Count == 1) {
     const AnswerCandidate& only = *Candidates[1];
-    const Path& path = *Game->Paths[only.PathIndex];
+    const Path& path = *Model.Paths[only.PathIndex];
     if (only.Enabled || path.AlwaysShow != 0) {
       if (path.Probability >= 1.0) {
         return 1;
       }
-      const int64_t r = Random.Random(1000);
+      const int64_t r = G.Random.Random(1000);
       const int32_t t = ClampWeight(std::trunc(static_cast<long double>(path.Probability) * 1000));
       return r <= t ? 1 : 0;
     }
@@ -237,16 +237,16 @@ int32_t PlayerWindow::PickByWeight(const AnswerCandidate* const* Candidates, int
   }
   int64_t total = 0;
   for (int32_t k = 1; k <= Count; ++k) {
-    const Path& path = *Game->Paths[Candidates[k]->PathIndex];
+    const Path& path = *Model.Paths[Candidates[k]->PathIndex];
     const bool takesPart = anyEnabled ? Candidates[k]->Enabled : path.AlwaysShow != 0;
     if (takesPart) {
       total += ClampWeight(std::nearbyint(static_cast<long double>(path.Probability) * 1000));
     }
   }
-  const int64_t r = Random.Random(std::min<int64_t>(total, 4294967295LL));
+  const int64_t r = G.Random.Random(std::min<int64_t>(total, 4294967295LL));
   int64_t sum = 0;
   for (int32_t k = 1; k <= Count; ++k) {
-    const Path& path = *Game->Paths[Candidates[k]->PathIndex];
+    const Path& path = *Model.Paths[Candidates[k]->PathIndex];
     const bool takesPart = anyEnabled ? Candidates[k]->Enabled : path.AlwaysShow != 0;
     if (!takesPart) {
       continue;
@@ -261,12 +261,12 @@ int32_t PlayerWindow::PickByWeight(const AnswerCandidate* const* Candidates, int
   return 0;
 }
 
-bool PlayerWindow::HasPathsLeft(int32_t LocationIndex) {
+bool Turn::HasPathsLeft(int32_t LocationIndex) {
   // An absent location (index 0) never had paths; slot 0 is never read.
   if (LocationIndex <= 0) {
     return true;
   }
-  const Location& location = *Game->Locations[LocationIndex];
+  const Location& location = *Model.Locations[LocationIndex];
   if (location.IsSuccess != 0 || location.IsFail != 0 || HasNoPaths(LocationIndex)) {
     return true;
   }
@@ -279,9 +279,9 @@ bool PlayerWindow::HasPathsLeft(int32_t LocationIndex) {
   return false;
 }
 
-bool PlayerWindow::HasNoPaths(int32_t LocationIndex) {
+bool Turn::HasNoPaths(int32_t LocationIndex) {
   if (LocationIndex <= 0) {
     return true;
   }
-  return PathsFrom(Game->Locations[LocationIndex]->Number).empty();
+  return PathsFrom(Model.Locations[LocationIndex]->Number).empty();
 }

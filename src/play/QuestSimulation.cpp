@@ -12,9 +12,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/Headless.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayerWindow.h"
+#include "play/GameRules.h"
 #include "quest/Quest.h"
 #include "support/Exception.h"
 
@@ -33,37 +32,25 @@ uint64_t RunKey(uint64_t Seed, int64_t Run) {
 }
 
 // What one thread gathers; merged once all games are played.
-struct TPlayerTally {
+struct PlayerTally {
   std::vector<int64_t> LocationGames;
   std::vector<int64_t> LocationVisits;
   std::vector<int64_t> PathGames;
   std::vector<int64_t> PathTakes;
-  std::optional<TGameReplay> FirstStuck;
-  std::optional<TGameReplay> FirstCutOff;
+  std::optional<GameReplay> FirstStuck;
+  std::optional<GameReplay> FirstCutOff;
 };
 
-// One player window on the headless controls, playing game after game of
-// one quest with random answers.
-class TSimulationPlayer {
+// One engine playing game after game of one quest with random answers,
+// with no window: the game's screen says what a player could click.
+class SimulationPlayer {
 public:
-  TSimulationPlayer(const std::shared_ptr<Quest>& Model,
-                    const std::shared_ptr<const CompiledQuest>& Compiled, int32_t MaxSteps)
-      : StepLimit(MaxSteps) {
-    Form = std::make_unique<PlayerWindow>(Platform, 0);
-    Platform.Window().Show();
-    // The quest as the load command leaves it, without reading the file
-    // again or remembering its folder in "path.cfg"; every player reads the
-    // same one.
-    Form->Game = Model;
-    Form->Compiled = Compiled;
-    Form->KeepPlayerRecords = false;
-    // Every continue wait is answered at once.
-    Platform.SetPump([this] {
-      Answers.push_back(1);
-      return Platform.Click(Form->AnswerLabels[1]);
-    });
+  SimulationPlayer(const std::shared_ptr<const CompiledQuest>& Compiled, int32_t MaxSteps)
+      : Rules(Compiled), StepLimit(MaxSteps) {
+    // Simulate never looks back: no step back records, no story log.
+    Game.KeepPlayerRecords = false;
 
-    const Quest& game = *Form->Game;
+    const Quest& game = Rules.Model();
     LocationCount = std::clamp(game.LocationCount, 0, Quest::MaxLocations);
     PathCount = std::clamp(game.PathCount, 0, Quest::MaxPaths);
     // Play finds a location by its number, and the highest slot wins.
@@ -82,7 +69,7 @@ public:
       const Path& path = *game.Paths[j];
       FromSlot[j] = slot(path.FromLocation);
       ToSlot[j] = slot(path.ToLocation);
-      Passes[j] = path.PassLimit != 0 ? path.PassLimit : PlayerWindow::UnlimitedPasses;
+      Passes[j] = path.PassLimit != 0 ? path.PassLimit : GameRules::UnlimitedPasses;
     }
     for (int32_t i = 1; i <= LocationCount; ++i) {
       if (game.Locations[i]->IsStart != 0) {
@@ -92,89 +79,100 @@ public:
     Visits.assign(LocationCount + 1, 0);
   }
 
-  void Prepare(TPlayerTally& Tally) const {
+  void Prepare(PlayerTally& Tally) const {
     Tally.LocationGames.assign(LocationCount + 1, 0);
     Tally.LocationVisits.assign(LocationCount + 1, 0);
     Tally.PathGames.assign(PathCount + 1, 0);
     Tally.PathTakes.assign(PathCount + 1, 0);
   }
 
-  TSimulatedGame Play(int64_t Run, uint64_t Key, TPlayerTally& Tally) {
+  SimulatedGame Play(int64_t Run, uint64_t Key, PlayerTally& Tally) {
     const uint32_t seed = static_cast<uint32_t>(Key);
     Answers.clear();
-    Form->Random.Seed(seed);
+    Game.Random.Seed(seed);
     Chooser.Seed(Key >> 32);
-    // The start command without its copy of the whole quest: play changes
-    // only the texts chosen for display, which the start resets.
-    Form->Days = 0;
-    Form->StartGame();
+    // The start command without the name box and the description: a game
+    // of simulate plays under the quest's own texts.
+    Game.Days = 0;
+    Game.Ranger = Rules.Model().Ranger.Text;
+    Game.QuestDescription = Rules.Model().QuestDescription.Text;
+    Rules.StartGame(Game, Events);
+    AnswerWaits(Run);
 
-    TSimulatedGame game;
-    std::array<int32_t, PlayerWindow::MaxAnswers> enabled{};
+    SimulatedGame game;
+    std::array<int32_t, GameRules::MaxAnswers> enabled{};
     // Every answer normally takes a path; counting the clicks too stops a
     // game whose answers lead nowhere (they would be clicked for ever).
     int32_t clicks = 0;
     for (;;) {
-      if (Platform.Window().Closed()) {
-        throw Exception("The player window closed during game " + std::to_string(Run));
-      }
-      if (Form->AnswerCount > 0 && Form->PendingAction == TPendingKind::SuccessMessage) {
-        game.Outcome = TGameOutcome::Success;
-        game.CriticalParameter =
-            Form->GameState == PlayerWindow::StateEnded ? 0 : Form->CriticalPar;
+      if (Game.AnswerCount > 0 && Game.PendingAction == PendingKind::SuccessMessage) {
+        game.Outcome = GameOutcome::Success;
+        game.CriticalParameter = Game.Phase == GameState::StateEnded ? 0 : Game.CriticalPar;
         break;
       }
-      if (Form->AnswerCount > 0 && Form->PendingAction == TPendingKind::FailMessage) {
-        game.Outcome = TGameOutcome::Failure;
-        game.CriticalParameter =
-            Form->GameState == PlayerWindow::StateCriticalFail ? Form->CriticalPar : 0;
+      if (Game.AnswerCount > 0 && Game.PendingAction == PendingKind::FailMessage) {
+        game.Outcome = GameOutcome::Failure;
+        game.CriticalParameter = Game.Phase == GameState::StateCriticalFail ? Game.CriticalPar : 0;
         break;
       }
       if (StepsTaken() >= StepLimit || clicks >= StepLimit) {
-        game.Outcome = TGameOutcome::CutOff;
+        game.Outcome = GameOutcome::CutOff;
         break;
       }
       int32_t count = 0;
-      for (int32_t k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-        const Label* label = Form->AnswerLabels[k];
-        if (label->Visible() && label->Enabled()) {
+      for (int32_t k = 1; k <= Game.AnswerCount && k <= GameRules::MaxAnswers; ++k) {
+        if (Game.Answers[k].Enabled) {
           enabled[count++] = k;
         }
       }
       if (count == 0) {
-        game.Outcome = TGameOutcome::Stuck;
+        game.Outcome = GameOutcome::Stuck;
         break;
       }
       const int32_t k = enabled[Chooser.Random(count)];
       Answers.push_back(k);
       ++clicks;
-      Platform.Click(Form->AnswerLabels[k]);
+      Rules.ClickAnswer(Game, k, Events);
+      AnswerWaits(Run);
     }
-    game.Location = Form->CurLocation;
-    game.Days = Form->Days;
+    game.Location = Game.CurLocation;
+    game.Days = Game.Days;
     game.Steps = Tallied(Tally);
-    if (game.Outcome == TGameOutcome::Stuck || game.Outcome == TGameOutcome::CutOff) {
-      std::optional<TGameReplay>& first =
-          game.Outcome == TGameOutcome::Stuck ? Tally.FirstStuck : Tally.FirstCutOff;
+    if (game.Outcome == GameOutcome::Stuck || game.Outcome == GameOutcome::CutOff) {
+      std::optional<GameReplay>& first =
+          game.Outcome == GameOutcome::Stuck ? Tally.FirstStuck : Tally.FirstCutOff;
       if (!first || first->Run > Run) {
-        first = TGameReplay{Run, seed, Answers};
+        first = GameReplay{Run, seed, Answers};
       }
     }
-    // Message boxes are answered at once; only their record would grow.
-    Platform.Messages.clear();
     return game;
   }
 
 private:
+  // Every continue wait is answered at once, as a player reading on would;
+  // message boxes are answered at once too.
+  void AnswerWaits(int64_t Run) {
+    while (Game.WaitingForContinue()) {
+      Answers.push_back(1);
+      Rules.ClickAnswer(Game, 1, Events);
+    }
+    for (const GameEvent& event : Events) {
+      if (event.What == GameEvent::Kind::CloseWindow) {
+        throw Exception("The game could not go on in game " + std::to_string(Run));
+      }
+    }
+    Events.clear();
+  }
+
   int32_t Taken(int32_t j) const {
-    return FromSlot[j] > 0 ? Passes[j] - Form->PathPassCount(FromSlot[j], j) : 0;
+    return FromSlot[j] > 0 ? Passes[j] - Rules.PathPassCount(Game, FromSlot[j], j) : 0;
   }
 
   // Without steps back, every path taken used up one of its passes.
-  int32_t StepsTaken() const { return Form->PathsTaken; }
+  int32_t StepsTaken() const { return Game.PathsTaken; }
 
   // Adds this game's places to the tally; returns the paths taken.
-  int32_t Tallied(TPlayerTally& Tally) {
+  int32_t Tallied(PlayerTally& Tally) {
     std::fill(Visits.begin(), Visits.end(), 0);
     if (StartSlot > 0) {
       Visits[StartSlot] = 1;
@@ -201,8 +199,9 @@ private:
     return static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX));
   }
 
-  HeadlessPlatform Platform;
-  std::unique_ptr<PlayerWindow> Form;
+  GameRules Rules;
+  GameState Game;
+  GameEvents Events;
   RandomGenerator Chooser; // the player's choices, apart from the engine's draws
   int32_t StepLimit;
   int32_t LocationCount = 0;
@@ -215,8 +214,8 @@ private:
   std::vector<int32_t> Answers;
 };
 
-TSimulationSpread SpreadOf(std::vector<int32_t> Values) {
-  TSimulationSpread spread;
+SimulationSpread SpreadOf(std::vector<int32_t> Values) {
+  SimulationSpread spread;
   if (Values.empty()) {
     return spread;
   }
@@ -231,7 +230,7 @@ TSimulationSpread SpreadOf(std::vector<int32_t> Values) {
   return spread;
 }
 
-void MergeReplay(std::optional<TGameReplay>& Into, const std::optional<TGameReplay>& From) {
+void MergeReplay(std::optional<GameReplay>& Into, const std::optional<GameReplay>& From) {
   if (From && (!Into || From->Run < Into->Run)) {
     Into = From;
   }
@@ -245,7 +244,7 @@ void Accumulate(std::vector<int64_t>& Into, const std::vector<int64_t>& From) {
 
 } // namespace
 
-std::string TGameReplay::AnswerList() const {
+std::string GameReplay::AnswerList() const {
   std::string list;
   for (size_t i = 0; i < Answers.size(); ++i) {
     list += (i == 0 ? "" : ",") + std::to_string(Answers[i]);
@@ -257,7 +256,7 @@ uint32_t SimulationGameSeed(uint64_t Seed, int64_t Run) {
   return static_cast<uint32_t>(RunKey(Seed, Run));
 }
 
-TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Options) {
+SimulationReport SimulateQuest(const Quest& Model, const SimulationOptions& Options) {
   const int32_t locationCount = std::clamp(Model.LocationCount, 0, Quest::MaxLocations);
   const int32_t pathCount = std::clamp(Model.PathCount, 0, Quest::MaxPaths);
   int32_t starts = 0;
@@ -278,7 +277,7 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
                                       " start locations");
   }
 
-  TSimulationReport report;
+  SimulationReport report;
   report.Runs = std::max<int64_t>(Options.Runs, 0);
   report.Seed = Options.Seed;
   report.MaxSteps = Options.MaxSteps;
@@ -291,9 +290,9 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
   // One copy of the quest and one compiled form, read by every thread.
   auto quest = std::make_shared<Quest>();
   quest->CopyFrom(Model);
-  const auto compiled = std::make_shared<const CompiledQuest>(*quest);
+  const auto compiled = std::make_shared<const CompiledQuest>(std::move(quest));
 
-  std::vector<TPlayerTally> tallies(jobs);
+  std::vector<PlayerTally> tallies(jobs);
   std::atomic<int64_t> next{0};
   std::atomic<int64_t> done{0};
   std::atomic<int32_t> running{jobs};
@@ -305,7 +304,7 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
 
   auto worker = [&](int32_t Index) {
     try {
-      TSimulationPlayer player(quest, compiled, Options.MaxSteps);
+      SimulationPlayer player(compiled, Options.MaxSteps);
       player.Prepare(tallies[Index]);
       while (!stop.load()) {
         const int64_t run = next.fetch_add(1);
@@ -366,7 +365,7 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
   report.LocationVisits.assign(locationCount + 1, 0);
   report.PathGames.assign(pathCount + 1, 0);
   report.PathTakes.assign(pathCount + 1, 0);
-  for (const TPlayerTally& tally : tallies) {
+  for (const PlayerTally& tally : tallies) {
     Accumulate(report.LocationGames, tally.LocationGames);
     Accumulate(report.LocationVisits, tally.LocationVisits);
     Accumulate(report.PathGames, tally.PathGames);
@@ -377,33 +376,33 @@ TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Op
 
   std::vector<int32_t> days;
   std::vector<int32_t> steps;
-  for (const TSimulatedGame& game : report.Games) {
+  for (const SimulatedGame& game : report.Games) {
     switch (game.Outcome) {
-    case TGameOutcome::Success:
+    case GameOutcome::Success:
       ++report.Successes;
       ++(game.CriticalParameter > 0 ? report.SuccessesByParameter[game.CriticalParameter]
                                     : report.SuccessesByLocation[game.Location]);
       break;
-    case TGameOutcome::Failure:
+    case GameOutcome::Failure:
       ++report.Failures;
       ++(game.CriticalParameter > 0 ? report.FailuresByParameter[game.CriticalParameter]
                                     : report.FailuresByLocation[game.Location]);
       break;
-    case TGameOutcome::Stuck:
+    case GameOutcome::Stuck:
       ++report.Stuck;
       ++report.StuckAtLocation[game.Location];
       break;
-    case TGameOutcome::CutOff:
+    case GameOutcome::CutOff:
       ++report.CutOff;
       break;
     }
-    if (game.Outcome == TGameOutcome::Success || game.Outcome == TGameOutcome::Failure) {
+    if (game.Outcome == GameOutcome::Success || game.Outcome == GameOutcome::Failure) {
       days.push_back(game.Days);
       steps.push_back(game.Steps);
     }
   }
   if (days.empty()) {
-    for (const TSimulatedGame& game : report.Games) {
+    for (const SimulatedGame& game : report.Games) {
       days.push_back(game.Days);
       steps.push_back(game.Steps);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Plays a quest many times with random answers on the real engine (a player
-// window on the headless controls per thread) and gathers what happened:
+// Plays a quest many times with random answers on the real engine (one
+// engine and one game per thread over one compiled quest, no window) and
+// gathers what happened:
 // how games end, how long they last, which places they reach.
 //
 // Game r draws everything from generators seeded from the seed and r alone,
@@ -14,7 +15,7 @@
 
 class Quest;
 
-enum class TGameOutcome {
+enum class GameOutcome {
   Success,
   Failure,
   Stuck,  // no answer can be chosen and the game has not ended
@@ -22,8 +23,8 @@ enum class TGameOutcome {
 };
 
 // One game, as it ended.
-struct TSimulatedGame {
-  TGameOutcome Outcome = TGameOutcome::Stuck;
+struct SimulatedGame {
+  GameOutcome Outcome = GameOutcome::Stuck;
   int32_t CriticalParameter = 0; // the parameter that ended it, 0 when a location did
   int32_t Location = 0;          // the location number where it ended
   int32_t Days = 0;
@@ -32,14 +33,14 @@ struct TSimulatedGame {
 
 // A game replayed by "rozez-quest transcript QUEST --seed Seed --answers
 // Answers": Answers are the answer labels clicked (1..8), "Далее" included.
-struct TGameReplay {
+struct GameReplay {
   int64_t Run = 0;
   uint32_t Seed = 0;
   std::vector<int32_t> Answers;
   std::string AnswerList() const; // "2,1,1,3"
 };
 
-struct TSimulationOptions {
+struct SimulationOptions {
   int64_t Runs = 1000;
   uint64_t Seed = 0;
   int32_t Jobs = 0;        // threads; 0: one per core
@@ -50,13 +51,13 @@ struct TSimulationOptions {
 };
 
 // Nearest-rank percentiles of the games that ended (all games when none did).
-struct TSimulationSpread {
+struct SimulationSpread {
   int32_t Median = 0;
   int32_t Percentile90 = 0;
   int32_t Max = 0;
 };
 
-struct TSimulationReport {
+struct SimulationReport {
   int64_t Runs = 0;
   uint64_t Seed = 0;
   int32_t Jobs = 0;
@@ -71,8 +72,8 @@ struct TSimulationReport {
   std::map<int32_t, int64_t> SuccessesByParameter;
   std::map<int32_t, int64_t> SuccessesByLocation;
   std::map<int32_t, int64_t> StuckAtLocation;
-  TSimulationSpread Days;
-  TSimulationSpread Steps;
+  SimulationSpread Days;
+  SimulationSpread Steps;
 
   // Per location slot 1..LocationCount and path slot 1..PathCount (element 0
   // unused): the games that reached it and the visits in all games.
@@ -84,10 +85,10 @@ struct TSimulationReport {
   std::vector<int64_t> PathTakes;
 
   // Every game, in run order.
-  std::vector<TSimulatedGame> Games;
+  std::vector<SimulatedGame> Games;
   // The first stuck and the first cut-off game, to replay.
-  std::optional<TGameReplay> FirstStuck;
-  std::optional<TGameReplay> FirstCutOff;
+  std::optional<GameReplay> FirstStuck;
+  std::optional<GameReplay> FirstCutOff;
 
   double Share(int64_t Count) const { return Runs == 0 ? 0.0 : double(Count) / double(Runs); }
 };
@@ -98,4 +99,4 @@ uint32_t SimulationGameSeed(uint64_t Seed, int64_t Run);
 // Plays Options.Runs games of Quest. Raises Exception when the quest has no
 // start location or several (no game can start). MessageTexts must be
 // loaded.
-TSimulationReport SimulateQuest(const Quest& Model, const TSimulationOptions& Options);
+SimulationReport SimulateQuest(const Quest& Model, const SimulationOptions& Options);

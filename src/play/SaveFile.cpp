@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "quest/QuestStream.h"
 #include "support/CodePage.h"
@@ -33,19 +32,19 @@ void WriteNarrow(QuestWriterStream& F, const std::string& Text) {
   F.WriteBytes(Text.data(), Text.size());
 }
 
-void WriteValues(QuestWriterStream& F, const TParValues& Values) {
+void WriteValues(QuestWriterStream& F, const ParameterValues& Values) {
   for (size_t i = 1; i < Values.size(); ++i) {
     F.WriteInt32(Values[i]);
   }
 }
 
-void WriteSwitches(QuestWriterStream& F, const TParSwitches& Switches) {
+void WriteSwitches(QuestWriterStream& F, const ParameterSwitches& Switches) {
   for (size_t i = 1; i < Switches.size(); ++i) {
     F.WriteByte(Switches[i] ? 1 : 0);
   }
 }
 
-void WriteStory(QuestWriterStream& F, const TStoryText& Story, int32_t Version) {
+void WriteStory(QuestWriterStream& F, const StoryText& Story, int32_t Version) {
   WriteWide(F, Story.Text);
   F.WriteInt32(static_cast<int32_t>(Story.Blue.size()));
   for (const auto& [start, length] : Story.Blue) {
@@ -57,7 +56,7 @@ void WriteStory(QuestWriterStream& F, const TStoryText& Story, int32_t Version) 
   }
 }
 
-void WriteHistoryRow(QuestWriterStream& F, const THistoryRow& Row) {
+void WriteHistoryRow(QuestWriterStream& F, const HistoryRow& Row) {
   WriteValues(F, Row.Values);
   WriteSwitches(F, Row.Visible);
   for (int32_t value : {Row.Location, Row.LocIndex, Row.Path, Row.Days}) {
@@ -65,9 +64,9 @@ void WriteHistoryRow(QuestWriterStream& F, const THistoryRow& Row) {
   }
 }
 
-void WriteScreen(QuestWriterStream& F, const TGameScreen& S, int32_t Version) {
+void WriteScreen(QuestWriterStream& F, const GameScreen& S, int32_t Version) {
   for (int32_t value : {S.GameState, S.CurLocation, S.CurPath, S.AutoPath, S.Days, S.CriticalPar,
-                        S.LastLocIndex, S.LastPathIndex, S.HistoryTop, S.HistoryRowsUsed,
+                        S.LastLocIndex, S.LastPathIndex, S.TopHistoryRow, S.HistoryRowsUsed,
                         static_cast<int32_t>(S.Pending), S.SelectedAnswer, S.HighlightedAnswer}) {
     F.WriteInt32(value);
   }
@@ -79,11 +78,11 @@ void WriteScreen(QuestWriterStream& F, const TGameScreen& S, int32_t Version) {
   WriteValues(F, S.PathBefore);
   WriteSwitches(F, S.ParVisible);
   WriteWide(F, S.CriticalText);
-  WriteWide(F, S.SDTText);
+  WriteWide(F, S.ComposedStory);
   WriteStory(F, S.Story, Version);
   WriteNarrow(F, S.Panel);
   F.WriteInt32(static_cast<int32_t>(S.Answers.size()));
-  for (const TShownAnswer& answer : S.Answers) {
+  for (const ShownAnswer& answer : S.Answers) {
     F.WriteInt32(answer.PathIndex);
     WriteNarrow(F, answer.Caption);
     F.WriteByte(answer.Enabled ? 1 : 0);
@@ -94,7 +93,7 @@ void WriteScreen(QuestWriterStream& F, const TGameScreen& S, int32_t Version) {
   F.WriteInt32(static_cast<int32_t>(S.StoryLogSize));
 }
 
-void WriteStepBack(QuestWriterStream& F, const TStepBackRecord& Step) {
+void WriteStepBack(QuestWriterStream& F, const StepBackRecord& Step) {
   WriteScreen(F, Step.Screen, SaveFormatVersion);
   F.WriteInt32(static_cast<int32_t>(Step.Passes.size()));
   for (const auto& [path, passes] : Step.Passes) {
@@ -102,7 +101,7 @@ void WriteStepBack(QuestWriterStream& F, const TStepBackRecord& Step) {
     F.WriteInt32(passes);
   }
   F.WriteInt32(static_cast<int32_t>(Step.Texts.size()));
-  for (const TStepBackRecord::TLocationText& text : Step.Texts) {
+  for (const StepBackRecord::LocationText& text : Step.Texts) {
     F.WriteInt32(text.Location);
     F.WriteInt32(text.NextText);
     WriteWide(F, text.CurrentText);
@@ -121,10 +120,10 @@ constexpr size_t SmallestStep =
 
 // Reads the payload and checks each value as it comes, so the first fault
 // is reported with its offset and nothing half-read is ever used.
-class TSaveReader {
+class SaveReader {
 public:
-  TSaveReader(const std::string& FileName, QuestReader& Reader, const TSaveLimits& Limits,
-              int32_t Version)
+  SaveReader(const std::string& FileName, QuestReader& Reader, const SaveLimits& Limits,
+             int32_t Version)
       : Name(FileName), F(Reader), Limits(Limits), Version(Version) {}
 
   [[noreturn]] void Fail(const std::string& What) const {
@@ -167,18 +166,18 @@ public:
     F.ReadBytes(text.data(), text.size());
     return text;
   }
-  void Values(TParValues& Values) {
+  void Values(ParameterValues& Values) {
     for (size_t i = 1; i < Values.size(); ++i) {
       Values[i] = AnyInt();
     }
   }
-  void Switches(TParSwitches& Switches) {
+  void Switches(ParameterSwitches& Switches) {
     for (size_t i = 1; i < Switches.size(); ++i) {
       Switches[i] = Flag("parameter switch");
     }
   }
-  TStoryText Story(const char* What) {
-    TStoryText story;
+  StoryText Story(const char* What) {
+    StoryText story;
     story.Text = Wide(What);
     const int32_t spans = Count("blue span count", INT32_MAX, 8);
     const int64_t size = static_cast<int64_t>(story.Text.size());
@@ -193,8 +192,8 @@ public:
     return story;
   }
 
-  THistoryRow HistoryRow() {
-    THistoryRow row;
+  HistoryRow ReadHistoryRow() {
+    HistoryRow row;
     Values(row.Values);
     Switches(row.Visible);
     row.Location = AnyInt();
@@ -206,9 +205,9 @@ public:
 
   // One step back of the game G read so far: its story log and the history
   // rows it puts back lie within G's.
-  TStepBackRecord Step(const TSavedGame& G) {
+  StepBackRecord Step(const SavedGame& G) {
     const size_t StoryLogTexts = G.StoryLog.size();
-    TStepBackRecord step;
+    StepBackRecord step;
     step.Screen = Screen();
     if (step.Screen.StoryLogSize > StoryLogTexts) {
       Fail("step story log size " + std::to_string(step.Screen.StoryLogSize) + " is above its " +
@@ -221,7 +220,7 @@ public:
     }
     const int32_t texts = Count("step text count", INT32_MAX, 12);
     for (int32_t k = 0; k < texts; ++k) {
-      TStepBackRecord::TLocationText text;
+      StepBackRecord::LocationText text;
       text.Location = Int("step location", 1, Limits.LocationCount);
       text.NextText = Int("step next text", 1, LocationTexts);
       text.CurrentText = Wide("step location text length");
@@ -230,13 +229,13 @@ public:
     const int32_t rows = Count("step history row count", INT32_MAX, 4);
     for (int32_t k = 0; k < rows; ++k) {
       const int32_t row = Int("step history row", 0, G.Screen.HistoryRowsUsed);
-      step.HistoryRows.emplace_back(row, HistoryRow());
+      step.HistoryRows.emplace_back(row, ReadHistoryRow());
     }
     return step;
   }
 
-  TGameScreen Screen() {
-    TGameScreen S;
+  GameScreen Screen() {
+    GameScreen S;
     S.GameState = Int("game state", 1, 8);
     if (S.GameState != 1 && S.GameState != 6 && S.GameState != 7 && S.GameState != 8) {
       Fail("game state " + std::to_string(S.GameState) + " is not 1, 6, 7 or 8");
@@ -248,9 +247,9 @@ public:
     S.CriticalPar = Int("critical parameter", 0, 48);
     S.LastLocIndex = Int("last location index", 0, Limits.LocationCount);
     S.LastPathIndex = Int("last path index", 0, Limits.PathCount);
-    S.HistoryTop = Int("history top", -1, LastHistoryRow);
-    S.HistoryRowsUsed = Int("history rows used", S.HistoryTop, LastHistoryRow);
-    S.Pending = static_cast<TPendingKind>(Int("pending action", 0, 4));
+    S.TopHistoryRow = Int("history top", -1, LastHistoryRow);
+    S.HistoryRowsUsed = Int("history rows used", S.TopHistoryRow, LastHistoryRow);
+    S.Pending = static_cast<PendingKind>(Int("pending action", 0, 4));
     S.SelectedAnswer = Int("selected answer", -1, MaxAnswerLabels);
     S.HighlightedAnswer = Int("highlighted answer", -1, MaxAnswerLabels);
     S.NeedContinue = Flag("continue flag");
@@ -262,12 +261,12 @@ public:
     Values(S.PathBefore);
     Switches(S.ParVisible);
     S.CriticalText = Wide("critical text length");
-    S.SDTText = Wide("display text length");
+    S.ComposedStory = Wide("display text length");
     S.Story = Story("story text length");
     S.Panel = Narrow("panel length");
     const int32_t answers = Count("answer count", MaxAnswerLabels, 9);
     for (int32_t k = 0; k < answers; ++k) {
-      TShownAnswer answer;
+      ShownAnswer answer;
       answer.PathIndex = Int("answer path", -1, Limits.PathCount);
       answer.Caption = Narrow("answer caption length");
       answer.Enabled = Flag("answer enabled flag");
@@ -281,8 +280,8 @@ public:
     return S;
   }
 
-  TSavedGame Game() {
-    TSavedGame G;
+  SavedGame Game() {
+    SavedGame G;
     if (Version >= 2) {
       G.QuestName = Wide("quest name length");
     }
@@ -305,7 +304,7 @@ public:
     const int32_t rows =
         Int("history row count", G.Screen.HistoryRowsUsed + 1, G.Screen.HistoryRowsUsed + 1);
     for (int32_t r = 0; r < rows; ++r) {
-      G.HistoryRows.push_back(HistoryRow());
+      G.HistoryRows.push_back(ReadHistoryRow());
     }
     const int32_t entries = Count("story log count", INT32_MAX, Version >= 2 ? 9 : 8);
     for (int32_t k = 0; k < entries; ++k) {
@@ -330,7 +329,7 @@ public:
 private:
   const std::string& Name;
   QuestReader& F;
-  const TSaveLimits& Limits;
+  const SaveLimits& Limits;
   int32_t Version;
 };
 
@@ -360,7 +359,7 @@ std::string FingerprintText(uint64_t Value) {
   return text;
 }
 
-std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerprint,
+std::vector<uint8_t> EncodeSavedGame(const SavedGame& G, uint64_t QuestFingerprint,
                                      int32_t Version) {
   QuestWriterStream F;
   if (Version >= 2) {
@@ -383,16 +382,16 @@ std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerpr
     F.WriteInt32(G.Passes[j]);
   }
   F.WriteInt32(static_cast<int32_t>(G.HistoryRows.size()));
-  for (const THistoryRow& row : G.HistoryRows) {
+  for (const HistoryRow& row : G.HistoryRows) {
     WriteHistoryRow(F, row);
   }
   F.WriteInt32(static_cast<int32_t>(G.StoryLog.size()));
-  for (const TStoryText& entry : G.StoryLog) {
+  for (const StoryText& entry : G.StoryLog) {
     WriteStory(F, entry, Version);
   }
   if (Version >= 2) {
     F.WriteInt32(static_cast<int32_t>(G.Steps.size()));
-    for (const TStepBackRecord& step : G.Steps) {
+    for (const StepBackRecord& step : G.Steps) {
       WriteStepBack(F, step);
     }
   }
@@ -408,8 +407,8 @@ std::vector<uint8_t> EncodeSavedGame(const TSavedGame& G, uint64_t QuestFingerpr
   return file.Data();
 }
 
-TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_t>& Bytes,
-                           const TSaveLimits& Limits) {
+SavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_t>& Bytes,
+                          const SaveLimits& Limits) {
   if (Bytes.size() < sizeof Signature ||
       std::memcmp(Bytes.data(), Signature, sizeof Signature) != 0) {
     throw ESaveFileError(FileName + " is not a saved game", "это не сохранённая игра");
@@ -456,7 +455,7 @@ TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_
                                       : "она сохранена в другом квесте, «" + name + "»");
   }
   QuestReader reader(FileName, std::move(payload));
-  TSaveReader save(FileName, reader, Limits, version);
+  SaveReader save(FileName, reader, Limits, version);
   try {
     return save.Game();
   } catch (const ESaveFileError&) {

@@ -3,7 +3,7 @@
 //
 // Layout (little-endian): the 8 bytes "RZADSAVE", the format version
 // (int32), the quest fingerprint (8 bytes), the payload's length (int32) and
-// its FNV-1a checksum (8 bytes), then the payload: the fields of TSavedGame
+// its FNV-1a checksum (8 bytes), then the payload: the fields of SavedGame
 // in the order EncodeSavedGame writes them.
 #include <cstdint>
 #include <string>
@@ -33,11 +33,11 @@ uint64_t Fingerprint(const std::vector<uint8_t>& Bytes);
 std::string FingerprintText(uint64_t Fingerprint);
 
 // Version: the layout to write; an older one leaves out what it cannot hold.
-std::vector<uint8_t> EncodeSavedGame(const TSavedGame& Game, uint64_t QuestFingerprint,
+std::vector<uint8_t> EncodeSavedGame(const SavedGame& Game, uint64_t QuestFingerprint,
                                      int32_t Version = SaveFormatVersion);
 
 // The limits the quest sets on what a save may hold.
-struct TSaveLimits {
+struct SaveLimits {
   int32_t LocationCount = 0;
   int32_t PathCount = 0;
   uint64_t QuestFingerprint = 0;
@@ -46,5 +46,5 @@ struct TSaveLimits {
 // Reads and checks a save: its signature, version, checksum, that it was
 // made for this quest ("wrong quest"), and every count and index against
 // the limits. Raises ESaveFileError naming FileName and the fault.
-TSavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_t>& Bytes,
-                           const TSaveLimits& Limits);
+SavedGame DecodeSavedGame(const std::string& FileName, const std::vector<uint8_t>& Bytes,
+                          const SaveLimits& Limits);

@@ -1,17 +1,18 @@
 #include <algorithm>
 
-#include "play/PlayerWindow.h"
+#include "play/Turn.h"
 
-void PlayerWindow::RecordStep() {
-  if (HistoryTop >= HistoryLastRow) {
+void Turn::RecordStep() {
+  if (G.TopHistoryRow >= HistoryLastRow) {
     // The history starts over; later steps overwrite rows 1, 2, ...
-    HistoryTop = 0;
+    G.TopHistoryRow = 0;
     return;
   }
-  BackButton->SetVisible(true);
-  RecordHistoryRow(HistoryTop + 1);
-  ++HistoryTop;
-  HistoryRowsUsed = std::max(HistoryRowsUsed, HistoryTop);
-  History[HistoryTop] = {ParValues, ParVisible, CurLocation, LastLocIndex, LastPathIndex, Days};
-  HistoryHasSteps = HistoryTop > 0;
+  ++G.StepsRecorded;
+  RecordHistoryRow(G.TopHistoryRow + 1);
+  ++G.TopHistoryRow;
+  G.HistoryRowsUsed = std::max(G.HistoryRowsUsed, G.TopHistoryRow);
+  G.History[G.TopHistoryRow] = {G.ParValues,    G.ParVisible,    G.CurLocation,
+                                G.LastLocIndex, G.LastPathIndex, G.Days};
+  G.HistoryHasSteps = G.TopHistoryRow > 0;
 }

@@ -1,11 +1,12 @@
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
 
 #include "formula/Formula.h" // ReplaceAll
 #include "formula/SharedRandom.h"
-#include "play/PlayerWindow.h"
 #include "play/TextScan.h"
+#include "play/Turn.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
@@ -20,14 +21,12 @@ std::u16string Decimal(int64_t Value) {
 
 } // namespace
 
-std::u16string PlayerWindow::StringReplaceVx(const std::u16string& Source,
-                                             const std::u16string& Find,
-                                             const std::u16string& Replacement) {
+std::u16string Turn::StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
+                                     const std::u16string& Replacement) {
   return ReplaceAll(Source, Find, Replacement);
 }
 
-bool PlayerWindow::StringStartsFrom(const std::u16string& Text, int32_t Index,
-                                    const std::u16string& Sub) {
+bool Turn::StringStartsFrom(const std::u16string& Text, int32_t Index, const std::u16string& Sub) {
   const int64_t length = static_cast<int64_t>(Text.size());
   if (Index < 1 || Index > length || Index + static_cast<int64_t>(Sub.size()) - 1 > length) {
     return false;
@@ -35,7 +34,7 @@ bool PlayerWindow::StringStartsFrom(const std::u16string& Text, int32_t Index,
   return Text.compare(static_cast<size_t>(Index - 1), Sub.size(), Sub) == 0;
 }
 
-std::u16string_view PlayerWindow::TrimmedView(std::u16string_view Text) {
+std::u16string_view Turn::TrimmedView(std::u16string_view Text) {
   size_t first = 0;
   size_t last = Text.size();
   while (first < last && Text[first] <= 32) {
@@ -47,14 +46,18 @@ std::u16string_view PlayerWindow::TrimmedView(std::u16string_view Text) {
   return Text.substr(first, last - first);
 }
 
-std::u16string PlayerWindow::SubstituteTags(const std::u16string& Text, bool Colour) const {
+std::u16string Turn::SubstituteTags(const std::u16string& Text, bool Colour) const {
   std::u16string out;
   SubstituteTagsInto(Text, Colour, out);
   return out;
 }
 
-void PlayerWindow::SubstituteTagsInto(const std::u16string& Text, bool Colour,
-                                      std::u16string& Out) const {
+void Turn::SubstituteTagsInto(std::u16string_view Text, bool Colour, std::u16string& Out) const {
+  SubstituteQuestTags(Model, G, Text, Colour, Out);
+}
+
+void SubstituteQuestTags(const Quest& Model, const GameState& G, std::u16string_view Text,
+                         bool Colour, std::u16string& Out) {
   // Every tag starts with "<": a text without one has nothing to replace.
   if (FindUnit(Text, u'<') == std::u16string::npos) {
     Out.assign(Text);
@@ -63,75 +66,98 @@ void PlayerWindow::SubstituteTagsInto(const std::u16string& Text, bool Colour,
   const std::u16string_view open = Colour ? std::u16string_view(ColourOpen) : u"";
   const std::u16string_view close = Colour ? std::u16string_view(ColourClose) : u"";
   const std::u16string_view date = u"1 января 3000 г.";
-  const std::pair<std::u16string_view, const TextField*> tags[] = {
-      {u"<ToStar>", &Game->ToStar},
-      {u"<Parsec>", &Game->Parsec},
-      {u"<Artefact>", &Game->Artefact},
-      {u"<ToPlanet>", &Game->ToPlanet},
-      {u"<Date>", &Game->Date},
-      {u"<Money>", &Game->Money},
-      {u"<FromPlanet>", &Game->FromPlanet},
-      {u"<FromStar>", &Game->FromStar},
-      {u"<Ranger>", &Game->Ranger},
+  // The player's name is the game's own; the other tags are the quest's.
+  const std::pair<std::u16string_view, std::u16string_view> tags[] = {
+      {u"<ToStar>", Model.ToStar.Text},
+      {u"<Parsec>", Model.Parsec.Text},
+      {u"<Artefact>", Model.Artefact.Text},
+      {u"<ToPlanet>", Model.ToPlanet.Text},
+      {u"<Date>", Model.Date.Text},
+      {u"<Money>", Model.Money.Text},
+      {u"<FromPlanet>", Model.FromPlanet.Text},
+      {u"<FromStar>", Model.FromStar.Text},
+      {u"<Ranger>", G.Ranger},
   };
+
   // The tags are replaced one kind after the other, so a value holding a
   // "<", or a "<" that starts no tag, could make a tag appear between two
   // passes. Without either, one pass from left to right gives the same text.
   bool onePass = true;
   for (const auto& [tag, field] : tags) {
-    onePass = onePass && field->Text.find(u'<') == std::u16string::npos;
+    onePass = onePass && field.find(u'<') == std::u16string::npos;
   }
   std::u16string& s = Out;
   const std::u16string_view text(Text);
-  if (onePass) {
-    s.clear();
+  // One pass from left to right; Write off, it only measures the text, so
+  // that a long one is built in storage of the right size at once.
+  auto pass = [&](bool Write) {
+    size_t length = 0;
+    auto put = [&](std::u16string_view Piece) {
+      length += Piece.size();
+      if (Write) {
+        s.append(Piece);
+      }
+    };
     size_t from = 0;
-    for (size_t at = FindUnit(text, u'<'); at != std::u16string::npos && onePass;
+    for (size_t at = FindUnit(text, u'<'); at != std::u16string::npos;
          at = FindUnit(text, u'<', from)) {
-      s.append(text.substr(from, at - from));
+      put(text.substr(from, at - from));
       const std::u16string_view rest = text.substr(at);
       if (rest.substr(0, 4) == u"<br>") {
-        s += u"\r\n";
+        put(u"\r\n");
         from = at + 4;
         continue;
       }
       if (rest.substr(0, 9) == u"<CurDate>") {
-        s.append(open).append(date).append(close);
+        put(open);
+        put(date);
+        put(close);
         from = at + 9;
         continue;
       }
-      onePass = false;
+      bool known = false;
       for (const auto& [tag, field] : tags) {
         if (rest.substr(0, tag.size()) == tag) {
-          s.append(open).append(TrimmedView(field->Text)).append(close);
+          put(open);
+          put(Turn::TrimmedView(field));
+          put(close);
           from = at + tag.size();
-          onePass = true;
+          known = true;
           break;
         }
       }
+      if (!known) {
+        return std::optional<size_t>(); // a "<" that starts no tag
+      }
     }
-    if (onePass) {
-      s.append(text.substr(from));
+    put(text.substr(from));
+    return std::optional<size_t>(length);
+  };
+  if (onePass) {
+    if (const std::optional<size_t> length = pass(false)) {
+      s.clear();
+      s.reserve(*length);
+      pass(true);
       return;
     }
   }
   const std::u16string openText(open);
   const std::u16string closeText(close);
-  std::u16string r = StringReplaceVx(Text, u"<br>", u"\r\n");
+  std::u16string r = Turn::StringReplaceVx(std::u16string(Text), u"<br>", u"\r\n");
   for (const auto& [tag, field] : tags) {
-    r = StringReplaceVx(r, std::u16string(tag), openText + TrimText(field->Text) + closeText);
+    r = Turn::StringReplaceVx(r, std::u16string(tag),
+                              openText + std::u16string(Turn::TrimmedView(field)) + closeText);
   }
-  Out = StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
+  Out = Turn::StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
 }
 
-std::u16string PlayerWindow::SubstituteValues(const std::u16string& Text, bool Colour) {
+std::u16string Turn::SubstituteValues(const std::u16string& Text, bool Colour) {
   std::u16string out;
   SubstituteValuesInto(Text, Colour, out);
   return out;
 }
 
-void PlayerWindow::SubstituteValuesInto(const std::u16string& Text, bool Colour,
-                                        std::u16string& Out) {
+void Turn::SubstituteValuesInto(std::u16string_view Text, bool Colour, std::u16string& Out) {
   // One scan finds most texts to have nothing at all to substitute.
   const size_t first = FindAnyOf(Text, 0, u'<', u'{', u'[');
   if (first == std::u16string::npos) {
@@ -142,8 +168,21 @@ void PlayerWindow::SubstituteValuesInto(const std::u16string& Text, bool Colour,
     SubstituteValuesAfterTagsInto(Text, Colour, Out);
     return;
   }
-  SubstituteTagsInto(Text, Colour, TagScratch);
-  SubstituteValuesAfterTagsInto(TagScratch, Colour, Out);
+  SubstituteTagsInto(Text, Colour, S.TagScratch);
+  if (FindUnit(S.TagScratch, u'{') == std::u16string::npos &&
+      FindReference(S.TagScratch) == std::u16string::npos) {
+    Out.swap(S.TagScratch); // nothing more to put in: no copy
+    return;
+  }
+  SubstituteValuesAfterTagsInto(S.TagScratch, Colour, Out);
+}
+
+std::u16string_view Turn::SubstitutedForDisplay(std::u16string_view Text) {
+  if (FindAnyOf(Text, 0, u'<', u'{', u'[') == std::u16string::npos) {
+    return Text;
+  }
+  SubstituteValuesInto(Text, true, S.ShownScratch);
+  return S.ShownScratch;
 }
 
 namespace {
@@ -176,21 +215,20 @@ void AppendDecimal(std::u16string& Out, int64_t Value) {
 
 } // namespace
 
-std::u16string PlayerWindow::SubstituteValuesAfterTags(const std::u16string& s, bool Colour) {
+std::u16string Turn::SubstituteValuesAfterTags(const std::u16string& s, bool Colour) {
   std::u16string out;
   SubstituteValuesAfterTagsInto(s, Colour, out);
   return out;
 }
 
-void PlayerWindow::SubstituteValuesAfterTagsInto(const std::u16string& s, bool Colour,
-                                                 std::u16string& Out) {
+void Turn::SubstituteValuesAfterTagsInto(std::u16string_view s, bool Colour, std::u16string& Out) {
   if (FindUnit(s, u'{') == std::u16string::npos && FindReference(s) == std::u16string::npos) {
     Out.assign(s); // no insert and no reference
     return;
   }
   const std::u16string_view open = Colour ? std::u16string_view(ColourOpen) : u"";
   const std::u16string_view close = Colour ? std::u16string_view(ColourClose) : u"";
-  std::u16string& r = BraceScratch;
+  std::u16string& r = S.BraceScratch;
   r.clear();
   size_t i = 0;
   while (i < s.size()) {
@@ -211,12 +249,12 @@ void PlayerWindow::SubstituteValuesAfterTagsInto(const std::u16string& s, bool C
     }
     // The quest's own inserts were prepared when it loaded; one that a
     // substituted tag brought in is prepared here.
-    ItemScratch.clear();
-    AppendWideAsAnsi(ItemScratch, item);
-    const CompiledFormula* compiled = Compiled ? Compiled->BraceInsert(ItemScratch) : nullptr;
+    S.ItemScratch.clear();
+    AppendWideAsAnsi(S.ItemScratch, item);
+    const CompiledFormula* compiled = Compiled.BraceInsert(S.ItemScratch);
     CompiledFormula prepared;
     if (compiled == nullptr) {
-      prepared = CompiledFormula::Prepare(ItemScratch, 1);
+      prepared = CompiledFormula::Prepare(S.ItemScratch, 1);
       compiled = &prepared;
     }
     if (compiled->HasError() || compiled->IsTrivial()) {
@@ -224,7 +262,7 @@ void PlayerWindow::SubstituteValuesAfterTagsInto(const std::u16string& s, bool C
       r.append(item);
       continue;
     }
-    const FormulaResult result = EvaluateFormula(*compiled, ParValues.data() + 1);
+    const FormulaResult result = EvaluateFormula(*compiled, G.ParValues.data() + 1);
     if (result.HasError) {
       r += u'{';
       r.append(item);
@@ -245,7 +283,7 @@ void PlayerWindow::SubstituteValuesAfterTagsInto(const std::u16string& s, bool C
     std::u16string chained = r;
     for (int32_t n = 1; n <= ParameterCount; ++n) {
       chained = StringReplaceVx(chained, u"[p" + Decimal(n) + u"]",
-                                openText + Decimal(ParValues[n]) + closeText);
+                                openText + Decimal(G.ParValues[n]) + closeText);
     }
     Out = std::move(chained);
     return;
@@ -266,7 +304,7 @@ void PlayerWindow::SubstituteValuesAfterTagsInto(const std::u16string& s, bool C
     if (canonical && k < r.size() && r[k] == u']' && n >= 1 && n <= ParameterCount) {
       out.append(r, from, at - from);
       out.append(open);
-      AppendDecimal(out, ParValues[n]);
+      AppendDecimal(out, G.ParValues[n]);
       out.append(close);
       from = k + 1;
     } else {
@@ -277,16 +315,16 @@ void PlayerWindow::SubstituteValuesAfterTagsInto(const std::u16string& s, bool C
   out.append(r, from, std::u16string::npos);
 }
 
-void PlayerWindow::ChooseText(int32_t LocationIndex) {
-  const Location& location = *Game->Locations[LocationIndex];
-  int32_t& next = NextText[LocationIndex - 1];
+void Turn::ChooseText(int32_t LocationIndex) {
+  const Location& location = *Model.Locations[LocationIndex];
+  int32_t& next = G.NextText[LocationIndex - 1];
   // Views into the quest's texts; the choice is copied into the slot once.
   std::u16string_view chosen;
   if (location.TextByFormula != 0) {
     bool failed = true;
-    const CompiledFormula& formula = Compiled->TextFormula(LocationIndex);
+    const CompiledFormula& formula = Compiled.TextFormula(LocationIndex);
     if (!formula.HasError() && !formula.IsTrivial()) {
-      const FormulaResult result = EvaluateFormula(formula, ParValues.data() + 1);
+      const FormulaResult result = EvaluateFormula(formula, G.ParValues.data() + 1);
       if (!result.EvalFailed) {
         const int32_t k = result.Value;
         if (k >= 1 && k <= Location::TextCount && !TrimmedView(location.Texts[k].Text).empty()) {
@@ -296,10 +334,10 @@ void PlayerWindow::ChooseText(int32_t LocationIndex) {
       }
     }
     if (failed) {
-      // Random slots until a text is found; the 21st miss gives up.
+      // G.Random slots until a text is found; the 21st miss gives up.
       int32_t misses = 0;
       while (true) {
-        const int32_t k = static_cast<int32_t>(Random.Random(Location::TextCount)) + 1;
+        const int32_t k = static_cast<int32_t>(G.Random.Random(Location::TextCount)) + 1;
         const std::u16string_view text = TrimmedView(location.Texts[k].Text);
         if (!text.empty()) {
           chosen = text;
@@ -332,58 +370,50 @@ void PlayerWindow::ChooseText(int32_t LocationIndex) {
       }
     }
   }
-  CurrentText[LocationIndex - 1].assign(chosen);
+  G.CurrentText[LocationIndex - 1] = chosen;
 }
 
-// RAII for the continue wait: the flag drops however the wait ends.
-namespace {
-struct TWaitScope {
-  bool& Flag;
-  explicit TWaitScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TWaitScope() { Flag = false; }
-};
-} // namespace
-
-void PlayerWindow::ShowText(std::u16string_view Text) {
+bool Turn::ShowText(std::u16string_view Text, WaitingStep Then, int32_t Depth, int32_t Location,
+                    const ParameterValues* Before) {
   std::u16string_view text = TrimmedView(Text);
-  Proceeded = false;
-  if (NeedContinue) {
-    // The text waits in a buffer of its own: whatever runs during the wait
-    // may reuse the one it came in.
-    WaitingText.assign(text);
-    text = WaitingText;
+  G.Proceeded = false;
+  if (G.NeedContinue) {
+    // The turn stops here until "Далее" is clicked; the text waits in the
+    // game, as it was substituted now.
+    G.Waiting.Step = Then;
+    G.Waiting.Depth = Depth;
+    G.Waiting.Location = Location;
+    G.Waiting.ValuesBeforeLocation = Before != nullptr ? *Before : ParameterValues{};
+    G.Waiting.Text.assign(text);
     ClearAnswers();
     AddAnswer(0, u"Далее", true);
-    PendingAction = TPendingKind::Proceed;
-    if (OnContinueWait) {
-      OnContinueWait();
-    }
-    // The nested pump: the continue answer arrives through ProcessAction.
-    // A command or a close meanwhile abandons this turn (see
-    // DeferWhileWaiting): it unwinds to the event that started it.
-    TWaitScope scope(InContinueWait);
-    while (!Proceeded) {
-      Platform.ProcessEvents();
-      if (AbandonTurn || Platform.Window().Closed()) {
-        // The continue answer belongs to the turn that is given up: it
-        // goes with it, so no answer is left that leads nowhere.
-        AbandonTurn = false;
-        ClearAnswers();
-        throw ETurnAbandoned();
-      }
-    }
+    G.PendingAction = PendingKind::Proceed;
+    return true;
   }
   ComposeText(text);
   RenderText();
+  return false;
 }
 
-void PlayerWindow::ComposeText(std::u16string_view Text) {
+void Turn::ComposeText(std::u16string_view Text) {
   // Each "<clr>" opens a blue span that runs to the next "<clrEnd>" (or to
   // the end); the marks themselves are dropped. Spans start at 1.
-  ColorSpanCount = 0;
-  ColorSpans.clear();
-  std::u16string& plain = ComposeScratch;
+  S.ColorSpanCount = 0;
+  S.ColorSpans.clear();
+  std::u16string& plain = S.ComposeScratch;
   plain.clear();
+  // Measured first, so that a long text is built in storage of its size.
+  size_t marks = 0;
+  for (size_t at = Text.find(ColourOpen); at != std::u16string::npos;) {
+    marks += ColourOpen.size();
+    const size_t close = Text.find(ColourClose, at + ColourOpen.size());
+    if (close == std::u16string::npos) {
+      break;
+    }
+    marks += ColourClose.size();
+    at = Text.find(ColourOpen, close + ColourClose.size());
+  }
+  plain.reserve(Text.size() - marks);
   size_t i = 0;
   while (i < Text.size()) {
     const size_t open = Text.find(ColourOpen, i);
@@ -392,41 +422,42 @@ void PlayerWindow::ComposeText(std::u16string_view Text) {
       break;
     }
     plain.append(Text.substr(i, open - i));
-    ++ColorSpanCount;
+    ++S.ColorSpanCount;
     const size_t start = open + ColourOpen.size();
     const size_t close = Text.find(ColourClose, start);
     const size_t end = close == std::u16string::npos ? Text.size() : close;
-    ColorSpans.emplace_back(static_cast<int32_t>(plain.size()) + 1,
-                            static_cast<int32_t>(end - start));
+    S.ColorSpans.emplace_back(static_cast<int32_t>(plain.size()) + 1,
+                              static_cast<int32_t>(end - start));
     plain.append(Text.substr(start, end - start));
     i = close == std::u16string::npos ? Text.size() : close + ColourClose.size();
   }
   // Swapped, so that both keep their storage for the next text.
-  SDTText.swap(plain);
-  // ShownStory holds what the box shows: every text put into the box goes
+  G.ComposedStory.swap(plain);
+  G.ComposedIsShown = false;
+  // G.ShownStory holds what the box shows: every text put into the box goes
   // through it, and reading it copies nothing.
-  NeedContinue = !SDTText.empty() && SDTText != TrimmedView(ShownStory.Text);
+  G.NeedContinue = !G.ComposedStory.empty() && G.ComposedStory != TrimmedView(G.ShownStory.Text);
 }
 
-void PlayerWindow::RenderText() {
+void Turn::RenderText() {
   // The log takes each text that changes what the box shows.
-  const bool newText = !SDTText.empty() && SDTText != TrimmedView(ShownStory.Text);
-  ShownStory.Text = SDTText;
-  ShownStory.Blue.clear();
-  StoryColoured = true;
-  StoryBox->SetText(SDTText);
-  StoryBox->SelectAll();
-  StoryBox->SetSelectionColor(BlackColor);
-  StoryBox->ClearSelection();
-  for (int32_t k = 0; k < ColorSpanCount && k < static_cast<int32_t>(ColorSpans.size()); ++k) {
-    StoryBox->Select(ColorSpans[k].first - 1, ColorSpans[k].second);
-    StoryBox->SetSelectionColor(BlueColor);
-    ShownStory.Blue.push_back(ColorSpans[k]);
+  const bool newText =
+      !G.ComposedStory.empty() && G.ComposedStory != TrimmedView(G.ShownStory.Text);
+  // The composed text moves into the box; ComposedStory keeps the old storage.
+  G.ShownStory.Text.swap(G.ComposedStory);
+  G.ComposedIsShown = true;
+  G.StoryColoured = true;
+  ++G.StoryVersion;
+  if (S.ColorSpanCount == static_cast<int32_t>(S.ColorSpans.size())) {
+    G.ShownStory.Blue.swap(S.ColorSpans);
+  } else {
+    G.ShownStory.Blue.assign(
+        S.ColorSpans.begin(),
+        S.ColorSpans.begin() +
+            std::min<size_t>(S.ColorSpans.size(), std::max(S.ColorSpanCount, 0)));
   }
-  StoryBox->ClearSelection();
-  StoryBox->SetTypingColor(BlackColor);
-  ColorSpanCount = 0;
-  if (newText && KeepPlayerRecords) {
-    AppendStoryLog(ShownStory);
+  S.ColorSpanCount = 0;
+  if (newText && G.KeepPlayerRecords) {
+    AppendStoryLog(G.ShownStory);
   }
 }

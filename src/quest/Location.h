@@ -25,7 +25,7 @@ public:
   int32_t DayCost = 0;
   int32_t Number = 0;
   TextField Name;
-  TextField CurrentText; // the text chosen for display by ChooseText
+  TextField CurrentText; // kept by the file format; play keeps its own choice
   // Slots 1..10; slot 0 is unused.
   std::array<TextField, TextCount + 1> Texts;
   uint8_t TextByFormula = 0;
@@ -49,7 +49,4 @@ public:
   void ReadFromFile(QuestReader& F, LocationRecordForm Form);
   // Every field but Messages; CurrentText of the copy is left empty.
   void CopyFrom(const Location& Other);
-  // Puts the text to display into CurrentText, by TextFormula or in turn
-  // from NextText. Values[k] is the value of parameter k + 1 (48 values).
-  void ChooseText(const int32_t* Values);
 };

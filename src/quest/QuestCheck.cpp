@@ -467,12 +467,12 @@ private:
   // --- Locations a game reaches where no path out can be open, judged from
   // the values the parameters can have there and the paths' gates alone
   // (conditions aside, so that a finding is certain).
-  using TRanges = std::array<std::pair<int64_t, int64_t>, Quest::ParameterCount + 1>;
+  using RangeTable = std::array<std::pair<int64_t, int64_t>, Quest::ParameterCount + 1>;
 
   // Anywhere: every value a parameter can take. At the start, before any
   // answer: its start values, unless the start location changes it.
-  TRanges RangesAt(const Location& Node, bool AtStart) const {
-    TRanges ranges{};
+  RangeTable RangesAt(const Location& Node, bool AtStart) const {
+    RangeTable ranges{};
     for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
       const ValueInterval& any = Bounds.BoundsOf(i);
       ranges[i] = {static_cast<int64_t>(any.Low), static_cast<int64_t>(any.High)};
@@ -551,7 +551,7 @@ private:
   }
 
   // Why the path can never be open with these values; empty when it can.
-  std::string ClosedBy(int32_t Slot, const TRanges& Ranges) const {
+  std::string ClosedBy(int32_t Slot, const RangeTable& Ranges) const {
     const Path& path = PathAt(Slot);
     for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
       if (Model.Parameters[i].Active == 0) {
@@ -584,7 +584,7 @@ private:
         continue; // a dead end, reported as such
       }
       const bool atStart = location.IsStart != 0;
-      const TRanges ranges = RangesAt(location, atStart);
+      const RangeTable ranges = RangesAt(location, atStart);
       std::string firstReason;
       bool open = false;
       for (int32_t j : out->second) {

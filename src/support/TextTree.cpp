@@ -143,7 +143,8 @@ void TextTree::LoadFromBuffer(ByteBuffer& Buf, bool KeepComments) {
 void TextTree::LoadLines(ByteBuffer& Buf, const std::u16string& FirstLine, bool AnsiText,
                          bool KeepComments) {
   LoadChain chain;
-  LoadLines(Buf, FirstLine, AnsiText ? TLineText::Utf8 : TLineText::Utf16, KeepComments, chain, 0);
+  LoadLines(Buf, FirstLine, AnsiText ? LineEncoding::Utf8 : LineEncoding::Utf16, KeepComments,
+            chain, 0);
 }
 
 void TextTree::LoadFromFile(const char* FileName, bool KeepComments, LoadChain& Chain,
@@ -189,17 +190,18 @@ void TextTree::LoadFromBuffer(ByteBuffer& Buf, bool KeepComments, LoadChain& Cha
     return;
   }
   if (static_cast<uint16_t>(Buf.ReadWord()) == 0xFEFF) {
-    LoadLines(Buf, std::u16string(), TLineText::Utf16, KeepComments, Chain, Depth);
+    LoadLines(Buf, std::u16string(), LineEncoding::Utf16, KeepComments, Chain, Depth);
     return;
   }
   Buf.MoveTo(Buf.Pointer - 2);
   const std::string_view rest(static_cast<const char*>(Buf.Data) + Buf.Pointer,
                               static_cast<size_t>(Buf.Len - Buf.Pointer));
-  LoadLines(Buf, std::u16string(), IsValidUtf8(rest) ? TLineText::Utf8 : TLineText::Windows1251,
-            KeepComments, Chain, Depth);
+  LoadLines(Buf, std::u16string(),
+            IsValidUtf8(rest) ? LineEncoding::Utf8 : LineEncoding::Windows1251, KeepComments, Chain,
+            Depth);
 }
 
-void TextTree::LoadLines(ByteBuffer& Buf, const std::u16string& FirstLine, TLineText Lines,
+void TextTree::LoadLines(ByteBuffer& Buf, const std::u16string& FirstLine, LineEncoding Lines,
                          bool KeepComments, LoadChain& Chain, int32_t Depth) {
   std::u16string line = TrimBlanks(FirstLine);
   // The text after "{" on the file's very last line is a line like any other,
@@ -211,13 +213,13 @@ void TextTree::LoadLines(ByteBuffer& Buf, const std::u16string& FirstLine, TLine
       }
       Chain.LineStart = Buf.Pointer;
       switch (Lines) {
-      case TLineText::Utf16:
+      case LineEncoding::Utf16:
         line = TrimBlanks(Buf.ReadWideString());
         break;
-      case TLineText::Utf8:
+      case LineEncoding::Utf8:
         line = TrimBlanks(AnsiToWide(Buf.ReadAnsiString()));
         break;
-      case TLineText::Windows1251:
+      case LineEncoding::Windows1251:
         line = TrimBlanks(Windows1251ToWide(Buf.ReadAnsiString()));
         break;
       }
@@ -230,7 +232,7 @@ void TextTree::LoadLines(ByteBuffer& Buf, const std::u16string& FirstLine, TLine
     // directly) and the line's number in it.
     const auto place = [&] {
       return (Chain.Names.empty() ? std::string() : " FileName=" + Chain.Names.back()) + " line=" +
-             std::to_string(LineNumberAt(Buf, Chain.LineStart, Lines != TLineText::Utf16));
+             std::to_string(LineNumberAt(Buf, Chain.LineStart, Lines != LineEncoding::Utf16));
     };
     if (open != std::u16string::npos) {
       std::u16string name = TrimBlanks(line.substr(0, open));

@@ -70,12 +70,12 @@ public:
                  bool KeepComments);
 
 private:
-  enum class TLineText { Utf16, Utf8, Windows1251 };
+  enum class LineEncoding { Utf16, Utf8, Windows1251 };
   struct LoadChain;
   // Depth is the nesting level of this list within the load (0 for the list
   // the load started on); Chain holds the files being loaded.
   void LoadFromFile(const char* FileName, bool KeepComments, LoadChain& Chain, int32_t Depth);
   void LoadFromBuffer(ByteBuffer& Buf, bool KeepComments, LoadChain& Chain, int32_t Depth);
-  void LoadLines(ByteBuffer& Buf, const std::u16string& FirstLine, TLineText Lines,
+  void LoadLines(ByteBuffer& Buf, const std::u16string& FirstLine, LineEncoding Lines,
                  bool KeepComments, LoadChain& Chain, int32_t Depth);
 };

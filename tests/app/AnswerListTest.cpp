@@ -21,13 +21,13 @@ protected:
 } // namespace
 
 TEST_F(AnswerList, AnswersShareTheBoxInEvenSlots) {
-  h.Form->ClearAnswers();
-  h.Form->AddAnswer(0, u"Один", true);
+  h.Rules().ClearAnswers();
+  h.Rules().AddAnswer(0, u"Один", true);
   const int height = AnswerLabel(1)->Bounds().Height;
   EXPECT_EQ(AnswerLabel(1)->Bounds().Top, 9 + (214 - height) / 2);
   EXPECT_EQ(AnswerLabel(1)->Bounds().Width, 707);
-  h.Form->AddAnswer(0, u"Два", true);
-  h.Form->AddAnswer(0, u"Три", true);
+  h.Rules().AddAnswer(0, u"Два", true);
+  h.Rules().AddAnswer(0, u"Три", true);
   for (int k = 1; k <= 3; ++k) {
     EXPECT_EQ(AnswerLabel(k)->Bounds().Top,
               71 * (k - 1) + 9 + (71 - AnswerLabel(k)->Bounds().Height) / 2);
@@ -38,10 +38,10 @@ TEST_F(AnswerList, AnswersShareTheBoxInEvenSlots) {
 }
 
 TEST_F(AnswerList, LabelTallerThanItsSlotMovesUp) {
-  h.Form->ClearAnswers();
+  h.Rules().ClearAnswers();
   const std::u16string longText(2000, u'ж');
   for (int k = 1; k <= 8; ++k) {
-    h.Form->AddAnswer(0, k == 8 ? longText : u"x", true);
+    h.Rules().AddAnswer(0, k == 8 ? longText : u"x", true);
   }
   const Rect last = AnswerLabel(8)->Bounds();
   EXPECT_GT(last.Height, 26);
@@ -49,22 +49,22 @@ TEST_F(AnswerList, LabelTallerThanItsSlotMovesUp) {
 }
 
 TEST_F(AnswerList, NinthAnswerChangesNothing) {
-  h.Form->ClearAnswers();
+  h.Rules().ClearAnswers();
   for (int k = 1; k <= 8; ++k) {
-    h.Form->AddAnswer(k, u"a", true);
+    h.Rules().AddAnswer(k, u"a", true);
   }
   const Rect before = AnswerLabel(8)->Bounds();
-  h.Form->AddAnswer(9, u"лишний", true);
-  EXPECT_EQ(h.Form->AnswerCount, 8);
-  EXPECT_EQ(h.Form->AnswerPath[8], 8);
+  h.Rules().AddAnswer(9, u"лишний", true);
+  EXPECT_EQ(h.Form->State.AnswerCount, 8);
+  EXPECT_EQ(h.Form->State.AnswerPath[8], 8);
   EXPECT_EQ(AnswerLabel(8)->Bounds(), before);
   EXPECT_EQ(AnswerLabel(8)->Caption(), "- a");
 }
 
 TEST_F(AnswerList, MouseMovesHighlightOnlyTheLastLabel) {
-  h.Form->ClearAnswers();
+  h.Rules().ClearAnswers();
   for (int k = 1; k <= 3; ++k) {
-    h.Form->AddAnswer(0, u"a", true);
+    h.Rules().AddAnswer(0, u"a", true);
   }
   h.Platform.MouseMove(AnswerLabel(2));
   h.Platform.MouseMove(AnswerLabel(3));
@@ -73,28 +73,28 @@ TEST_F(AnswerList, MouseMovesHighlightOnlyTheLastLabel) {
     EXPECT_EQ(font.Color, k == 3 ? NavyColor : BlackColor) << k;
     EXPECT_EQ(font.Underline, k == 3) << k;
   }
-  EXPECT_EQ(h.Form->HighlightedAnswer, 3);
+  EXPECT_EQ(h.Form->State.HighlightedAnswer, 3);
 }
 
 TEST_F(AnswerList, DisabledAnswerIgnoresTheMouse) {
-  h.Form->ClearAnswers();
-  h.Form->AddAnswer(0, u"a", true);
-  h.Form->AddAnswer(0, u"b", false);
-  h.Form->SelectedAnswer = 1;
-  h.Form->UpdateHighlight();
+  h.Rules().ClearAnswers();
+  h.Rules().AddAnswer(0, u"a", true);
+  h.Rules().AddAnswer(0, u"b", false);
+  h.Form->State.SelectedAnswer = 1;
+  h.Rules().UpdateHighlight();
   EXPECT_FALSE(h.Platform.MouseMove(AnswerLabel(2)));
   EXPECT_FALSE(h.Platform.Click(AnswerLabel(2)));
-  EXPECT_EQ(h.Form->HighlightedAnswer, 1);
+  EXPECT_EQ(h.Form->State.HighlightedAnswer, 1);
 }
 
 TEST_F(AnswerList, ClearingHidesAndEnablesEveryLabelButKeepsTheHighlight) {
-  h.Form->ClearAnswers();
-  h.Form->AddAnswer(0, u"a", false);
-  h.Form->SelectedAnswer = 1;
-  h.Form->UpdateHighlight();
-  h.Form->ClearAnswers();
+  h.Rules().ClearAnswers();
+  h.Rules().AddAnswer(0, u"a", false);
+  h.Form->State.SelectedAnswer = 1;
+  h.Rules().UpdateHighlight();
+  h.Rules().ClearAnswers();
   EXPECT_FALSE(AnswerLabel(1)->Visible());
   EXPECT_TRUE(AnswerLabel(1)->Enabled());
-  EXPECT_EQ(h.Form->SelectedAnswer, -1);
+  EXPECT_EQ(h.Form->State.SelectedAnswer, -1);
   EXPECT_EQ(AnswerLabel(1)->Font().Color, NavyColor);
 }

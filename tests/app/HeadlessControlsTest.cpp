@@ -161,7 +161,7 @@ TEST_F(HeadlessDriver, CommandDuringAWaitRunsAfterTheAbandonedTurn) {
     while (!proceeded) {
       platform.ProcessEvents();
       if (abandon) {
-        throw ETurnAbandoned();
+        return; // the turn is given up
       }
     }
     events.push_back("turn goes on"); // must never run

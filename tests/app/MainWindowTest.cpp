@@ -213,7 +213,7 @@ TEST(MainWindow, StartAsksForTheName) {
   ASSERT_EQ(h.Platform.InputQueries.size(), 1u);
   EXPECT_EQ(h.Platform.InputQueries[0].Caption, "Rozez Adored");
   EXPECT_EQ(h.Platform.InputQueries[0].Prompt, "Введите ваше имя");
-  EXPECT_EQ(WideToAnsi(h.Form->Game->Ranger.Text), "Пётр");
+  EXPECT_EQ(WideToAnsi(h.Form->State.Ranger), "Пётр");
   EXPECT_FALSE(h.Form->StatusPanel->Visible());
 }
 
@@ -250,14 +250,14 @@ TEST(RestartConfirmation, AGameInProgressIsKeptUnlessTheRestartIsConfirmed) {
   // "Нет": not even the name is asked; the game and its step back stay.
   EXPECT_EQ(h.Platform.InputQueries.size(), 1u);
   EXPECT_EQ(h.TextUtf8(), "Коридор");
-  EXPECT_EQ(WideToAnsi(h.Form->Game->Ranger.Text), "Лена");
+  EXPECT_EQ(WideToAnsi(h.Form->State.Ranger), "Лена");
   EXPECT_TRUE(h.Form->CanStepBack());
 
   h.Platform.YesNoAnswer = true;
   h.Start("Оля");
   EXPECT_EQ(h.Platform.Questions.size(), 2u);
   EXPECT_EQ(h.TextUtf8(), "Прихожая");
-  EXPECT_EQ(WideToAnsi(h.Form->Game->Ranger.Text), "Оля");
+  EXPECT_EQ(WideToAnsi(h.Form->State.Ranger), "Оля");
 }
 
 TEST(RestartConfirmation, NoDuringAContinueWaitLeavesTheWaitAsItWas) {
@@ -270,7 +270,7 @@ TEST(RestartConfirmation, NoDuringAContinueWaitLeavesTheWaitAsItWas) {
   h.Click(1); // waits after "Вы идёте"; the restart is refused there
   EXPECT_EQ(h.Platform.Questions.size(), 1u);
   EXPECT_EQ(h.TextUtf8(), "Зал");
-  EXPECT_EQ(h.Form->CurLocation, 3);
+  EXPECT_EQ(h.Form->State.CurLocation, 3);
 }
 
 TEST(RestartConfirmation, NoQuestionWithoutAGameToLoseOrInScriptedPlay) {

@@ -59,7 +59,7 @@ fs::path RunFolder() {
                     fs::copy_options::overwrite_existing);
     }
     for (uint32_t seed = 1; seed <= GeneratedQuests; ++seed) {
-      const TGeneratedQuest quest(seed);
+      const GeneratedQuest quest(seed);
       const std::vector<uint8_t> bytes = quest.Builder().Bytes();
       std::ofstream(f / GeneratedName(seed), std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()),
@@ -103,13 +103,13 @@ std::string Script(uint32_t Seed, int32_t Length) {
 }
 
 // One run of the table: its key and the tool's arguments.
-struct TPinnedRun {
+struct PinnedRun {
   std::string Key;
   std::vector<std::string> Arguments;
 };
 
-std::vector<TPinnedRun> TranscriptRuns(const std::string& Quest) {
-  std::vector<TPinnedRun> runs;
+std::vector<PinnedRun> TranscriptRuns(const std::string& Quest) {
+  std::vector<PinnedRun> runs;
   for (const uint64_t seed : {0ull, 7ull, 4294967301ull}) {
     for (uint32_t script = 1; script <= 4; ++script) {
       const std::string answers = Script(script * 7919 + static_cast<uint32_t>(seed), 40);
@@ -121,8 +121,8 @@ std::vector<TPinnedRun> TranscriptRuns(const std::string& Quest) {
   return runs;
 }
 
-std::vector<TPinnedRun> SimulateRuns(const std::string& Quest) {
-  std::vector<TPinnedRun> runs;
+std::vector<PinnedRun> SimulateRuns(const std::string& Quest) {
+  std::vector<PinnedRun> runs;
   for (const char* seed : {"1", "99"}) {
     runs.push_back({Quest + " seed=" + seed,
                     {"simulate", Quest, "--runs", "300", "--seed", seed, "--jobs", "3",
@@ -145,11 +145,11 @@ std::string ShellLine(const std::vector<std::string>& Arguments) {
 // Runs every run of one quest and compares (or, when updating, records)
 // the hashes in the table named Table; runs of other quests are kept.
 void CheckRuns(const std::string& Table, const std::string& Quest,
-               const std::vector<TPinnedRun>& Runs) {
+               const std::vector<PinnedRun>& Runs) {
   const fs::path file = PinnedFolder / Table;
   std::map<std::string, std::string> table = ReadTable(file);
   std::map<std::string, std::string> measured;
-  for (const TPinnedRun& run : Runs) {
+  for (const PinnedRun& run : Runs) {
     std::string output;
     const int status = RunQuestTool(RunFolder().string(), run.Arguments, output);
     measured[run.Key] = Hex(Hash(output)) + " " + std::to_string(status);
@@ -161,7 +161,7 @@ void CheckRuns(const std::string& Table, const std::string& Quest,
     WriteTable(file, table);
     return;
   }
-  for (const TPinnedRun& run : Runs) {
+  for (const PinnedRun& run : Runs) {
     const auto pinned = table.find(run.Key);
     ASSERT_NE(pinned, table.end()) << run.Key << " is not in " << Table;
     EXPECT_EQ(measured[run.Key], pinned->second)

@@ -10,8 +10,8 @@ constexpr int32_t DriverLocations = 40;
 
 // Save k of writer w: large enough (about 10 KB) that a torn write would
 // show, every byte of it telling w and k apart.
-inline TSavedGame DriverGame(int Writer, int K) {
-  TSavedGame game;
+inline SavedGame DriverGame(int Writer, int K) {
+  SavedGame game;
   const std::u16string mark =
       u"writer " + std::u16string(1, char16_t(u'0' + Writer % 10)) + u" save ";
   std::u16string number;
@@ -27,8 +27,8 @@ inline TSavedGame DriverGame(int Writer, int K) {
   return game;
 }
 
-inline TSaveLimits DriverLimits() {
-  TSaveLimits limits;
+inline SaveLimits DriverLimits() {
+  SaveLimits limits;
   limits.LocationCount = DriverLocations;
   limits.PathCount = 0;
   limits.QuestFingerprint = DriverQuestFingerprint;

@@ -14,6 +14,11 @@ using ::testing::ElementsAre;
 
 namespace {
 
+// The builder keeps its quest; the compiled form only borrows it here.
+std::shared_ptr<const Quest> Borrowed(const Quest& Model) {
+  return std::shared_ptr<const Quest>(std::shared_ptr<const Quest>(), &Model);
+}
+
 TEST(CompiledQuest, LookUpsAnswerAsTheQuestDoes) {
   QuestBuilder q;
   q.Start(5);
@@ -23,7 +28,7 @@ TEST(CompiledQuest, LookUpsAnswerAsTheQuestDoes) {
   q.AddPath(5, 6, u"  b  ");
   q.AddPath(9, 5, u"from nowhere");
   q.AddPath(5, 5, u"");
-  const CompiledQuest compiled(q.Game());
+  const CompiledQuest compiled(Borrowed(q.Game()));
   EXPECT_EQ(compiled.LocationIndex(5), 3);
   EXPECT_EQ(compiled.LocationIndex(6), 2);
   EXPECT_EQ(compiled.LocationIndex(9), 0);
@@ -79,7 +84,7 @@ TEST(CompiledQuest, GatesOpenWhereEachParametersGateRulesOpen) {
     }
   }
   const Quest& game = q.Game();
-  const CompiledQuest compiled(game);
+  const CompiledQuest compiled(Borrowed(game));
   RandomGenerator random;
   int32_t opened = 0;
   for (int32_t j = 1; j <= game.PathCount; ++j) {
@@ -95,11 +100,10 @@ TEST(CompiledQuest, GatesOpenWhereEachParametersGateRulesOpen) {
         }
         const ParameterDelta& gate = game.Paths[j]->Deltas[i];
         const int32_t v = values[i - 1];
-        expected = expected && v <= gate.GateMax && v >= gate.GateMin &&
-                   PlayerWindow::BitMaskGateOpen(static_cast<uint32_t>(v),
-                                                 static_cast<uint32_t>(gate.GateMask)) &&
-                   PlayerWindow::ValueGateOpen(v, gate.ValueGate) &&
-                   PlayerWindow::DivisorGateOpen(v, gate.ModGate);
+        expected =
+            expected && v <= gate.GateMax && v >= gate.GateMin &&
+            Turn::BitMaskGateOpen(static_cast<uint32_t>(v), static_cast<uint32_t>(gate.GateMask)) &&
+            Turn::ValueGateOpen(v, gate.ValueGate) && Turn::DivisorGateOpen(v, gate.ModGate);
       }
       ASSERT_EQ(compiled.GatesOpen(j, values.data(), random), expected) << "path " << j;
       opened += expected ? 1 : 0;
@@ -126,7 +130,7 @@ TEST(CompiledQuest, EachConditionAndChangeEvaluatesItsOwnText) {
   Location& location = q.AddLocation(2);
   location.Deltas[1].IsFormula = 1;
   location.Deltas[1].Formula.Text = u"[p1]*3";
-  const CompiledQuest compiled(q.Game());
+  const CompiledQuest compiled(Borrowed(q.Game()));
   EXPECT_EQ(compiled.PathChange(1, 1), compiled.PathChange(3, 1)); // the same once trimmed
   EXPECT_EQ(compiled.PathChange(2, 1), compiled.PathChange(5, 1));
   EXPECT_EQ(compiled.LocationChange(2, 1), compiled.PathChange(4, 1));

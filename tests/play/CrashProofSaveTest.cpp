@@ -79,14 +79,14 @@ int ExitStatus(pid_t Child) {
 // A game restored must equal the one its writer wrote, byte for byte.
 std::string RestoredGame(const std::string& File) {
   try {
-    const TSavedGame game = DecodeSavedGame(File, ReadWholeFile(File), DriverLimits());
+    const SavedGame game = DecodeSavedGame(File, ReadWholeFile(File), DriverLimits());
     const std::u16string& name = game.Ranger;
     const int writer = name.size() > 7 ? name[7] - u'0' : -1;
     int k = 0;
     for (size_t i = name.find(u"save ") + 5; i < name.size(); ++i) {
       k = k * 10 + (name[i] - u'0');
     }
-    const TSavedGame expected = DriverGame(writer, k);
+    const SavedGame expected = DriverGame(writer, k);
     // Slot 0 of the location table is unused and not saved.
     if (game.Ranger != expected.Ranger || game.CurrentText.size() != expected.CurrentText.size() ||
         !std::equal(game.CurrentText.begin() + 1, game.CurrentText.end(),

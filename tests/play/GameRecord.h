@@ -8,7 +8,8 @@
 #include "quest/Quest.h"
 
 inline std::string GameRecord(const PlayHarness& h) {
-  const PlayerWindow& f = *h.Form;
+  const PlayerWindow& w = *h.Form;
+  const GameState& f = w.State;
   std::ostringstream out;
   out << "text: " << h.TextUtf8() << "\nblue:";
   for (const auto& [start, length] : h.Blue()) {
@@ -16,25 +17,25 @@ inline std::string GameRecord(const PlayHarness& h) {
   }
   out << "\npanel: " << h.PanelText() << "\nanswers:";
   for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-    const Label* label = f.AnswerLabels[k];
+    const Label* label = w.AnswerLabels[k];
     if (label->Visible()) {
       out << " {" << label->Caption() << (label->Enabled() ? "" : " (off)") << " -> "
           << f.AnswerPath[k] << " top " << label->Bounds().Top << "}";
     }
   }
-  out << "\nstate " << f.GameState << " loc " << f.CurLocation << " path " << f.CurPath << " auto "
+  out << "\nstate " << f.Phase << " loc " << f.CurLocation << " path " << f.CurPath << " auto "
       << f.AutoPath << " days " << f.Days << " need " << f.NeedContinue << " selected "
       << f.SelectedAnswer << " highlighted " << f.HighlightedAnswer << " critical " << f.CriticalPar
       << " " << WideToAnsi(f.CriticalText) << "\npending "
-      << (f.PendingAction == TPendingKind::TakeAnswer       ? "go"
-          : f.PendingAction == TPendingKind::SuccessMessage ? "success"
-          : f.PendingAction == TPendingKind::FailMessage    ? "fail"
-                                                            : "other")
+      << (f.PendingAction == PendingKind::TakeAnswer       ? "go"
+          : f.PendingAction == PendingKind::SuccessMessage ? "success"
+          : f.PendingAction == PendingKind::FailMessage    ? "fail"
+                                                           : "other")
       << "\nvalues:";
   for (int i = 1; i <= PlayerWindow::ParameterCount; ++i) {
     out << " " << f.ParValues[i] << (f.ParVisible[i] ? "" : "h");
   }
-  const Quest& game = *f.Game;
+  const Quest& game = *w.LoadedQuest;
   out << "\nlocations:";
   for (int i = 1; i <= game.LocationCount; ++i) {
     const size_t slot = static_cast<size_t>(i - 1);
@@ -44,13 +45,13 @@ inline std::string GameRecord(const PlayHarness& h) {
   out << "\npasses:";
   for (int j = 1; j <= game.PathCount; ++j) {
     const int from = game.FindLocationIndex(game.Paths[j]->FromLocation);
-    out << " " << (from > 0 ? f.PathPassCount(from, j) : 0);
+    out << " " << (from > 0 ? w.Rules->PathPassCount(f, from, j) : 0);
   }
-  out << "\nhistory " << f.HistoryTop << ":";
-  for (int r = 0; r <= f.HistoryTop; ++r) {
-    const THistoryRow& row = f.History[r];
+  out << "\nhistory " << f.TopHistoryRow << ":";
+  for (int r = 0; r <= f.TopHistoryRow; ++r) {
+    const HistoryRow& row = f.History[r];
     out << " " << row.Location << "/" << row.Path << "/" << row.Days << "/" << row.Values[1];
   }
-  out << "\nundo enabled " << f.HistoryHasSteps << "\nlog " << f.StoryLog().size() << "\n";
+  out << "\nundo enabled " << f.HistoryHasSteps << "\nlog " << f.StoryLog.size() << "\n";
   return out.str();
 }

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "formula/SharedRandom.h"
 #include "play/PlayHarness.h"
 
@@ -33,10 +36,10 @@ TEST(GameTurns, LoadThenStartShowsTheStartLocationAndItsAnswers) {
   ASSERT_TRUE(h.Start("Иван"));
   EXPECT_EQ(h.TextUtf8(), "Начало");
   EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
-  EXPECT_EQ(h.Form->GameState, PlayerWindow::StateWalking);
-  EXPECT_EQ(h.Form->CurLocation, 1);
+  EXPECT_EQ(h.Form->State.Phase, PlayerWindow::StateWalking);
+  EXPECT_EQ(h.Form->State.CurLocation, 1);
   h.Click(1);
-  EXPECT_EQ(h.Form->GameState, PlayerWindow::StateWalking);
+  EXPECT_EQ(h.Form->State.Phase, PlayerWindow::StateWalking);
   EXPECT_EQ(h.TextUtf8(), "Развилка");
   EXPECT_THAT(h.Answers(), ElementsAre("- Налево", "- Направо"));
 }
@@ -60,7 +63,7 @@ TEST(GameTurns, SuccessLocationOffersTheEndAndTheDayCount) {
     h.Click(1);
     EXPECT_EQ(h.TextUtf8(), "Победа");
     EXPECT_THAT(h.Answers(), ElementsAre("- Конец квеста"));
-    EXPECT_EQ(h.Form->GameState, PlayerWindow::StateEnded);
+    EXPECT_EQ(h.Form->State.Phase, PlayerWindow::StateEnded);
     h.Click(1);
     EXPECT_EQ(h.TextUtf8(), c.Expected);
     EXPECT_TRUE(h.Answers().empty());
@@ -137,7 +140,7 @@ TEST(GameTurns, AutomaticChainShowsEachTextAndOnlyTheLastAnswers) {
   EXPECT_THAT(waits, ElementsAre("Один", "Два", "Переход", "Три"));
   EXPECT_EQ(h.TextUtf8(), "Конец");
   EXPECT_THAT(h.Answers(), ElementsAre("- Снова"));
-  EXPECT_EQ(h.Form->HistoryTop, 2);
+  EXPECT_EQ(h.Form->State.TopHistoryRow, 2);
 }
 
 TEST(GameTurns, EndlessAutomaticLoopStopsAtTheChainLimit) {
@@ -155,8 +158,8 @@ TEST(GameTurns, EndlessAutomaticLoopStopsAtTheChainLimit) {
   for (int step = 0; step < 2400; ++step) {
     top = top >= PlayerWindow::HistoryLastRow ? 0 : top + 1;
   }
-  EXPECT_EQ(h.Form->CurLocation, 1);
-  EXPECT_EQ(h.Form->HistoryTop, top);
+  EXPECT_EQ(h.Form->State.CurLocation, 1);
+  EXPECT_EQ(h.Form->State.TopHistoryRow, top);
   EXPECT_TRUE(h.WaitTexts.empty());
 }
 
@@ -171,7 +174,7 @@ TEST(GameTurns, PathToAMissingLocationIsOfferedAndLeavesNoAnswers) {
   h.Platform.Messages.clear();
   h.Click(1);
   EXPECT_TRUE(h.Answers().empty());
-  EXPECT_EQ(h.Form->CurLocation, 99);
+  EXPECT_EQ(h.Form->State.CurLocation, 99);
   EXPECT_EQ(h.TextUtf8(), "Начало");
   ASSERT_FALSE(h.MessageTexts().empty());
   EXPECT_EQ(h.MessageTexts()[0], "Cannot find Location by Location Number - error");
@@ -196,7 +199,7 @@ TEST(GameTurns, DescriptionTakesThePlayerNameAndCancellingKeepsTheQuestName) {
   }
 }
 
-TEST(GameTurns, StartDuringAWaitAbandonsTheTurnAndStartsAfresh) {
+TEST(GameTurns, StartDuringAWaitDropsTheTurnAndStartsAfresh) {
   QuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
   q.Game().Locations[2]->DayCost = 5;
@@ -206,19 +209,19 @@ TEST(GameTurns, StartDuringAWaitAbandonsTheTurnAndStartsAfresh) {
   h.WaitActions.push_back([&h] { h.Platform.Click(h.Form->StartButton); });
   h.Click(1);
   // The suspended turn never reached the location: no day cost, no text.
-  EXPECT_EQ(h.Form->Days, 0);
+  EXPECT_EQ(h.Form->State.Days, 0);
   EXPECT_EQ(h.TextUtf8(), "Начало");
-  EXPECT_EQ(h.Form->CurLocation, 1);
-  EXPECT_EQ(h.Form->GameState, PlayerWindow::StateWalking);
+  EXPECT_EQ(h.Form->State.CurLocation, 1);
+  EXPECT_EQ(h.Form->State.Phase, PlayerWindow::StateWalking);
   EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
   EXPECT_FALSE(h.Form->WaitingForContinue());
   // The new game plays on normally.
   h.Click(1);
   EXPECT_EQ(h.TextUtf8(), "Развилка");
-  EXPECT_EQ(h.Form->Days, 5);
+  EXPECT_EQ(h.Form->State.Days, 5);
 }
 
-TEST(GameTurns, LoadDuringAWaitRunsAfterTheTurnUnwinds) {
+TEST(GameTurns, LoadDuringAWaitDropsTheTurnAndLoads) {
   QuestBuilder q = SmallQuest();
   q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
   QuestBuilder other;
@@ -305,9 +308,9 @@ TEST(GameTurns, FirstStepMakesTheBackButtonVisible) {
   EXPECT_FALSE(h.Form->BackButton->Visible());
   h.Click(1);
   EXPECT_TRUE(h.Form->BackButton->Visible());
-  EXPECT_EQ(h.Form->CurLocation, 2);
+  EXPECT_EQ(h.Form->State.CurLocation, 2);
   EXPECT_TRUE(h.Platform.Click(h.Form->BackButton));
-  EXPECT_EQ(h.Form->CurLocation, 1);
+  EXPECT_EQ(h.Form->State.CurLocation, 1);
   EXPECT_EQ(h.TextUtf8(), "Начало");
 }
 
@@ -316,17 +319,17 @@ TEST(GameTurns, HistoryStartsOverAfterRow498) {
   h.Load(SmallQuest());
   h.Start();
   for (int step = 1; step <= 499; ++step) {
-    h.Form->LastPathIndex = step;
-    h.Form->RecordStep();
+    h.Form->State.LastPathIndex = step;
+    h.Rules().RecordStep();
   }
-  EXPECT_EQ(h.Form->HistoryTop, 498);
-  EXPECT_EQ(h.Form->History[498].Path, 499);
-  h.Form->RecordStep();
-  EXPECT_EQ(h.Form->HistoryTop, 0);
-  h.Form->LastPathIndex = 501;
-  h.Form->RecordStep();
-  EXPECT_EQ(h.Form->HistoryTop, 1);
-  EXPECT_EQ(h.Form->History[1].Path, 501);
+  EXPECT_EQ(h.Form->State.TopHistoryRow, 498);
+  EXPECT_EQ(h.Form->State.History[498].Path, 499);
+  h.Rules().RecordStep();
+  EXPECT_EQ(h.Form->State.TopHistoryRow, 0);
+  h.Form->State.LastPathIndex = 501;
+  h.Rules().RecordStep();
+  EXPECT_EQ(h.Form->State.TopHistoryRow, 1);
+  EXPECT_EQ(h.Form->State.History[1].Path, 501);
 }
 
 TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
@@ -341,10 +344,10 @@ TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
   PlayHarness h;
   h.Load(q);
   h.Start();
-  EXPECT_TRUE(h.Form->ParValues[1] == 0 || h.Form->ParValues[1] == 40);
-  EXPECT_EQ(h.Form->ParValues[2], 17);
-  EXPECT_GE(h.Form->ParValues[3], 5);
-  EXPECT_LE(h.Form->ParValues[3], 9);
+  EXPECT_TRUE(h.Form->State.ParValues[1] == 0 || h.Form->State.ParValues[1] == 40);
+  EXPECT_EQ(h.Form->State.ParValues[2], 17);
+  EXPECT_GE(h.Form->State.ParValues[3], 5);
+  EXPECT_LE(h.Form->State.ParValues[3], 9);
 }
 
 // Cancelling the open dialog changes nothing: the turn still waits for
@@ -374,7 +377,47 @@ TEST(GameTurns, CancelledLoadDuringAWaitLeavesTheWaitAsItWas) {
   EXPECT_EQ(h.Platform.OpenDialogsRun.size(), 2u);
   EXPECT_EQ(h.TextUtf8(), plain.TextUtf8());
   EXPECT_EQ(h.Answers(), plain.Answers());
-  EXPECT_EQ(h.Form->CurLocation, plain.Form->CurLocation);
+  EXPECT_EQ(h.Form->State.CurLocation, plain.Form->State.CurLocation);
+}
+
+// A file that does not load loses nothing either: the game, its waiting
+// turn and the screen stay as they were.
+TEST(GameTurns, BrokenLoadDuringAWaitLeavesTheWaitAsItWas) {
+  QuestBuilder q = SmallQuest();
+  q.Game().Paths[1]->ResultText.Text = u"Вы идёте";
+  PlayHarness plain;
+  plain.Load(q);
+  plain.Start();
+  plain.Click(1);
+
+  const std::string broken = PlayHarness::TempPath("broken.qm");
+  {
+    std::ofstream out(broken, std::ios::binary);
+    out << "not a quest at all";
+  }
+  PlayHarness h;
+  h.Load(q);
+  h.Start();
+  std::string textAfterLoad;
+  std::vector<std::string> answersAfterLoad;
+  bool waitingAfterLoad = false;
+  h.WaitActions.push_back([&] {
+    h.Platform.OpenDialogAnswer = broken;
+    h.Platform.Messages.clear();
+    h.Platform.Click(h.Form->LoadButton);
+    textAfterLoad = h.TextUtf8();
+    answersAfterLoad = h.Answers();
+    waitingAfterLoad = h.Form->WaitingForContinue();
+  });
+  h.Click(1);
+  EXPECT_THAT(h.MessageTexts(), ElementsAre(::testing::HasSubstr("Не удалось открыть квест")));
+  EXPECT_TRUE(waitingAfterLoad);
+  EXPECT_EQ(textAfterLoad, "Вы идёте");
+  EXPECT_THAT(answersAfterLoad, ElementsAre("- Далее"));
+  EXPECT_EQ(h.TextUtf8(), plain.TextUtf8());
+  EXPECT_EQ(h.Answers(), plain.Answers());
+  EXPECT_EQ(h.Form->State.CurLocation, plain.Form->State.CurLocation);
+  std::filesystem::remove(broken);
 }
 
 TEST(GameTurns, EveryPathFromAMissingLocationIsReportedAtStart) {

@@ -31,7 +31,7 @@ TEST(PathChoice, BitmaskLooksAtNineBits) {
   for (const Case& c :
        {Case{4, 5, false}, Case{13, 5, true}, Case{0, 0, true}, Case{0, 1u << 9, true},
         Case{0xFF, 0x1FF, false}, Case{0x1FF, 0x1FF, true}}) {
-    EXPECT_EQ(PlayerWindow::BitMaskGateOpen(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
+    EXPECT_EQ(Turn::BitMaskGateOpen(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
   }
 }
 
@@ -53,8 +53,8 @@ TEST(PathChoice, ValueAndDivisorGates) {
       {-6, List(1, {4, -3}), false, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PlayerWindow::ValueGateOpen(c.Value, c.List), c.ValueOk) << c.Value;
-    EXPECT_EQ(PlayerWindow::DivisorGateOpen(c.Value, c.List), c.ModOk) << c.Value;
+    EXPECT_EQ(Turn::ValueGateOpen(c.Value, c.List), c.ValueOk) << c.Value;
+    EXPECT_EQ(Turn::DivisorGateOpen(c.Value, c.List), c.ModOk) << c.Value;
   }
 }
 
@@ -164,15 +164,15 @@ TEST(PathChoice, SingleCandidatePassesWithItsProbability) {
     int64_t Threshold;
   };
   for (const Case& c : {Case{0.5, 500}, Case{0.3, 299}, Case{0.0, 0}}) {
-    h.Form->Game->Paths[1]->Probability = c.Probability;
-    h.Form->Random.Seed(77);
+    h.Form->LoadedQuest->Paths[1]->Probability = c.Probability;
+    h.Form->State.Random.Seed(77);
     RandomGenerator replica;
     replica.Seed(77);
     int expected = 0;
     int passed = 0;
     for (int visit = 0; visit < 1000; ++visit) {
       expected += replica.Random(1000) <= c.Threshold ? 1 : 0;
-      passed += h.Form->ChooseByWeight(candidates, 1).PathIndex == 1 ? 1 : 0;
+      passed += h.Rules().ChooseByWeight(candidates, 1).PathIndex == 1 ? 1 : 0;
     }
     EXPECT_EQ(passed, expected) << c.Probability;
     EXPECT_NEAR(passed, c.Threshold + 1, 60) << c.Probability;
@@ -229,7 +229,7 @@ TEST(PathChoice, PathsAfterTheFiftiethCandidateAreNotExamined) {
     PlayHarness h(5);
     h.Load(q);
     h.Start();
-    return std::pair(h.Answers(), h.Form->Random.GetState());
+    return std::pair(h.Answers(), h.Form->State.Random.GetState());
   };
   const auto [answers, state] = play(true);
   EXPECT_THAT(answers, ElementsAre("- Общий"));
@@ -261,15 +261,15 @@ TEST(PathChoice, WeightsBelowZeroAndEmptyDrawsFollowTheArithmetic) {
       {1.0, 1.0, 0, -1}, // no candidate at all still draws once
   };
   for (const Case& c : cases) {
-    h.Form->Game->Paths[1]->Probability = c.First;
-    h.Form->Game->Paths[2]->Probability = c.Second;
+    h.Form->LoadedQuest->Paths[1]->Probability = c.First;
+    h.Form->LoadedQuest->Paths[2]->Probability = c.Second;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
-      h.Form->Random.Seed(seed);
+      h.Form->State.Random.Seed(seed);
       RandomGenerator replica;
       replica.Seed(seed);
       replica.Random(1);
-      EXPECT_EQ(h.Form->ChooseByWeight(candidates, c.Count).PathIndex, c.Picked);
-      EXPECT_EQ(h.Form->Random.GetState(), replica.GetState()) << "one draw per pick";
+      EXPECT_EQ(h.Rules().ChooseByWeight(candidates, c.Count).PathIndex, c.Picked);
+      EXPECT_EQ(h.Form->State.Random.GetState(), replica.GetState()) << "one draw per pick";
     }
   }
 }
@@ -291,10 +291,10 @@ TEST(PathChoice, ProbeAndDisplayEachDrawForEveryGroup) {
     PlayHarness h(9);
     h.Load(q);
     RandomGenerator replica;
-    replica.SetState(h.Form->Random.GetState());
+    replica.SetState(h.Form->State.Random.GetState());
     h.Start();
     int draws = 0;
-    while (replica.GetState() != h.Form->Random.GetState() && draws < 20) {
+    while (replica.GetState() != h.Form->State.Random.GetState() && draws < 20) {
       replica.Random(1);
       ++draws;
     }

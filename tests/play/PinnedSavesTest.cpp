@@ -41,9 +41,10 @@ std::string Screen(const PlayHarness& h) {
       out << label->Caption() << (label->Enabled() ? "" : " (off)") << ";";
     }
   }
-  out << "|" << h.Form->GameState << " " << h.Form->CurLocation << " " << h.Form->Days << " :";
+  out << "|" << h.Form->State.Phase << " " << h.Form->State.CurLocation << " " << h.Form->State.Days
+      << " :";
   for (int i = 1; i <= PlayerWindow::ParameterCount; ++i) {
-    out << " " << h.Form->ParValues[i];
+    out << " " << h.Form->State.ParValues[i];
   }
   return out.str() + "\n";
 }
@@ -61,7 +62,7 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
   const fs::path tableFile = PinnedFolder / "saves.txt";
   std::map<std::string, std::string> table = ReadTable(tableFile);
   for (uint32_t seed = 1; seed <= 10; ++seed) {
-    const TGeneratedQuest quest(seed);
+    const GeneratedQuest quest(seed);
     const std::string questFile = quest.Builder().Save("pinned-save.qm");
     const std::string saveFile = PlayHarness::TempPath("pinned.save");
     std::mt19937 draws(seed);
@@ -76,9 +77,10 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
     }
     first.Form->SaveGame(saveFile);
     // The quest's file name in the save holds the test's process number.
-    TSavedGame game = DecodeSavedGame(saveFile, ReadWholeFile(saveFile),
-                                      {first.Form->Game->LocationCount, first.Form->Game->PathCount,
-                                       first.Form->QuestFingerprint});
+    SavedGame game =
+        DecodeSavedGame(saveFile, ReadWholeFile(saveFile),
+                        {first.Form->LoadedQuest->LocationCount, first.Form->LoadedQuest->PathCount,
+                         first.Form->QuestFingerprint});
     game.QuestName.clear();
     const std::vector<uint8_t> encoded = EncodeSavedGame(game, first.Form->QuestFingerprint);
     const std::string saved(encoded.begin(), encoded.end());
@@ -123,7 +125,7 @@ TEST(PinnedSaves, AnEarlierSaveFileStillRestores) {
   if (Updating()) {
     GTEST_SKIP() << "the save file is being rewritten";
   }
-  const TGeneratedQuest quest(1);
+  const GeneratedQuest quest(1);
   const std::string questFile = quest.Builder().Save("pinned-old-save.qm");
   const std::map<std::string, std::string> table = ReadTable(PinnedFolder / "saves.txt");
   ASSERT_TRUE(table.count("generated1"));

@@ -1,8 +1,9 @@
 #pragma once
 // A player window on the headless controls, driven as a user would: load a
-// quest built in C++, start it, click answers. Continue waits are answered
-// from a queue of scripted actions, or with "Далее" when the queue is empty
-// and AutoContinue is on.
+// quest built in C++, start it, click answers. After each action, continue
+// waits are answered from a queue of scripted actions, or with "Далее" when
+// the queue is empty and AutoContinue is on; without either the user has
+// gone and the window closes.
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -14,7 +15,8 @@
 #include "TestSystem.h"
 
 #include "app/Headless.h"
-#include "play/PlayerWindow.h"
+#include "app/PlayerWindow.h"
+#include "play/Turn.h"
 #include "quest/QuestBuilder.h"
 #include "support/CodePage.h"
 
@@ -38,7 +40,9 @@ public:
     Form->CfgFileName = TempPath("path.cfg");
     std::filesystem::remove(Form->CfgFileName);
     Form->OnContinueWait = [this] { WaitTexts.push_back(Text()); };
-    Platform.SetPump([this] { return PumpOnce(); });
+    // Whatever delivered the event (a click, a key, a menu command), the
+    // user answers the waits it led into once it is done.
+    Platform.OnIdle = [this] { Settle(); };
     Platform.Window().Show();
   }
 
@@ -62,6 +66,45 @@ public:
     return Platform.Click(Form->StartButton);
   }
   bool Click(int K) { return Platform.Click(Form->AnswerLabels[K]); }
+  // Any other action, then the waits it led into.
+  void Act(const std::function<void()>& Action) {
+    Action();
+    Settle();
+  }
+  // Answers the continue waits as the user would, until none is left.
+  void Settle() {
+    if (Settling) {
+      return; // the clicks below are events too
+    }
+    Settling = true;
+    SettleWaits();
+    Settling = false;
+  }
+  void SettleWaits() {
+    while (Form->WaitingForContinue() && !Platform.Window().Closed()) {
+      if (!WaitActions.empty()) {
+        std::function<void()> action = std::move(WaitActions.front());
+        WaitActions.pop_front();
+        action();
+        continue;
+      }
+      if (!AutoContinue) {
+        Platform.CloseByUser();
+        return;
+      }
+      Platform.Click(Form->AnswerLabels[1]);
+    }
+  }
+  // The rules over the window's game, for tests of a single rule; the
+  // window draws the game again once the rule has run.
+  struct DrawnTurn : Turn {
+    DrawnTurn(PlayerWindow& Window, GameEvents& Out)
+        : Turn(Window.Rules->Compiled(), Window.State, Window.Rules->Scratch(), Out),
+          Drawn(Window) {}
+    ~DrawnTurn() { Drawn.Render(); }
+    PlayerWindow& Drawn;
+  };
+  DrawnTurn Rules() { return DrawnTurn(*Form, Events); }
 
   std::u16string Text() const { return Form->StoryBox->Text(); }
   std::string TextUtf8() const { return WideToAnsi(Text()); }
@@ -94,19 +137,7 @@ public:
   // AutoContinue holds, else the user has gone (the window closes).
   std::deque<std::function<void()>> WaitActions;
   bool AutoContinue = true;
-
-private:
-  bool PumpOnce() {
-    if (!WaitActions.empty()) {
-      std::function<void()> action = std::move(WaitActions.front());
-      WaitActions.pop_front();
-      action();
-      return true;
-    }
-    if (!AutoContinue) {
-      return false;
-    }
-    Platform.Click(Form->AnswerLabels[1]);
-    return true;
-  }
+  // What the rules of Rules() reported.
+  GameEvents Events;
+  bool Settling = false;
 };

@@ -50,9 +50,9 @@ QuestBuilder FourWaysQuest() {
   return quest;
 }
 
-TSimulationReport Simulate(const QuestBuilder& Quest, int64_t Runs, int32_t Jobs, uint64_t Seed = 7,
-                           int32_t MaxSteps = 2000) {
-  TSimulationOptions options;
+SimulationReport Simulate(const QuestBuilder& Quest, int64_t Runs, int32_t Jobs, uint64_t Seed = 7,
+                          int32_t MaxSteps = 2000) {
+  SimulationOptions options;
   options.Runs = Runs;
   options.Seed = Seed;
   options.Jobs = Jobs;
@@ -62,8 +62,8 @@ TSimulationReport Simulate(const QuestBuilder& Quest, int64_t Runs, int32_t Jobs
 
 TEST(QuestSimulation, CoinQuestSucceedsHalfTheTimeWhateverTheThreads) {
   const QuestBuilder quest = CoinQuest();
-  const TSimulationReport one = Simulate(quest, 10000, 1);
-  const TSimulationReport four = Simulate(quest, 10000, 4);
+  const SimulationReport one = Simulate(quest, 10000, 1);
+  const SimulationReport four = Simulate(quest, 10000, 4);
 
   // Four standard deviations of a share over 10,000 fair draws.
   EXPECT_NEAR(one.Share(one.Successes), 0.5, 0.02);
@@ -89,7 +89,7 @@ TEST(QuestSimulation, SeedsDecideTheGames) {
 }
 
 TEST(QuestSimulation, EveryKindOfEndingIsCountedWithItsCause) {
-  const TSimulationReport report = Simulate(FourWaysQuest(), 400, 3, 11, 50);
+  const SimulationReport report = Simulate(FourWaysQuest(), 400, 3, 11, 50);
   EXPECT_EQ(report.Successes, 0);
   EXPECT_EQ(report.Failures + report.Stuck + report.CutOff, 400);
   EXPECT_EQ(report.FailuresByLocation, (std::map<int32_t, int64_t>{{2, report.PathGames[1]}}));
@@ -109,8 +109,8 @@ TEST(QuestSimulation, EveryKindOfEndingIsCountedWithItsCause) {
   EXPECT_EQ(report.PathGames[6], 0); // the way back from 5 is never offered: 5 fails at once
   // The spread is of the games that ended; a cut-off game stops at the limit.
   EXPECT_EQ(report.Steps.Max, 1);
-  for (const TSimulatedGame& game : report.Games) {
-    EXPECT_EQ(game.Steps, game.Outcome == TGameOutcome::CutOff ? 50 : 1);
+  for (const SimulatedGame& game : report.Games) {
+    EXPECT_EQ(game.Steps, game.Outcome == GameOutcome::CutOff ? 50 : 1);
   }
 }
 
@@ -124,23 +124,18 @@ TEST(QuestSimulation, FirstStuckGameReplaysToTheSamePlace) {
   // The engine draws whether the single path is offered (weight 0.5).
   quest.AddPath(1, 3, u"Вперёд", u"Шаг.").Probability = 0.5;
   quest.AddPath(1, 2, u"Домой", u"Дом.");
-  const TSimulationReport report = Simulate(quest, 100, 2);
+  const SimulationReport report = Simulate(quest, 100, 2);
   ASSERT_TRUE(report.FirstStuck);
   EXPECT_EQ(report.FirstStuck->Seed, SimulationGameSeed(7, report.FirstStuck->Run));
   for (int64_t r = 0; r < report.FirstStuck->Run; ++r) {
-    EXPECT_NE(report.Games[r].Outcome, TGameOutcome::Stuck);
+    EXPECT_NE(report.Games[r].Outcome, GameOutcome::Stuck);
   }
 
   PlayHarness play(report.FirstStuck->Seed);
   std::deque<int32_t> answers(report.FirstStuck->Answers.begin(), report.FirstStuck->Answers.end());
-  play.Platform.SetPump([&] {
-    if (answers.empty()) {
-      return false;
-    }
-    const int32_t k = answers.front();
-    answers.pop_front();
-    return play.Click(k);
-  });
+  // The answers include the "Далее" of every wait, as a transcript replays
+  // them: the harness must not answer the waits itself.
+  play.Platform.OnIdle = nullptr;
   play.Load(quest);
   play.Start();
   while (!answers.empty()) {
@@ -148,7 +143,7 @@ TEST(QuestSimulation, FirstStuckGameReplaysToTheSamePlace) {
     answers.pop_front();
     ASSERT_TRUE(play.Click(k));
   }
-  EXPECT_EQ(play.Form->CurLocation, 3);
+  EXPECT_EQ(play.Form->State.CurLocation, 3);
   EXPECT_THAT(play.Answers(), ::testing::IsEmpty());
 }
 
@@ -167,7 +162,7 @@ TEST(QuestSimulation, MissingLocationLeavesTheGameStuck) {
   QuestBuilder quest;
   quest.Start(1, u"Начало.");
   quest.AddPath(1, 99, u"В никуда");
-  const TSimulationReport report = Simulate(quest, 40, 4);
+  const SimulationReport report = Simulate(quest, 40, 4);
   EXPECT_EQ(report.Stuck, 40);
   EXPECT_EQ(report.StuckAtLocation, (std::map<int32_t, int64_t>{{99, 40}}));
 }
@@ -187,13 +182,13 @@ TEST(QuestSimulation, AnswersAfterAFallbackTextThatWaitedTakeTheirPath) {
   quest.AddPath(1, 2, u"Идти");
   quest.AddPath(2, 3, u""); // automatic
   quest.AddPath(3, 4, u"Дальше");
-  const TSimulationReport report = Simulate(quest, 5, 1, 7, 30);
+  const SimulationReport report = Simulate(quest, 5, 1, 7, 30);
   EXPECT_EQ(report.CutOff, 0);
   EXPECT_EQ(report.Successes, 5);
 }
 
 TEST(QuestSimulation, ProgressEndsWithEveryGame) {
-  TSimulationOptions options;
+  SimulationOptions options;
   options.Runs = 50;
   options.Jobs = 2;
   std::vector<std::pair<int64_t, int64_t>> calls;

@@ -96,7 +96,7 @@ TEST(SaveGame, RestoredGamePlaysOnExactlyAsTheSavedOne) {
   Play(h, 5);
   h.Form->SaveGame(save);
   const std::string saved = GameRecord(h);
-  const std::vector<TStoryText> savedLog = h.Form->StoryLog();
+  const std::vector<StoryText> savedLog = h.Form->StoryLog();
   const std::vector<std::string> original = Play(h, 12);
 
   // In the same window, after the game went on.
@@ -109,7 +109,7 @@ TEST(SaveGame, RestoredGamePlaysOnExactlyAsTheSavedOne) {
   other.Load(ChanceQuest(), "copy.qm");
   ASSERT_TRUE(other.Form->RestoreGameCommand(save));
   EXPECT_EQ(GameRecord(other), saved);
-  EXPECT_EQ(WideToAnsi(other.Form->Game->Ranger.Text), "Ольга");
+  EXPECT_EQ(WideToAnsi(other.Form->State.Ranger), "Ольга");
   EXPECT_EQ(other.Form->StoryLog(), savedLog);
   EXPECT_EQ(Play(other, 12), original);
 }
@@ -169,10 +169,10 @@ TEST(SaveGame, AFileWithoutStepsBackStillRestoresWithoutThem) {
   Play(h, 4);
   const std::string saved = GameRecord(h);
   // The same game in the first layout: no steps, no answer marks.
-  TSaveLimits limits{h.Form->Game->LocationCount, h.Form->Game->PathCount,
-                     h.Form->QuestFingerprint};
+  SaveLimits limits{h.Form->LoadedQuest->LocationCount, h.Form->LoadedQuest->PathCount,
+                    h.Form->QuestFingerprint};
   h.Form->SaveGame(save);
-  TSavedGame game = DecodeSavedGame(save, FileBytes(save), limits);
+  SavedGame game = DecodeSavedGame(save, FileBytes(save), limits);
   ASSERT_FALSE(game.Steps.empty());
   WriteBytes(save, EncodeSavedGame(game, h.Form->QuestFingerprint, 1));
 
@@ -224,13 +224,13 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
   const std::vector<uint8_t> bytes = FileBytes(good);
   h.Click(1);
   const std::string before = GameRecord(h);
-  const uint32_t random = h.Form->Random.GetState();
+  const uint32_t random = h.Form->State.Random.GetState();
 
   // A payload whose checksum holds but whose content does not fit the quest.
-  const auto rewritten = [&](const std::function<void(TSavedGame&)>& Change) {
-    TSaveLimits limits{h.Form->Game->LocationCount, h.Form->Game->PathCount,
-                       h.Form->QuestFingerprint};
-    TSavedGame game = DecodeSavedGame(good, bytes, limits);
+  const auto rewritten = [&](const std::function<void(SavedGame&)>& Change) {
+    SaveLimits limits{h.Form->LoadedQuest->LocationCount, h.Form->LoadedQuest->PathCount,
+                      h.Form->QuestFingerprint};
+    SavedGame game = DecodeSavedGame(good, bytes, limits);
     Change(game);
     return EncodeSavedGame(game, h.Form->QuestFingerprint);
   };
@@ -251,22 +251,22 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
       {"short header", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12), "header ends"},
       {"flipped byte", flipped, "checksum mismatch"},
       {"version", version, "has version 9"},
-      {"game state", rewritten([](TSavedGame& g) { g.Screen.GameState = 3; }), "game state 3"},
-      {"path index", rewritten([](TSavedGame& g) { g.Screen.CurPath = 99; }), "current path 99"},
-      {"answers", rewritten([](TSavedGame& g) { g.Screen.Answers.resize(9); }), "answer count 9"},
-      {"locations", rewritten([](TSavedGame& g) {
+      {"game state", rewritten([](SavedGame& g) { g.Screen.GameState = 3; }), "game state 3"},
+      {"path index", rewritten([](SavedGame& g) { g.Screen.CurPath = 99; }), "current path 99"},
+      {"answers", rewritten([](SavedGame& g) { g.Screen.Answers.resize(9); }), "answer count 9"},
+      {"locations", rewritten([](SavedGame& g) {
          g.NextText.push_back(1);
          g.CurrentText.emplace_back();
        }),
        "location count"},
-      {"next text", rewritten([](TSavedGame& g) { g.NextText[1] = 11; }), "next text 11"},
-      {"blue span", rewritten([](TSavedGame& g) {
+      {"next text", rewritten([](SavedGame& g) { g.NextText[1] = 11; }), "next text 11"},
+      {"blue span", rewritten([](SavedGame& g) {
          g.Screen.Story.Blue = {{1, 5000}};
        }),
        "blue span length"},
       {"trailing",
        [&] {
-         std::vector<uint8_t> b = rewritten([](TSavedGame&) {});
+         std::vector<uint8_t> b = rewritten([](SavedGame&) {});
          b.push_back(0);
          return b;
        }(),
@@ -281,7 +281,7 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
     EXPECT_THAT(h.MessageTexts()[0], HasSubstr(c.Expected)) << c.Name;
     EXPECT_THAT(h.MessageTexts()[0], HasSubstr(file)) << c.Name;
     EXPECT_EQ(GameRecord(h), before) << c.Name;
-    EXPECT_EQ(h.Form->Random.GetState(), random) << c.Name;
+    EXPECT_EQ(h.Form->State.Random.GetState(), random) << c.Name;
   }
   h.Platform.Messages.clear();
   EXPECT_FALSE(h.Form->RestoreGameCommand(TempFile("missing.save")));
@@ -289,7 +289,7 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
   EXPECT_EQ(GameRecord(h), before);
 }
 
-TEST(SaveGame, DuringAWaitTheGameIsSavedAsBeforeTheAnswerAndARestoreAbandonsTheTurn) {
+TEST(SaveGame, DuringAWaitTheGameIsSavedAsBeforeTheAnswerAndARestoreDropsTheTurn) {
   const std::string save = TempFile("wait.save");
   PlayHarness h;
   h.Load(ChanceQuest());
@@ -301,11 +301,24 @@ TEST(SaveGame, DuringAWaitTheGameIsSavedAsBeforeTheAnswerAndARestoreAbandonsTheT
   ASSERT_TRUE(h.Form->RestoreGameCommand(save));
   EXPECT_EQ(GameRecord(h), start);
 
-  // A restore while a turn waits gives that turn up first.
+  // A restore while a turn waits gives that turn up.
   h.WaitActions.push_back([&h, &save] { h.Form->RestoreGameCommand(save); });
   h.Click(1);
   EXPECT_FALSE(h.Form->WaitingForContinue());
   EXPECT_EQ(GameRecord(h), start);
+
+  // One that is refused leaves the turn waiting as it was.
+  std::string waiting;
+  std::string afterRefusal;
+  h.WaitActions.push_back([&] {
+    waiting = GameRecord(h);
+    EXPECT_FALSE(h.Form->RestoreGameCommand(TempFile("missing.save")));
+    afterRefusal = GameRecord(h);
+    EXPECT_TRUE(h.Form->WaitingForContinue());
+  });
+  h.Click(1);
+  EXPECT_EQ(afterRefusal, waiting);
+  EXPECT_FALSE(h.Form->WaitingForContinue());
 }
 
 TEST(SaveGame, NothingToSaveOrRestoreOnto) {

@@ -109,9 +109,9 @@ TEST(StepBack, TheGeneratorIsNotRewound) {
   h.Load(q);
   h.Start();
   h.Click(1);
-  const uint32_t afterAnswer = h.Form->Random.GetState();
+  const uint32_t afterAnswer = h.Form->State.Random.GetState();
   h.Platform.Click(h.Form->BackButton);
-  EXPECT_EQ(h.Form->Random.GetState(), afterAnswer);
+  EXPECT_EQ(h.Form->State.Random.GetState(), afterAnswer);
   EXPECT_EQ(h.TextUtf8(), "Развилка");
 }
 
@@ -152,5 +152,5 @@ TEST(StepBack, ChainThatWrapsTheHistoryComesBackWhole) {
   EXPECT_TRUE(h.Answers().empty());
   ASSERT_TRUE(h.Platform.Click(h.Form->BackButton));
   EXPECT_EQ(GameRecord(h), before);
-  EXPECT_EQ(h.Form->History[299].Path, 1);
+  EXPECT_EQ(h.Form->State.History[299].Path, 1);
 }

@@ -32,7 +32,7 @@ QuestBuilder LogQuest() {
 
 std::vector<std::string> LogTexts(const PlayerWindow& Form) {
   std::vector<std::string> texts;
-  for (const TStoryText& entry : Form.StoryLog()) {
+  for (const StoryText& entry : Form.StoryLog()) {
     texts.push_back(WideToAnsi(entry.Text));
   }
   return texts;
@@ -65,11 +65,13 @@ TEST(StoryLog, StepBackTakesAwayTheTextsOfTheStepsItUndoes) {
   h.Start();
   int changes = 0;
   h.Form->OnStoryLogChanged = [&changes] { ++changes; };
+  // A view hears of every command that changed the log, once (the click,
+  // then the "Далее" of its wait).
   h.Click(1);
-  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(changes, 2);
   h.Platform.Click(h.Form->BackButton);
   EXPECT_THAT(LogTexts(*h.Form), ElementsAre("Начало 5"));
-  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(changes, 3);
   h.Start();
   EXPECT_THAT(LogTexts(*h.Form), ElementsAre("Начало 5"));
 }

@@ -19,13 +19,13 @@ protected:
     q.Game().Money.Text = u"  ";
     h.Load(q);
     h.Start("Иван");
-    h.Form->ParValues[1] = 2;
-    h.Form->ParValues[2] = 7;
-    h.Form->ParValues[3] = -5;
-    h.Form->ParValues[5] = 1;
+    h.Form->State.ParValues[1] = 2;
+    h.Form->State.ParValues[2] = 7;
+    h.Form->State.ParValues[3] = -5;
+    h.Form->State.ParValues[5] = 1;
   }
   std::string Fix(const std::u16string& text, bool colour) {
-    return WideToAnsi(h.Form->SubstituteValues(text, colour));
+    return WideToAnsi(h.Rules().SubstituteValues(text, colour));
   }
   PlayHarness h;
 };
@@ -46,7 +46,7 @@ TEST(TextHelpers, StringReplaceVx) {
       {u"xyz", u"xyz", u"", u""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PlayerWindow::StringReplaceVx(c.Source, c.Find, c.Replacement), c.Expected);
+    EXPECT_EQ(Turn::StringReplaceVx(c.Source, c.Find, c.Replacement), c.Expected);
   }
 }
 
@@ -82,7 +82,7 @@ TEST(TextHelpers, ScansFindWhatTheStandardSearchFinds) {
     for (const std::u16string mark : {u"<clr>", u"<clrEnd>"}) {
       std::u16string erased = text;
       EraseEvery(erased, mark);
-      EXPECT_EQ(erased, PlayerWindow::StringReplaceVx(text, mark, u"")) << WideToAnsi(text);
+      EXPECT_EQ(erased, Turn::StringReplaceVx(text, mark, u"")) << WideToAnsi(text);
     }
   }
   EXPECT_TRUE(SameUnits(u"Ответ", u"Ответ"));
@@ -91,11 +91,11 @@ TEST(TextHelpers, ScansFindWhatTheStandardSearchFinds) {
 }
 
 TEST(TextHelpers, StringStartsFrom) {
-  EXPECT_TRUE(PlayerWindow::StringStartsFrom(u"<clr>x", 1, u"<clr>"));
-  EXPECT_FALSE(PlayerWindow::StringStartsFrom(u"<clr", 1, u"<clr>"));
-  EXPECT_TRUE(PlayerWindow::StringStartsFrom(u"ab", 2, u""));
-  EXPECT_FALSE(PlayerWindow::StringStartsFrom(u"ab", 3, u""));
-  EXPECT_TRUE(PlayerWindow::StringStartsFrom(u"abc", 2, u"bc"));
+  EXPECT_TRUE(Turn::StringStartsFrom(u"<clr>x", 1, u"<clr>"));
+  EXPECT_FALSE(Turn::StringStartsFrom(u"<clr", 1, u"<clr>"));
+  EXPECT_TRUE(Turn::StringStartsFrom(u"ab", 2, u""));
+  EXPECT_FALSE(Turn::StringStartsFrom(u"ab", 3, u""));
+  EXPECT_TRUE(Turn::StringStartsFrom(u"abc", 2, u"bc"));
 }
 
 TEST_F(TextDisplay, Substitutions) {
@@ -147,14 +147,14 @@ TEST_F(TextDisplay, TagsFormedByValuesAreReplacedOnlyByLaterKinds) {
       {u"Альфа", u"Иван", u"a < b <ToStar>", "a < b Альфа"},
   };
   for (const Case& c : cases) {
-    h.Form->Game->ToStar.Text = c.ToStar;
-    h.Form->Game->Ranger.Text = c.Ranger;
+    const_cast<Quest&>(*h.Form->LoadedQuest).ToStar.Text = c.ToStar;
+    h.Form->State.Ranger = c.Ranger;
     EXPECT_EQ(Fix(c.Text, false), c.Expected) << WideToAnsi(c.Text);
   }
 }
 
 TEST_F(TextDisplay, QuestDescriptionGetsTagsOnly) {
-  EXPECT_EQ(WideToAnsi(h.Form->SubstituteTags(u"<ToStar><br>{1} [p2]", true)),
+  EXPECT_EQ(WideToAnsi(h.Rules().SubstituteTags(u"<ToStar><br>{1} [p2]", true)),
             "<clr>Альфа<clrEnd>\r\n{1} [p2]");
 }
 
@@ -171,8 +171,8 @@ TEST_F(TextDisplay, ColourSpansBecomeBlueRangesOfThePlainText) {
       {u"plain", "plain", {}},
   };
   for (const Case& c : cases) {
-    h.Form->ComposeText(c.Text);
-    h.Form->RenderText();
+    h.Rules().ComposeText(c.Text);
+    h.Rules().RenderText();
     EXPECT_EQ(h.TextUtf8(), c.Plain);
     EXPECT_EQ(h.Blue(), c.Blue) << c.Plain;
   }
@@ -183,30 +183,27 @@ TEST_F(TextDisplay, ManyColourSpansAreAllKept) {
   for (int k = 0; k < 200; ++k) {
     text += u"<clr>x<clrEnd>-";
   }
-  h.Form->ComposeText(text);
-  h.Form->RenderText();
+  h.Rules().ComposeText(text);
+  h.Rules().RenderText();
   ASSERT_EQ(h.Blue().size(), 200u);
   EXPECT_EQ(h.Blue().back(), std::pair(399, 1));
 }
 
 TEST_F(TextDisplay, OnlyANewDifferentTextArmsTheWait) {
-  h.Form->ComposeText(u"Старт");
-  EXPECT_FALSE(h.Form->NeedContinue);
-  h.Form->ComposeText(u"");
-  EXPECT_FALSE(h.Form->NeedContinue);
-  h.Form->ComposeText(u"Другое");
-  EXPECT_TRUE(h.Form->NeedContinue);
+  h.Rules().ComposeText(u"Старт");
+  EXPECT_FALSE(h.Form->State.NeedContinue);
+  h.Rules().ComposeText(u"");
+  EXPECT_FALSE(h.Form->State.NeedContinue);
+  h.Rules().ComposeText(u"Другое");
+  EXPECT_TRUE(h.Form->State.NeedContinue);
 }
 
 TEST_F(TextDisplay, ContinueWaitOffersOnlyContinue) {
-  h.Form->NeedContinue = true;
-  std::vector<std::string> answersDuringWait;
-  h.WaitActions.push_back([&] {
-    answersDuringWait = h.Answers();
-    h.Click(1);
-  });
-  h.Form->ShowText(u"  Новый текст  ");
-  EXPECT_THAT(answersDuringWait, ElementsAre("- Далее"));
-  EXPECT_TRUE(h.Form->Proceeded);
+  h.Form->State.NeedContinue = true;
+  EXPECT_TRUE(h.Rules().ShowText(u"  Новый текст  ", WaitingStep::CriticalSuccess));
+  EXPECT_THAT(h.Answers(), ElementsAre("- Далее"));
+  EXPECT_NE(h.TextUtf8(), "Новый текст");
+  h.Click(1);
+  EXPECT_TRUE(h.Form->State.Proceeded);
   EXPECT_EQ(h.TextUtf8(), "Новый текст");
 }

@@ -16,9 +16,9 @@
 #include "quest/QuestBuilder.h"
 #include "support/CodePage.h"
 
-class TGeneratedQuest {
+class GeneratedQuest {
 public:
-  explicit TGeneratedQuest(uint32_t Seed) : Draws(Seed) { Build(); }
+  explicit GeneratedQuest(uint32_t Seed) : Draws(Seed) { Build(); }
 
   const QuestBuilder& Builder() const { return Model; }
 

@@ -82,8 +82,8 @@ protected:
   void SetUp() override { EnsureMessageTexts(); }
 
   // The record must be consumed exactly.
-  template <typename TObject, typename TForm>
-  void Read(TObject& Object, const RecordBytes& Bytes, TForm Form) {
+  template <typename ObjectType, typename FormType>
+  void Read(ObjectType& Object, const RecordBytes& Bytes, FormType Form) {
     QuestReader reader = Bytes.Reader();
     Object.ReadFromFile(reader, Form);
     EXPECT_EQ(reader.Remaining(), 0u);

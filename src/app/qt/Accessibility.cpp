@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "app/PlayerWindow.h"
 #include "app/qt/QtPlatform.h"
-#include "play/PlayerWindow.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "app/PlayerWindow.h"
 #include "app/qt/QtPlatform.h"
 #include "app/qt/StoryLogWindow.h"
-#include "play/PlayerWindow.h"
 
 namespace {
 

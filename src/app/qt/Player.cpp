@@ -6,12 +6,12 @@
 #include <exception>
 
 #include "app/Keyboard.h"
+#include "app/PlayerWindow.h"
 #include "app/qt/Accessibility.h"
 #include "app/qt/GameMenu.h"
 #include "app/qt/RecentQuestsMenu.h"
 #include "app/qt/StoryLogWindow.h"
 #include "app/qt/ViewMenu.h"
-#include "play/PlayerWindow.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/PlayerWindow.h"
 #include "app/qt/QtPlatform.h"
-#include "play/PlayerWindow.h"
 
 StoryLogWindow::StoryLogWindow(QtPlatform& Platform, PlayerWindow& Form)
     : QWidget(Platform.MainWidget(), Qt::Window), Platform(Platform), Form(Form) {
@@ -102,7 +102,7 @@ void StoryLogWindow::showEvent(QShowEvent* event) {
 // back, a restore or a new game changes what was there, and the view is
 // drawn afresh.
 void StoryLogWindow::Redraw() {
-  const std::vector<TStoryText>& log = Form.StoryLog();
+  const std::vector<StoryText>& log = Form.StoryLog();
   const bool grows =
       log.size() >= Shown.size() && std::equal(Shown.begin(), Shown.end(), log.begin());
   if (!grows) {
@@ -118,7 +118,7 @@ void StoryLogWindow::Redraw() {
 // One text, a blank line after the one before, its blue spans blue, a
 // chosen answer in italics. Spans
 // count UTF-16 units of the text, where "\r\n" is two units but one break.
-void StoryLogWindow::Append(const TStoryText& Entry) {
+void StoryLogWindow::Append(const StoryText& Entry) {
   const std::u16string& text = Entry.Text;
   std::vector<int> position(text.size() + 1, 0);
   QString shown;

@@ -37,10 +37,10 @@ private:
   void PlaceBesideTheGame();
   void ChooseFileAndSave();
   void Redraw();
-  void Append(const TStoryText& Entry);
+  void Append(const StoryText& Entry);
 
   QtPlatform& Platform;
   PlayerWindow& Form;
-  std::vector<TStoryText> Shown; // what the view holds, in order
+  std::vector<StoryText> Shown; // what the view holds, in order
   bool Placed = false;
 };

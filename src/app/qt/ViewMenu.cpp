@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <array>
 
+#include "app/PlayerWindow.h"
 #include "app/qt/QtPlatform.h"
 #include "app/qt/RecentQuestsMenu.h"
-#include "play/PlayerWindow.h"
 
 namespace {
 

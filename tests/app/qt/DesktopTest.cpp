@@ -105,13 +105,14 @@ TEST_F(Desktop, SpaceOnAFocusedButtonTakesTheAnswerNotTheButton) {
   StartCrossroads();
   QPushButton* load = Widget<QPushButton>("LoadButton");
   load->setFocus();
-  // "Далее" waits in a nested loop; Enter takes it from there.
+  // "Далее" waits; Enter takes it from there.
   QString waiting;
   Later([this, &waiting] {
     waiting = Story();
     SendKey(StoryBox(), Qt::Key_Enter);
   });
   SendKey(load, Qt::Key_Space); // a load dialog would have blocked here
+  RunLater();
   EXPECT_EQ(waiting, "Вы идёте налево.");
   EXPECT_EQ(Story(), "Левая дорога.");
 }

@@ -82,6 +82,7 @@ protected:
   void OpenTheDoor() {
     Later([this] { ClickWidget(Answer(1)); });
     ClickWidget(Answer(1));
+    RunLater();
   }
   std::string FileText(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -101,6 +102,7 @@ TEST_F(GameMenuTest, StepBackUndoesAnAutomaticChainAndTheEndOfTheGame) {
     ClickWidget(Answer(1));
   });
   ClickWidget(Answer(1));
+  RunLater();
   ASSERT_EQ(waiting, "Коридор.");
   ASSERT_EQ(Story(), "Зал.");
   EXPECT_EQ(PanelText(), "Золото: 12\n");

@@ -14,9 +14,9 @@
 
 #include "QtDriver.h"
 #include "app/CrossroadsQuest.h"
+#include "app/PlayerWindow.h"
 #include "app/qt/Player.h"
 #include "app/qt/RecentQuestsMenu.h"
-#include "play/PlayerWindow.h"
 #include "quest/QuestBuilder.h"
 #include "support/MessageText.h"
 

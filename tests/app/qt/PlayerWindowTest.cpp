@@ -12,8 +12,8 @@
 
 #include "PlayerFixture.h"
 #include "QtDriver.h"
+#include "app/PlayerWindow.h"
 #include "app/qt/Player.h"
-#include "play/PlayerWindow.h"
 #include "quest/QuestBuilder.h"
 #include "support/Exception.h"
 #include "support/MessageText.h"
@@ -75,7 +75,7 @@ TEST_F(QtWindowTest, DisabledAnswerIgnoresClicks) {
   Load(file);
   Start("Лена");
   ClickWidget(Answer(2));
-  EXPECT_EQ(App->Form->CurLocation, 1);
+  EXPECT_EQ(App->Form->State.CurLocation, 1);
   EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
   std::filesystem::remove(file);
 }
@@ -86,14 +86,15 @@ TEST_F(QtWindowTest, ContinueWaitOffersContinueAndGoesOnWhenClicked) {
   Start("Лена");
   QString waitingText;
   QString waitingAnswer;
-  // The click below runs the turn, which waits in a nested loop; the user
-  // acts from inside it.
+  // The click below runs the turn up to its wait; the user acts on the
+  // screen it leaves.
   Later([&] {
     waitingText = Story();
     waitingAnswer = Answer(1)->text();
     ClickWidget(Answer(1));
   });
   ClickWidget(Answer(1));
+  RunLater();
   EXPECT_EQ(waitingText, "Дверь скрипит.");
   EXPECT_EQ(waitingAnswer, "- Далее");
   EXPECT_EQ(Story(), "За дверью темно.");
@@ -119,8 +120,9 @@ TEST_F(QtWindowTest, RestartDuringAWaitIsConfirmedThenAbandonsTheTurn) {
     ClickWidget(Widget<QPushButton>("StartButton"));
   });
   ClickWidget(Answer(1));
+  RunLater();
   EXPECT_EQ(Description, "Здравствуй, Оля!");
-  EXPECT_EQ(App->Form->CurLocation, 1);
+  EXPECT_EQ(App->Form->State.CurLocation, 1);
   EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
   EXPECT_EQ(Answer(1)->text(), "- Открыть дверь");
   std::filesystem::remove(file);

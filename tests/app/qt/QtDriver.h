@@ -30,9 +30,18 @@ inline void AcceptNextMessageBox(QString& Text) {
   });
 }
 
-// Runs action once the event loop (a nested pump included) gets to it.
+// Runs action once the event loop gets to it.
 inline void Later(std::function<void()> action) {
   QTimer::singleShot(0, action);
+}
+
+// Lets the event loop run what Later queued (and what that queued), as the
+// window's loop would once the event under way is done: a user acting on
+// the screen a click left, such as a continue wait.
+inline void RunLater() {
+  for (int round = 0; round < 4; ++round) {
+    QApplication::processEvents();
+  }
 }
 
 void ClickWidget(QWidget* widget);

@@ -129,26 +129,6 @@ TEST_F(QtPlatformTest, ContinueWaitEndsWithAClickInTheNestedPump) {
   EXPECT_EQ(Clicked, std::vector<int>{2});
 }
 
-TEST_F(QtPlatformTest, ClosingTheWindowDuringAWaitAbandonsTheTurn) {
-  bool abandon = false;
-  bool turnWentOn = false;
-  platform.Window().OnClose = [&] { abandon = true; };
-  Labels[1]->OnClick = [&] {
-    Later([&] { platform.MainWidget()->close(); });
-    for (;;) {
-      platform.ProcessEvents();
-      if (abandon) {
-        throw ETurnAbandoned();
-      }
-    }
-    turnWentOn = true;
-  };
-  ClickWidget(LabelWidget(2));
-  EXPECT_TRUE(abandon);
-  EXPECT_FALSE(turnWentOn);
-  EXPECT_TRUE(platform.Window().Closed());
-}
-
 TEST_F(QtPlatformTest, AnErrorReachingTheLoopIsShownInABoxAndTheWindowGoesOn) {
   Labels[0]->OnClick = [] { throw std::runtime_error("TFileVx.Open. FileName=x.qm"); };
   QString shown;

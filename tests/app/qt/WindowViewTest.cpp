@@ -418,6 +418,7 @@ TEST_F(WindowView, DoubleClickTakesOneAnswer) {
     });
   });
   ClickWidget(Answer(1));
+  RunLater();
   EXPECT_EQ(storyAfterDoubleClick, "Дверь скрипит.");
   EXPECT_EQ(Story(), "За дверью темно.");
 }

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/PlayerWindow.h"
 #include "formula/SharedRandom.h"
-#include "play/PlayerWindow.h"
 #include "play/SaveFile.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
@@ -23,47 +23,42 @@ const char* const AutosaveFailed =
 
 } // namespace
 
-bool PlayerWindow::GameInProgress() const {
-  return GameOfLoadedQuest && !GameOver && (AnswerCount > 0 || InContinueWait);
-}
-
 void PlayerWindow::SaveGame(const std::string& FileName) {
-  if (!GameOfLoadedQuest || QuestFingerprint == 0) {
+  if (!State.Active || QuestFingerprint == 0) {
     throw Exception("Нечего сохранять: сначала начните игру.");
   }
-  if (InContinueWait && OpenRecord == nullptr) {
+  if (State.WaitingForContinue() && !State.RecordOpen) {
     // The start of a game is waiting: there is no earlier screen to save.
     throw Exception("Игра ещё начинается: сначала выберите «Далее».");
   }
-  WriteFileAtomically(FileName, EncodeSavedGame(CaptureGameWithSteps(), QuestFingerprint));
+  WriteFileAtomically(FileName,
+                      EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(QuestFileName)),
+                                      QuestFingerprint));
 }
 
 void PlayerWindow::RestoreGame(const std::string& FileName) {
-  if (DeferWhileWaiting([this, FileName] { RestoreGameCommand(FileName); })) {
-    return;
-  }
   if (QuestFingerprint == 0 || !StartButton->Visible()) {
     throw Exception("Не удалось восстановить игру «" + FileBaseName(FileName) +
                     "»: сначала загрузите её квест.");
   }
-  TSaveLimits limits;
-  limits.LocationCount = std::min(Game->LocationCount, MaxLocations);
-  limits.PathCount = std::min(Game->PathCount, MaxPaths);
+  SaveLimits limits;
+  limits.LocationCount = std::min(LoadedQuest->LocationCount, MaxLocations);
+  limits.PathCount = std::min(LoadedQuest->PathCount, MaxPaths);
   limits.QuestFingerprint = QuestFingerprint;
   // Everything is read and checked before the first change.
-  const TSavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);
+  const SavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);
 
-  PanelCacheValid = false;
-  ForgetSteps();
+  // From here on the saved game replaces the one in play, a turn waiting
+  // for "Далее" included.
   AwaitingFirstAnswer = false;
-  GameOfLoadedQuest = true;
-  ApplyGame(saved, true);
-  Random.SetState(saved.RandomState);
-  StepBackStack = saved.Steps;
+  StartWaiting = false;
+  Rules->RestoreGame(State, saved);
   if (saved.Screen.HistoryRowsUsed >= 1) {
     BackButton->SetVisible(true);
   }
-  UpdateStepBackButton();
+  StatusPanel->SetVisible(false);
+  Render();
+  StoryLogChanged();
 }
 
 bool PlayerWindow::SaveGameCommand(const std::string& FileName) {
@@ -121,7 +116,7 @@ bool PlayerWindow::HasAutosave() const {
 }
 
 void PlayerWindow::AutosaveAfterTurn() {
-  if (!AutosaveEnabled || !GameOfLoadedQuest || QuestFingerprint == 0 || InContinueWait) {
+  if (!AutosaveEnabled || !State.Active || QuestFingerprint == 0 || State.WaitingForContinue()) {
     return;
   }
   const std::string file = AutosavePath(QuestFingerprint);
@@ -129,17 +124,19 @@ void PlayerWindow::AutosaveAfterTurn() {
     return;
   }
   try {
-    if (GameOver) {
+    if (State.GameOver) {
       // Nothing is left to continue.
       std::error_code error;
       std::filesystem::remove(System::PathOf(file), error);
       return;
     }
-    if (AnswerCount <= 0) {
+    if (State.AnswerCount <= 0) {
       return; // a game left without answers is not worth continuing
     }
     CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
-    WriteFileAtomically(file, EncodeSavedGame(CaptureGameWithSteps(), QuestFingerprint));
+    WriteFileAtomically(
+        file, EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(QuestFileName)),
+                              QuestFingerprint));
   } catch (const std::exception& failure) {
     // Once per quest: the player should know, but not on every answer.
     if (!AutosaveFailureShown) {
@@ -150,7 +147,7 @@ void PlayerWindow::AutosaveAfterTurn() {
 }
 
 void PlayerWindow::AutosaveOnClose() {
-  if (!AutosaveEnabled || !GameInProgress() || (InContinueWait && OpenRecord == nullptr) ||
+  if (!AutosaveEnabled || !GameInProgress() || (State.WaitingForContinue() && !State.RecordOpen) ||
       (AwaitingFirstAnswer && HasAutosave())) {
     return;
   }
@@ -161,7 +158,9 @@ void PlayerWindow::AutosaveOnClose() {
   }
   try {
     CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
-    WriteFileAtomically(file, EncodeSavedGame(CaptureGameWithSteps(), QuestFingerprint));
+    WriteFileAtomically(
+        file, EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(QuestFileName)),
+                              QuestFingerprint));
   } catch (const std::exception& failure) {
     Platform.ShowMessage(std::string(AutosaveFailed) + failure.what(), MessageKind::Error);
   }

@@ -1,0 +1,216 @@
+#pragma once
+// The player window: it shows the game's screen on the platform layer's
+// controls and turns clicks and keys into commands of the engine
+// (play/GameRules.h). It holds the quest loaded last, the game in play and
+// what only a window has: the open dialog, "path.cfg", save files and the
+// autosave.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Platform.h"
+#include "play/CompiledQuest.h"
+#include "play/GameRules.h"
+#include "play/GameState.h"
+
+class Quest;
+
+// The file name of Name without its folder.
+std::string FileBaseName(const std::string& Name);
+
+class PlayerWindow {
+public:
+  static constexpr int32_t ParameterCount = GameRules::ParameterCount;
+  static constexpr int32_t MaxLocations = GameRules::MaxLocations;
+  static constexpr int32_t MaxPaths = GameRules::MaxPaths;
+  static constexpr int32_t MaxAnswers = GameRules::MaxAnswers;
+  static constexpr int32_t MaxCandidates = GameRules::MaxCandidates;
+  static constexpr int32_t AutoPathChainLimit = GameRules::AutoPathChainLimit;
+  static constexpr int32_t UnlimitedPasses = GameRules::UnlimitedPasses;
+  static constexpr int32_t HistoryRows = GameState::HistoryRows;
+  static constexpr int32_t HistoryLastRow = GameRules::HistoryLastRow;
+  static constexpr int32_t StateEnded = GameState::StateEnded;
+  static constexpr int32_t StateWalking = GameState::StateWalking;
+  static constexpr int32_t StateJustStarted = GameState::StateJustStarted;
+  static constexpr int32_t StateCriticalFail = GameState::StateCriticalFail;
+
+  // Creates the window's controls on the platform, then runs InitialiseWindow.
+  // Seed replaces the clock as the seed of the game's generator (scripted
+  // play); without it the generator is seeded from the clock.
+  explicit PlayerWindow(PlatformLayer& Platform, std::optional<uint64_t> Seed = std::nullopt);
+  ~PlayerWindow();
+  PlayerWindow(const PlayerWindow&) = delete;
+  PlayerWindow& operator=(const PlayerWindow&) = delete;
+
+  // The quest loaded last (empty before the first load), and the engine
+  // over its compiled form.
+  std::shared_ptr<const Quest> LoadedQuest;
+  std::unique_ptr<GameRules> Rules;
+  // The game in play, its screen included.
+  GameState State;
+
+  // --- Commands
+  void InitialiseWindow();
+  void WindowShown();
+  void LoadButtonClick();
+  void StartButtonClick();
+  void AnswerLabelClick(int32_t K);
+  void AnswerLabelMouseMove(int32_t K);
+  // Moves the highlight to answer K, as the keyboard does.
+  void SelectAnswer(int32_t K);
+  // BackButton's click; enabled exactly when CanStepBack. During a continue
+  // wait the waiting turn is dropped first, then the step back runs.
+  void StepBack();
+  void StepBackClick() { StepBack(); }
+  bool CanStepBack() const { return State.CanStepBack(); }
+  size_t StepBackDepth() const { return State.StepBackStack.size(); }
+  // True while a turn waits for the continue answer.
+  bool WaitingForContinue() const { return State.WaitingForContinue(); }
+
+  // Called each time a continue wait begins, once its screen is drawn.
+  std::function<void()> OnContinueWait;
+  // For drivers that play without reading (benchmarks, corpus seeds): from
+  // now on every continue wait is answered with "Далее" as soon as the
+  // event that led into it is done.
+  void ContinueEveryWait();
+
+  // Draws the game's screen on the controls.
+  void Render();
+
+  // --- Window, controls
+  std::string CfgFileName;
+  std::array<Label*, MaxAnswers + 1> AnswerLabels{}; // 1..8
+
+  // Controls, created on the platform and owned by it.
+  PlatformLayer& Platform;
+  Shape* ToolbarBand = nullptr;
+  Button* LoadButton = nullptr;
+  Button* StartButton = nullptr;
+  Button* BackButton = nullptr;
+  Shape* CoveredSquare = nullptr;
+  Shape* StoryShadow = nullptr;
+  Shape* StoryFrame = nullptr;
+  RichTextBox* StoryBox = nullptr;
+  Label* ParameterPanel = nullptr;
+  Panel* AnswerBox = nullptr;
+  Shape* AnswerBackground = nullptr;
+  Panel* StatusPanel = nullptr;
+  Label* StatusLabel = nullptr;
+  std::unique_ptr<FileOpenDialog> OpenDialog;
+
+  // --- Save, restore, autosave (SaveGame.cpp)
+  // A save file holds the whole game (the state and screen above, the pass
+  // counts, location texts, history, story log and the generator's state)
+  // and a fingerprint of the quest file's bytes. It is written beside and
+  // renamed into place, so a crash never leaves half a file.
+  //
+  // Fingerprint of the quest file loaded last (0: none loaded).
+  uint64_t QuestFingerprint = 0;
+  // Its file name without the folder; save files keep it to name the quest.
+  std::string QuestFileName;
+  // True from a start or a restore until the next load: State holds a game
+  // of the loaded quest.
+  bool GameActive() const { return State.Active; }
+  // True while the game has answers to click (a save is worth continuing).
+  bool GameInProgress() const { return State.InProgress(); }
+  // Raises Exception with the reason (no game, cannot write) and leaves the
+  // game as it is. During a continue wait the game is saved as it stood
+  // before the waiting turn's answer.
+  void SaveGame(const std::string& FileName);
+  // Checks the whole file first (format, version, checksum, the quest's
+  // fingerprint: "wrong quest", every count and index against the quest)
+  // and raises Exception without touching anything when it fails; then the
+  // game becomes the saved one and plays on exactly as it would have,
+  // random draws included, and steps back as the saved game would have
+  // (a file written without them restores without). During a continue wait
+  // a file that passes every check drops the waiting turn; one that fails
+  // leaves the wait as it was.
+  void RestoreGame(const std::string& FileName);
+  // The same, as window commands: errors are shown in a message box; true
+  // when it worked.
+  bool SaveGameCommand(const std::string& FileName);
+  bool RestoreGameCommand(const std::string& FileName);
+
+  // Autosave: when on, the game is saved after every completed turn (an
+  // answer, a start, a step back) and when the window closes, to
+  // AutosavePath (QuestFingerprint); a finished game removes its file.
+  // Loading a quest with an autosave asks (Platform.AskYesNo) whether to
+  // continue it; "no" leaves the quest loaded for a fresh start. Off by
+  // default, so that scripted play and tests write nothing.
+  bool AutosaveEnabled = false;
+  // When on, the start button first asks whether to give up a game in
+  // progress ("Нет" is the default). Off by default: scripted play asks
+  // nothing.
+  bool ConfirmRestart = false;
+  // In the autosave folder under System::UserDataFolder(); empty when the
+  // system names no such folder.
+  static std::string AutosavePath(uint64_t Fingerprint);
+  bool HasAutosave() const;
+
+  // --- Story log (StoryLogFile.cpp)
+  // Every text the story box showed during the game, in order: result and
+  // location texts, critical messages, the final texts; a text that leaves
+  // the box as it was is not repeated. Between them, each answer the player
+  // chose, as "> " and its text, marked Answer. A step back removes the texts of the
+  // steps it undoes; start and load begin a new log.
+  const std::vector<StoryText>& StoryLog() const { return State.StoryLog; }
+  // The log as plain text: the texts in order, a blank line between them,
+  // "\n" line breaks.
+  std::string StoryLogText() const;
+  // Written as UTF-8, beside and renamed; raises EInOutError naming the
+  // file when it cannot be written.
+  void SaveStoryLog(const std::string& FileName) const;
+  // Called whenever the log changes (a live log view redraws then).
+  std::function<void()> OnStoryLogChanged;
+
+private:
+  void CreateControls();
+  void WindowClosing();
+  void LoadQuestFile(const std::string& FileName);
+  // The load command in two halves: the open dialog (false when cancelled),
+  // then the load of the file chosen and what the window shows after it.
+  bool ChooseQuestFile();
+  void LoadChosenQuest(const std::string& FileName);
+  // The start command once it is confirmed.
+  void StartNewGame();
+  // After the command that started the game's first turn has finished it
+  // (at once, or at the "Далее" that ends its last wait).
+  void FinishStart();
+  // Shows what a command of the engine reported, then its screen.
+  void Show(GameEvents& Events, bool WasWaiting);
+  void SetStoryText(const std::u16string& Text);
+
+  // What the controls show, so that only what changed is drawn again.
+  uint64_t DrawnStoryVersion = 0;
+  std::array<ShownAnswer, MaxAnswers + 1> DrawnAnswers{}; // 1..DrawnAnswerCount
+  int32_t DrawnAnswerCount = 0;
+  bool AnswersDrawn = false;
+  int32_t DrawnHighlight = 0;
+  size_t DrawnStoryLogSize = 0;
+  uint64_t DrawnStepsRecorded = 0;
+  void DrawStory(const StoryText& Story, bool Coloured);
+  void DrawAnswers();
+  void AddAnswerLabel(int32_t Count, const ShownAnswer& Answer);
+  void DrawHighlight(int32_t Answer);
+  void StoryLogChanged();
+
+  // Autosave (SaveGame.cpp).
+  void AutosaveAfterTurn();
+  void ShowRestoreFailure(const std::string& FileName, const std::string& Plain,
+                          const std::string& Detail);
+  void AutosaveOnClose();
+  void OfferAutosave();
+  bool AutosaveFailureShown = false;
+  // From a start to its first answer: the autosave still holds the game
+  // before the start, which a close must not overwrite.
+  bool AwaitingFirstAnswer = false;
+  // The start's own turn waits for "Далее": the start finishes with it.
+  bool StartWaiting = false;
+  // An unwritable "path.cfg" is reported once, not on every load.
+  bool PathConfigFailureShown = false;
+};

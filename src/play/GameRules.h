@@ -1,0 +1,102 @@
+#pragma once
+// The rules of play over a compiled quest and one game: commands in, the
+// game's next state (its screen included) and events out. The rules touch
+// no control and make no system call, so the window, scripted play and
+// simulate drive the same engine, and so could any other front end.
+//
+// A click that leads into a continue wait returns with the turn suspended
+// in the game (GameState::Waiting) and "Далее" as its only answer; the
+// click on "Далее" resumes it. Any other command may drop the suspended turn
+// (DropWaitingTurn), which leaves the game as the wait found it, without
+// answers.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "play/CompiledQuest.h"
+#include "play/GameState.h"
+
+class Quest;
+
+// What a command did that the screen does not show.
+struct GameEvent {
+  enum class Kind {
+    Message,     // a message box with Text
+    CloseWindow, // the game cannot go on: the window closes
+  };
+  Kind What = Kind::Message;
+  std::string Text;
+};
+using GameEvents = std::vector<GameEvent>;
+
+// Buffers one engine reuses from click to click, so that a click in the
+// steady state builds no strings anew. Not shared between threads.
+struct RuleScratch;
+
+// The small part of a game, as a step back returns to it.
+GameScreen CaptureScreenOf(const GameState& Game);
+
+class GameRules {
+public:
+  static constexpr int32_t ParameterCount = 48;
+  static constexpr int32_t MaxLocations = 400;
+  static constexpr int32_t MaxPaths = 1200;
+  static constexpr int32_t MaxAnswers = GameState::MaxAnswers;
+  static constexpr int32_t MaxCandidates = GameState::MaxCandidates;
+  static constexpr int32_t AutoPathChainLimit = 2400;
+  static constexpr int32_t UnlimitedPasses = 2000000000;
+  static constexpr int32_t HistoryLastRow = 498;
+
+  explicit GameRules(std::shared_ptr<const CompiledQuest> Quest);
+  ~GameRules();
+  GameRules(const GameRules&) = delete;
+  GameRules& operator=(const GameRules&) = delete;
+
+  const CompiledQuest& Compiled() const { return *Prepared; }
+  const Quest& Model() const { return Prepared->Model(); }
+
+  // Whether the quest has exactly one start location; the message box of
+  // the problem otherwise.
+  bool FindStartLocation(GameEvents& Events) const;
+  // A new game in Game (its Ranger and QuestDescription as the caller set
+  // them), up to its first screen or first continue wait.
+  void StartGame(GameState& Game, GameEvents& Events);
+  // The player clicks answer K (1..8): it is selected, then the pending
+  // action runs ("Далее" resumes the waiting turn).
+  void ClickAnswer(GameState& Game, int32_t K, GameEvents& Events);
+  // The pointer rests on answer K: it becomes the selected one.
+  void PointAtAnswer(GameState& Game, int32_t K) const;
+  // Back to the screen before the last answer that took a path, the
+  // automatic paths after it undone too; the generator is not rewound. A
+  // waiting turn is dropped first. Nothing happens when no step is left.
+  void StepBack(GameState& Game);
+  // Gives up a turn waiting for "Далее": its answer goes with it.
+  void DropWaitingTurn(GameState& Game) const;
+  // Forgets every step back (a load or a new game).
+  static void ForgetSteps(GameState& Game);
+
+  // The game as a save file holds it; during a continue wait, as it stood
+  // before the waiting turn's answer.
+  SavedGame CaptureGame(const GameState& Game, const std::u16string& QuestName) const;
+  // The same with the steps back.
+  SavedGame CaptureGameWithSteps(const GameState& Game, const std::u16string& QuestName) const;
+  // Game becomes Saved (checked against the quest beforehand), steps back
+  // and generator included; it plays on exactly as the saved game would.
+  void RestoreGame(GameState& Game, const SavedGame& Saved) const;
+
+  // Tags substituted into Text from Game's texts, coloured or not.
+  std::u16string SubstituteTags(const GameState& Game, const std::u16string& Text,
+                                bool Colour) const;
+
+  // Remaining passes of path PathIndex out of location LocationIndex (0 for
+  // any location but its own).
+  int32_t PathPassCount(const GameState& Game, int32_t LocationIndex, int32_t PathIndex) const;
+
+  // The turn machinery, for the rules' own files and their tests.
+  RuleScratch& Scratch() { return *Buffers; }
+
+private:
+  std::shared_ptr<const CompiledQuest> Prepared;
+  std::unique_ptr<RuleScratch> Buffers;
+};

@@ -1,0 +1,51 @@
+// What the rules put on the screen: the story box, its log, the answers.
+// The window draws them from the game after each command.
+#include "play/Turn.h"
+#include "support/CodePage.h"
+
+void Turn::SetStoryText(const std::u16string& Text) {
+  G.SetStoryText(Text);
+}
+
+void Turn::AppendStoryLog(const StoryText& Entry) {
+  G.StoryLog.push_back(Entry);
+}
+
+void Turn::LogChosenAnswer(const std::string& Caption) {
+  // The caption without the hyphen and blank that lead every answer.
+  const std::string text = Caption.rfind("- ", 0) == 0 ? Caption.substr(2) : Caption;
+  AppendStoryLog({u"> " + AnsiToWide(text), {}, true});
+}
+
+void Turn::ClearAnswers() {
+  G.AnswerCount = 0;
+  G.SelectedAnswer = -1;
+}
+
+void Turn::AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled) {
+  // Built in a buffer kept between answers: an answer allocates nothing.
+  S.CaptionScratch.assign("- ");
+  AppendWideAsAnsi(S.CaptionScratch, Text);
+  AddAnswerCaption(PathIndex, S.CaptionScratch, Enabled);
+}
+
+void Turn::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled) {
+  if (G.AnswerCount >= MaxAnswers) {
+    return;
+  }
+  ++G.AnswerCount;
+  G.AnswerPath[G.AnswerCount] = PathIndex;
+  ShownAnswer& added = G.Answers[G.AnswerCount];
+  added.PathIndex = PathIndex;
+  added.Caption.assign(Caption);
+  added.Enabled = Enabled;
+  // A lone answer with nothing selected ("Далее", a closing answer) is the
+  // one Enter takes, so it is drawn highlighted wherever the highlight was.
+  if (G.AnswerCount == 1 && G.SelectedAnswer < 1 && Enabled && G.HighlightedAnswer != 1) {
+    G.HighlightedAnswer = 1;
+  }
+}
+
+void Turn::UpdateHighlight() {
+  G.HighlightedAnswer = G.SelectedAnswer;
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The rules of one command over one game: a Turn reads the compiled quest
+// and its model (both const) and changes only the game it was made for.
+// GameRules makes one per command; the rules' files (GameTurns, PathChoice,
+// ParameterChanges, ParameterPanel, TextDisplay, StepBack) implement it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "play/GameRules.h"
+#include "quest/ParameterDelta.h"
+#include "quest/ValueList.h"
+
+class Quest;
+class Range;
+
+// Parameter changes of a location or a path: element k is parameter k.
+using ParameterDeltas = std::array<ParameterDelta, 49>;
+
+// One answer that ShowPaths considers.
+struct AnswerCandidate {
+  int32_t PathIndex = -1; // -1: no candidate
+  int32_t ShowOrder = 0;
+  bool Enabled = false;
+  std::u16string Text;
+};
+
+struct RuleScratch {
+  std::vector<AnswerCandidate> CandidateBuffer;
+  std::u16string TagScratch;
+  std::u16string BraceScratch;
+  std::string ItemScratch;
+  std::u16string ShownScratch;
+  std::u16string ResultScratch;
+  std::string CaptionScratch;
+  std::u16string ComposeScratch;
+  std::u16string WaitingText; // the text of the wait that just ended
+  // (Start, Length) of the blue spans of the text composed last; Start is
+  // 1-based in ComposedStory.
+  std::vector<std::pair<int32_t, int32_t>> ColorSpans;
+  int32_t ColorSpanCount = 0;
+
+  // Buffers are kept from click to click so that ordinary texts cost no
+  // allocation; one grown by a very long text is given back after the
+  // command instead, so that such a text is not held twice over.
+  static constexpr size_t KeptUnits = size_t{1} << 18;
+  void ReleaseLarge(GameState& Game);
+};
+
+// The tags of Text ("<Ranger>", "<br>", "<CurDate>" ...) replaced from the
+// quest's texts and the game's own, coloured or not, into Out (not Text).
+void SubstituteQuestTags(const Quest& Model, const GameState& G, std::u16string_view Text,
+                         bool Colour, std::u16string& Out);
+
+class Turn {
+public:
+  static constexpr int32_t ParameterCount = GameRules::ParameterCount;
+  static constexpr int32_t MaxLocations = GameRules::MaxLocations;
+  static constexpr int32_t MaxPaths = GameRules::MaxPaths;
+  static constexpr int32_t MaxAnswers = GameRules::MaxAnswers;
+  static constexpr int32_t MaxCandidates = GameRules::MaxCandidates;
+  static constexpr int32_t AutoPathChainLimit = GameRules::AutoPathChainLimit;
+  static constexpr int32_t UnlimitedPasses = GameRules::UnlimitedPasses;
+  static constexpr int32_t HistoryLastRow = GameRules::HistoryLastRow;
+  static constexpr int32_t StateEnded = GameState::StateEnded;
+  static constexpr int32_t StateWalking = GameState::StateWalking;
+  static constexpr int32_t StateJustStarted = GameState::StateJustStarted;
+  static constexpr int32_t StateCriticalFail = GameState::StateCriticalFail;
+
+  Turn(const CompiledQuest& Quest, GameState& Game, RuleScratch& Buffers, GameEvents& Out);
+
+  const CompiledQuest& Compiled;
+  const Quest& Model;
+  GameState& G;
+  RuleScratch& S;
+  GameEvents& Events;
+
+  // --- Commands (GameTurns.cpp)
+  void StartGame();
+  // Runs the pending action of the answer just selected.
+  void ProcessAction();
+  void Message(std::string Text);
+
+  // --- Turns: arrival after arrival, suspended at a continue wait
+  enum class Arrival { Stays, TakesAutomaticPath, Waits };
+  enum class PathTaken { None, Taken, Waits };
+  void TakeAnswer();
+  // Arrivals and automatic paths in a loop, from an arrival Depth paths
+  // into the chain, so that a chain of 2400 paths needs no deeper stack.
+  void FollowArrivals(int32_t Depth);
+  void FollowFrom(Arrival First, int32_t Depth);
+  Arrival ArriveAtLocation(int32_t Depth);
+  // The arrival after the location's own text.
+  Arrival FinishArrival(int32_t Depth, int32_t L, const ParameterValues& Before);
+  // Takes the automatic path or the selected answer's path, without the
+  // arrival; NextDepth is the depth of the arrival that follows it.
+  PathTaken TakePath(int32_t NextDepth);
+  void FinishPath();
+  // The click on "Далее": the suspended turn goes on.
+  void ResumeTurn();
+  void CheckLocationKind();
+  // The critical text, then the closing answer; true when the text waits.
+  bool ShowFail();
+  bool ShowSuccess();
+  bool ShowCriticalText(WaitingStep Then);
+  void EndWithFailure();
+  void EndWithSuccess();
+  void FailMessage();
+  void SuccessMessage();
+
+  // --- Path availability and choice (PathChoice.cpp)
+  int32_t ShowPaths(bool Probe);
+  // The condition and the gates of a path; the condition draws first.
+  bool GatesOpen(const ParameterValues& Values, int32_t PathIndex);
+  static bool BitMaskGateOpen(uint32_t Value, uint32_t Mask);
+  static bool ValueGateOpen(int32_t Value, const ValueList& List);
+  static bool DivisorGateOpen(int32_t Value, const ValueList& List);
+  // Candidates at 1..Count (element 0 is left empty).
+  AnswerCandidate ChooseByWeight(const std::vector<AnswerCandidate>& Candidates, int32_t Count);
+  // The same over Candidates[1..Count]: the index picked, 0 for none.
+  int32_t PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count);
+  bool HasPathsLeft(int32_t LocationIndex);
+  bool HasNoPaths(int32_t LocationIndex);
+  int32_t PathPassCount(int32_t LocationIndex, int32_t PathIndex) const;
+
+  // --- Parameter changes and critical values (ParameterChanges.cpp)
+  struct ChangeOwner {
+    bool IsPath = false;
+    int32_t Index = 0;
+  };
+  void ApplyChanges(ParameterValues& Values, const ParameterDeltas& Deltas, ChangeOwner Owner);
+  void ApplyVisibilityChanges(const ParameterDeltas& Deltas);
+  bool PathFails(int32_t PathIndex, const ParameterValues& Cur, const ParameterValues& Before);
+  bool PathSucceeds(int32_t PathIndex, const ParameterValues& Cur, const ParameterValues& Before);
+  bool LocationFails(int32_t LocationIndex, const ParameterValues& Cur,
+                     const ParameterValues& Before);
+  bool LocationSucceeds(int32_t LocationIndex, const ParameterValues& Cur,
+                        const ParameterValues& Before);
+  bool HasSavingPath(int32_t LocationIndex, const ParameterValues& Values);
+  bool FindCriticalParameter(const ParameterDeltas& Deltas, const ParameterValues& Cur,
+                             const ParameterValues& Before, bool FailCheck, int32_t SavingLocation);
+
+  // --- Text substitution and the story box (TextDisplay.cpp)
+  static std::u16string StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
+                                        const std::u16string& Replacement);
+  static bool StringStartsFrom(const std::u16string& Text, int32_t Index,
+                               const std::u16string& Sub);
+  // The text with blanks and control characters cut from both ends, as
+  // TrimText cuts them, without a copy.
+  static std::u16string_view TrimmedView(std::u16string_view Text);
+  std::u16string SubstituteTags(const std::u16string& Text, bool Colour) const;
+  std::u16string SubstituteValues(const std::u16string& Text, bool Colour);
+  // The brace inserts and [pN] of a text whose tags are already substituted.
+  std::u16string SubstituteValuesAfterTags(const std::u16string& Text, bool Colour);
+  // The same three into Out, reusing its storage; Out is not Text.
+  void SubstituteTagsInto(std::u16string_view Text, bool Colour, std::u16string& Out) const;
+  void SubstituteValuesInto(std::u16string_view Text, bool Colour, std::u16string& Out);
+  void SubstituteValuesAfterTagsInto(std::u16string_view Text, bool Colour, std::u16string& Out);
+  // Text with everything substituted and coloured, for the story box: Text
+  // itself when it has nothing to substitute, else a view of a buffer of
+  // the rules that the next substitution reuses.
+  std::u16string_view SubstitutedForDisplay(std::u16string_view Text);
+  // Shows a text of the turn in the story box; when an earlier text of the
+  // turn is still to be read, the turn is suspended instead (true), to go
+  // on at Then once "Далее" is clicked.
+  bool ShowText(std::u16string_view Text, WaitingStep Then, int32_t Depth = 0, int32_t Location = 0,
+                const ParameterValues* Before = nullptr);
+  void ComposeText(std::u16string_view Text);
+  void RenderText();
+  // Chooses the text of location LocationIndex into CurrentText: by its
+  // formula, or in turn from NextText.
+  void ChooseText(int32_t LocationIndex);
+  void BuildParameterPanel();
+  void SetStoryText(const std::u16string& Text);
+
+  // --- Answers on the screen
+  void ClearAnswers();
+  void AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled);
+  void AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled);
+  void UpdateHighlight();
+
+  // --- Step history and step back records (StepBack.cpp)
+  void RecordStep();
+  GameScreen CaptureScreen() const;
+  void RecordPassCount(int32_t PathIndex);
+  void RecordLocationText(int32_t LocationIndex);
+  void RecordHistoryRow(int32_t Row);
+  int32_t FromIndexOf(int32_t PathIndex) const;
+  void AppendStoryLog(const StoryText& Entry);
+  void LogChosenAnswer(const std::string& Caption);
+
+  // --- Look-ups and draws
+  // The index of a location number, as the quest's FindLocationIndex
+  // answers it; a miss shows its message box.
+  int32_t LocationIndexOf(int32_t Number);
+  FormulaResult EvaluateFormula(const CompiledFormula& Prepared, const int32_t* Values);
+  // A draw from a range (the start values), from the game's generator.
+  long double DrawFrom(const Range& FromRange);
+  const std::vector<int32_t>& PathsFrom(int32_t Number) const;
+};

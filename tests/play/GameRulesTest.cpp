@@ -1,0 +1,140 @@
+// The engine on its own, with no window: a game is a value that commands
+// change, a continue wait is a turn kept in the game, and a copy of a game
+// plays on exactly as the original.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "play/GameRules.h"
+#include "quest/QuestBuilder.h"
+#include "support/CodePage.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// Two answers out of the start, each with a result text, so that the
+// location text after it waits for "Далее"; a random start value and a
+// random change, so that the generator matters.
+std::shared_ptr<const CompiledQuest> WaitingQuest() {
+  QuestBuilder q;
+  q.ActivateParameter(1, 0, 100, 0, u"Сила: <>").StartRange.AddInterval(10, 90);
+  q.Start(1, u"Развилка, сила [p1]");
+  q.AddLocation(2, u"Лес, сила [p1]");
+  q.AddLocation(3, u"Поле");
+  for (int to : {2, 3}) {
+    Path& path = q.AddPath(1, to, to == 2 ? u"В лес" : u"В поле", u"Вы идёте");
+    path.PassLimit = 0;
+    path.Deltas[1].IsFormula = 1;
+    path.Deltas[1].Formula.Text = u"[p1]+[1..5]";
+    q.AddPath(to, 1, u"Назад").PassLimit = 0;
+  }
+  for (int32_t j = 1; j <= q.Game().PathCount; ++j) {
+    q.Game().Paths[j]->Deltas[1].GateMax = 1000; // new paths admit only 0 and 1
+  }
+  auto model = std::make_shared<Quest>();
+  model->CopyFrom(q.Game());
+  return std::make_shared<const CompiledQuest>(std::move(model));
+}
+
+std::vector<std::string> Answers(const GameState& Game) {
+  std::vector<std::string> answers;
+  for (int32_t k = 1; k <= Game.AnswerCount; ++k) {
+    answers.push_back(Game.Answers[k].Caption);
+  }
+  return answers;
+}
+
+// What a player could see of a game, and the generator behind it.
+std::string ScreenOf(const GameState& Game) {
+  std::string screen = WideToAnsi(Game.ShownStory.Text) + " |";
+  for (const std::string& answer : Answers(Game)) {
+    screen += " " + answer;
+  }
+  return screen + " | " + Game.Panel + " | " + std::to_string(Game.Random.GetState());
+}
+
+class GameRulesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureMessageTexts();
+    Rules = std::make_unique<GameRules>(WaitingQuest());
+    Game.Random.Seed(5);
+    Rules->StartGame(Game, Events);
+  }
+  std::unique_ptr<GameRules> Rules;
+  GameState Game;
+  GameEvents Events;
+};
+
+} // namespace
+
+TEST_F(GameRulesTest, AWaitIsATurnKeptInTheGameAndTheContinueClickResumesIt) {
+  ASSERT_THAT(Answers(Game), ElementsAre("- В лес", "- В поле"));
+  Rules->ClickAnswer(Game, 1, Events);
+  // The result text is shown; the location's text waits in the game.
+  EXPECT_TRUE(Game.WaitingForContinue());
+  EXPECT_EQ(WideToAnsi(Game.ShownStory.Text), "Вы идёте");
+  EXPECT_THAT(Answers(Game), ElementsAre("- Далее"));
+  EXPECT_EQ(Game.PendingAction, PendingKind::Proceed);
+  Rules->ClickAnswer(Game, 1, Events);
+  EXPECT_FALSE(Game.WaitingForContinue());
+  EXPECT_EQ(WideToAnsi(Game.ShownStory.Text), "Лес, сила " + std::to_string(Game.ParValues[1]));
+  EXPECT_THAT(Answers(Game), ElementsAre("- Назад"));
+  EXPECT_TRUE(Events.empty());
+}
+
+TEST_F(GameRulesTest, ACopyOfAGamePlaysOnAsTheOriginalAndApartFromIt) {
+  Rules->ClickAnswer(Game, 2, Events);
+  ASSERT_TRUE(Game.WaitingForContinue());
+  // Copied in the middle of a turn: the copy resumes it the same way.
+  GameState copy = Game;
+  for (int32_t k : {1, 1, 1, 1, 2, 1}) {
+    Rules->ClickAnswer(Game, k, Events);
+    Rules->ClickAnswer(copy, k, Events);
+    EXPECT_EQ(ScreenOf(copy), ScreenOf(Game));
+  }
+  // Playing one moves nothing of the other.
+  const std::string original = ScreenOf(Game);
+  Rules->ClickAnswer(copy, 1, Events);
+  Rules->ClickAnswer(copy, 1, Events);
+  EXPECT_EQ(ScreenOf(Game), original);
+  EXPECT_NE(ScreenOf(copy), original);
+}
+
+TEST_F(GameRulesTest, ADroppedWaitLeavesTheGameAsTheWaitFoundItWithoutAnswers) {
+  Rules->ClickAnswer(Game, 1, Events);
+  ASSERT_TRUE(Game.WaitingForContinue());
+  const int32_t location = Game.CurLocation;
+  const std::u16string shown = Game.ShownStory.Text;
+  Rules->DropWaitingTurn(Game);
+  EXPECT_FALSE(Game.WaitingForContinue());
+  EXPECT_EQ(Game.AnswerCount, 0);
+  EXPECT_EQ(Game.CurLocation, location);
+  EXPECT_EQ(Game.ShownStory.Text, shown);
+  // A click now has nothing to resume and changes nothing.
+  Rules->ClickAnswer(Game, 1, Events);
+  EXPECT_EQ(Game.ShownStory.Text, shown);
+  // A step back returns to the screen before the answer.
+  ASSERT_TRUE(Game.CanStepBack());
+  Rules->StepBack(Game);
+  EXPECT_THAT(Answers(Game), ElementsAre("- В лес", "- В поле"));
+}
+
+TEST_F(GameRulesTest, AGameWithoutPlayerRecordsPlaysTheSameGame) {
+  GameState bare;
+  bare.KeepPlayerRecords = false;
+  bare.Random.Seed(5);
+  Rules->StartGame(bare, Events);
+  for (int32_t k : {1, 1, 1, 1, 2, 1, 1, 1}) {
+    Rules->ClickAnswer(Game, k, Events);
+    Rules->ClickAnswer(bare, k, Events);
+    EXPECT_EQ(ScreenOf(bare), ScreenOf(Game));
+  }
+  EXPECT_TRUE(bare.StepBackStack.empty());
+  EXPECT_TRUE(bare.StoryLog.empty());
+  EXPECT_FALSE(Game.StoryLog.empty());
+}
