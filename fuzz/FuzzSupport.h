@@ -54,6 +54,18 @@ inline std::string EnterFuzzFolder(const char* prefix) {
   return folder;
 }
 
+// Writes a file the code under test then reads. The fixture is made again
+// for every input and nothing depends on it surviving a crash, so it takes
+// a plain write rather than the flushed, atomic replacing that saves get.
+inline void WriteFixtureFile(const std::string& name, const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  const bool written = file != nullptr && (size == 0 || std::fwrite(data, 1, size, file) == size);
+  if (file == nullptr || std::fclose(file) != 0 || !written) {
+    std::perror("fuzz target: fixture file");
+    std::exit(1);
+  }
+}
+
 // A broken invariant the target checks: reported as a crash, with the reason.
 [[noreturn]] inline void FuzzFailure(const char* what) {
   std::fprintf(stderr, "fuzz target: %s\n", what);

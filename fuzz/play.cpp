@@ -104,6 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t questSize = 0;
   {
     static Quest* const probe = new Quest; // a load starts by clearing it
+    // Only whether the reader takes the file, and how much of it, matters
+    // here, and a record's read starts by clearing the record. So the
+    // records earlier inputs left are not cleared again: after an input that
+    // declared hundreds of records, every refused input (nine in ten) paid
+    // for clearing them all. The quest reader's target tests that clearing.
+    probe->LocationCount = 0;
+    probe->PathCount = 0;
     QuestReader reader(QuestFile, std::vector<uint8_t>(data, data + size));
     try {
       probe->LoadFromReader(reader);
@@ -114,9 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A save of an earlier input must not reach this one.
   std::remove(SaveFile.c_str());
-  QuestWriterStream file;
-  file.WriteBytes(data, questSize);
-  file.SaveToFile(QuestFile);
+  WriteFixtureFile(QuestFile, data, questSize);
 
   const uint8_t* tail = data + questSize;
   const size_t tailSize = size - questSize;

@@ -117,10 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   platform.Messages.clear();
 
-  QuestWriterStream file;
   const std::vector<uint8_t> save = SaveFileOf(data, size, form.QuestFingerprint);
-  file.WriteBytes(save.data(), save.size());
-  file.SaveToFile(SaveFileName);
+  WriteFixtureFile(SaveFileName, save.data(), save.size());
 
   const std::u16string storyBefore = form.StoryBox->Text();
   bool restored = false;
