@@ -264,16 +264,6 @@ bool HeadlessPlatform::AskYesNo(const std::string& title, const std::string& tex
   return OnAskYesNo ? OnAskYesNo(Questions.back()) : YesNoAnswer;
 }
 
-void HeadlessPlatform::ProcessEvents() {
-  ++PumpCalls;
-  if (MainWindow.Closed()) {
-    return;
-  }
-  if (!Pump || !Pump()) {
-    CloseByUser();
-  }
-}
-
 const Control* HeadlessPlatform::ParentOf(const Control* control) const {
   auto found = Parents.find(control);
   return found == Parents.end() ? nullptr : found->second;

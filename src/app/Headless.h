@@ -1,7 +1,7 @@
 #pragma once
 // The headless backend: every control is plain state, dialogs answer from a
-// script, and a driver plays the user (clicks, mouse moves, the pump of the
-// continue wait). Scripted play and the engine's tests run on it.
+// script, and a driver plays the user (clicks, mouse moves, keys). Scripted
+// play and the window's tests run on it.
 //
 // Label height model (deterministic, used with AutoSize): every character
 // (code point) of the caption is HeadlessCharWidth pixels wide and a line is
@@ -242,9 +242,6 @@ public:
   // YesNoAnswer.
   bool AskYesNo(const std::string& title, const std::string& text,
                 DefaultAnswer defaultAnswer) override;
-  // Asks the driver's pump (see SetPump). Without a pump, or when it answers
-  // false, the user has gone: the window is closed, so no wait can hang.
-  void ProcessEvents() override;
   int Run() override { return 0; }
 
   // The script.
@@ -255,9 +252,6 @@ public:
   // What every yes/no question answers (no, unless a script says yes).
   bool YesNoAnswer = false;
   std::function<bool(const HeadlessMessage&)> OnAskYesNo;
-  // Called by ProcessEvents: perform the user's next action (through the
-  // driver calls below) and return true, or return false when there is none.
-  void SetPump(std::function<bool()> pump) { Pump = std::move(pump); }
   // Called for every message box as it is shown.
   std::function<void(const HeadlessMessage&)> OnMessage;
 
@@ -266,7 +260,6 @@ public:
   std::vector<HeadlessTextRequest> InputQueries;
   std::vector<HeadlessMessage> Questions;
   std::vector<HeadlessDialogRun> OpenDialogsRun; // as they were when executed
-  int PumpCalls = 0;
 
   // The driver: acts as a user would. A control that is hidden (itself or a
   // parent) or disabled, or any control once the window is closed, ignores
@@ -299,5 +292,4 @@ private:
   std::vector<std::unique_ptr<Control>> Controls;
   std::map<std::string, Control*> ByName;
   std::map<const Control*, Control*> Parents;
-  std::function<bool()> Pump;
 };

@@ -154,14 +154,22 @@ void PlayerWindow::WindowClosing() {
   Rules->DropWaitingTurn(State);
 }
 
-void PlayerWindow::Show(GameEvents& Events, bool WasWaiting) {
-  (void)WasWaiting;
+void PlayerWindow::Show(GameEvents& Events) {
   bool close = false;
+  bool waits = false;
   for (const GameEvent& event : Events) {
-    if (event.What == GameEvent::Kind::Message) {
+    switch (event.What) {
+    case GameEvent::Kind::Message:
       Platform.ShowMessage(event.Text);
-    } else {
+      break;
+    case GameEvent::Kind::ContinueWait:
+      waits = true;
+      break;
+    case GameEvent::Kind::GameOver:
+      break; // the screen says so; the autosave goes with the turn's end
+    case GameEvent::Kind::CloseWindow:
       close = true;
+      break;
     }
   }
   Events.clear();
@@ -173,7 +181,7 @@ void PlayerWindow::Show(GameEvents& Events, bool WasWaiting) {
     Platform.Window().Close();
     return;
   }
-  if (State.WaitingForContinue() && OnContinueWait) {
+  if (waits && State.WaitingForContinue() && OnContinueWait) {
     OnContinueWait();
   }
 }
@@ -184,9 +192,8 @@ void PlayerWindow::AnswerLabelClick(int32_t K) {
   if (!(StartWaiting && wasWaiting)) {
     AwaitingFirstAnswer = false;
   }
-  GameEvents events;
-  Rules->ClickAnswer(State, K, events);
-  Show(events, wasWaiting);
+  Rules->ClickAnswer(State, K, Events);
+  Show(Events);
   if (State.WaitingForContinue() || Platform.Window().Closed()) {
     return; // the turn goes on after "Далее"
   }
@@ -295,13 +302,13 @@ void PlayerWindow::LoadChosenQuest(const std::string& name) {
 
   GameEvents events;
   if (Rules->FindStartLocation(events)) {
-    Show(events, false);
+    Show(events);
     Platform.Window().SetCaption(std::string(WindowTitle) + " -  < " + name + " >");
     SetStoryText(QuestLoaded);
     StartButton->SetVisible(true);
     OfferAutosave();
   } else {
-    Show(events, false);
+    Show(events);
     StartButton->SetVisible(false);
     SetStoryText(LoadQuestFirst);
   }
@@ -375,7 +382,7 @@ void PlayerWindow::StartNewGame() {
   StatusPanel->SetVisible(false);
   StatusPanel->Repaint();
   StartWaiting = State.WaitingForContinue();
-  Show(events, false);
+  Show(events);
   StoryLogChanged();
   if (!StartWaiting && !Platform.Window().Closed()) {
     FinishStart();

@@ -1,6 +1,6 @@
 #pragma once
-// The platform layer: the few controls, dialogs and the message pump that the
-// player window needs, as plain interfaces. The play engine draws only on
+// The platform layer: the few controls, dialogs and the message loop that
+// the player window needs, as plain interfaces. The window draws only on
 // these; a headless backend (app/Headless.h) keeps the controls as state for
 // scripted play and tests, and the Qt backend (app/qt) shows real widgets.
 //
@@ -214,12 +214,11 @@ public:
   std::function<void(Key)> OnKey;
 };
 
-// The application object: control factory, dialogs and the message pump.
+// The application object: control factory, dialogs and the message loop.
 //
 // Events. Every callback runs through Deliver: an exception escaping it is
 // shown in a message box with its text and the window goes on (as the GUI
-// framework does). Post queues work to run after the outermost event being
-// delivered has finished. The engine never waits inside an event: a turn
+// framework does). The engine never waits inside an event: a turn
 // that waits for "Далее" returns, suspended in the game, and the click on
 // "Далее" is an event like any other.
 class PlatformLayer {
@@ -256,28 +255,21 @@ public:
   virtual bool AskYesNo(const std::string& title, const std::string& text,
                         DefaultAnswer defaultAnswer) = 0;
 
-  // Handles the events waiting for the window; see "The continue wait".
-  virtual void ProcessEvents() = 0;
   // Runs the message loop until the window is closed (Qt); returns at once
   // in the headless backend, whose events come from its driver.
   virtual int Run() = 0;
 
-  // Delivers one event: runs handler, then, if it was the outermost one, the
-  // work posted meanwhile, each as an event of its own. Backends and drivers
-  // deliver every user event through it.
+  // Delivers one event: runs handler; once the outermost one is done, the
+  // window is idle again (OnIdle). Backends and drivers deliver every user
+  // event through it.
   void Deliver(const std::function<void()>& handler);
-  // Queues work for the end of the outermost event; delivered at once when no
-  // event is being delivered.
-  void Post(std::function<void()> work);
-  // True while an event is being delivered (so a nested pump is running when
-  // a second one arrives).
+  // True while an event is being delivered.
   bool Delivering() const { return DeliveryDepth > 0; }
-  // Called once an outermost event and the work it posted are done: the
-  // window waits for its user again (a scripted user acts then).
+  // Called once an outermost event is done: the window waits for its user
+  // again (a scripted user acts then).
   std::function<void()> OnIdle;
 
 private:
   void RunOne(const std::function<void()>& handler);
   int DeliveryDepth = 0;
-  std::vector<std::function<void()>> Posted;
 };

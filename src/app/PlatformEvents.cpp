@@ -46,30 +46,7 @@ void PlatformLayer::Deliver(const std::function<void()>& handler) {
   ++DeliveryDepth;
   RunOne(handler);
   --DeliveryDepth;
-  if (DeliveryDepth > 0) {
-    return;
-  }
-  // Posted work runs only here, at the outermost level, so a command posted
-  // from inside a nested pump never runs inside the turn it abandons.
-  while (!Posted.empty()) {
-    std::function<void()> work = std::move(Posted.front());
-    Posted.erase(Posted.begin());
-    ++DeliveryDepth;
-    RunOne(work);
-    --DeliveryDepth;
-  }
-  if (OnIdle) {
+  if (DeliveryDepth == 0 && OnIdle) {
     OnIdle();
   }
-}
-
-void PlatformLayer::Post(std::function<void()> work) {
-  if (!work) {
-    return;
-  }
-  if (DeliveryDepth == 0) {
-    Deliver(work);
-    return;
-  }
-  Posted.push_back(std::move(work));
 }

@@ -182,7 +182,9 @@ private:
   // (at once, or at the "Далее" that ends its last wait).
   void FinishStart();
   // Shows what a command of the engine reported, then its screen.
-  void Show(GameEvents& Events, bool WasWaiting);
+  void Show(GameEvents& Events);
+  // Kept from click to click, so that a click allocates nothing for it.
+  GameEvents Events;
   void SetStoryText(const std::u16string& Text);
 
   // What the controls show, so that only what changed is drawn again.

@@ -22,8 +22,10 @@ class Quest;
 // What a command did that the screen does not show.
 struct GameEvent {
   enum class Kind {
-    Message,     // a message box with Text
-    CloseWindow, // the game cannot go on: the window closes
+    Message,      // a message box with Text
+    ContinueWait, // the turn stopped to wait for "Далее"
+    GameOver,     // the final text is shown: the game has ended
+    CloseWindow,  // the game cannot go on: the window closes
   };
   Kind What = Kind::Message;
   std::string Text;

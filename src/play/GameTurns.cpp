@@ -433,6 +433,7 @@ void Turn::FailMessage() {
   G.Panel.clear();
   G.GameOver = true;
   AppendStoryLog(G.ShownStory);
+  Events.push_back({GameEvent::Kind::GameOver, {}});
 }
 
 void Turn::SuccessMessage() {
@@ -448,4 +449,5 @@ void Turn::SuccessMessage() {
   SetStoryText(text);
   G.GameOver = true;
   AppendStoryLog(G.ShownStory);
+  Events.push_back({GameEvent::Kind::GameOver, {}});
 }

@@ -388,6 +388,7 @@ bool Turn::ShowText(std::u16string_view Text, WaitingStep Then, int32_t Depth, i
     ClearAnswers();
     AddAnswer(0, u"Далее", true);
     G.PendingAction = PendingKind::Proceed;
+    Events.push_back({GameEvent::Kind::ContinueWait, {}});
     return true;
   }
   ComposeText(text);

@@ -141,54 +141,6 @@ TEST_F(HeadlessDriver, AnErrorInAHandlerIsShownAndTheWindowGoesOn) {
   EXPECT_EQ(Clicks, 1);
 }
 
-// The shape of the continue wait: a turn waits in a nested pump, the user
-// presses another command there, the turn is abandoned and the command runs
-// after it, never inside it.
-TEST_F(HeadlessDriver, CommandDuringAWaitRunsAfterTheAbandonedTurn) {
-  std::vector<std::string> events;
-  bool proceeded = false;
-  bool abandon = false;
-  Button* start = platform.CreateButton(nullptr, "StartButton");
-  start->OnClick = [&] {
-    if (platform.Delivering() && !proceeded) {
-      events.push_back("start pressed during the wait");
-    }
-    abandon = true;
-    platform.Post([&] { events.push_back("start runs"); });
-  };
-  ClickableLabel->OnClick = [&] {
-    events.push_back("turn begins");
-    while (!proceeded) {
-      platform.ProcessEvents();
-      if (abandon) {
-        return; // the turn is given up
-      }
-    }
-    events.push_back("turn goes on"); // must never run
-  };
-  platform.SetPump([&] { return platform.Click(start); });
-  EXPECT_TRUE(platform.Click(ClickableLabel));
-  EXPECT_EQ(events, (std::vector<std::string>{"turn begins", "start pressed during the wait",
-                                              "start runs"}));
-  EXPECT_TRUE(platform.Messages.empty());
-}
-
-TEST_F(HeadlessDriver, AWaitWithoutAUserClosesTheWindowInsteadOfHanging) {
-  bool closed = false;
-  platform.Window().OnClose = [&] { closed = true; };
-  bool sawClosed = false;
-  ClickableLabel->OnClick = [&] {
-    while (!platform.Window().Closed()) {
-      platform.ProcessEvents();
-    }
-    sawClosed = true;
-  };
-  EXPECT_TRUE(platform.Click(ClickableLabel));
-  EXPECT_TRUE(closed);
-  EXPECT_TRUE(sawClosed);
-  EXPECT_EQ(platform.PumpCalls, 1);
-}
-
 TEST(HeadlessDialogs, AnswerFromTheScriptAndRecordWhatWasAsked) {
   HeadlessPlatform platform;
   std::unique_ptr<FileOpenDialog> dialog = platform.CreateFileOpenDialog();

@@ -76,6 +76,9 @@ TEST_F(GameRulesTest, AWaitIsATurnKeptInTheGameAndTheContinueClickResumesIt) {
   ASSERT_THAT(Answers(Game), ElementsAre("- В лес", "- В поле"));
   Rules->ClickAnswer(Game, 1, Events);
   // The result text is shown; the location's text waits in the game.
+  ASSERT_EQ(Events.size(), 1u);
+  EXPECT_EQ(Events[0].What, GameEvent::Kind::ContinueWait);
+  Events.clear();
   EXPECT_TRUE(Game.WaitingForContinue());
   EXPECT_EQ(WideToAnsi(Game.ShownStory.Text), "Вы идёте");
   EXPECT_THAT(Answers(Game), ElementsAre("- Далее"));

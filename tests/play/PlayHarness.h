@@ -133,8 +133,9 @@ public:
   std::unique_ptr<PlayerWindow> Form;
   // What each continue wait showed when it began.
   std::vector<std::u16string> WaitTexts;
-  // Actions for the continue wait, one per pump call; then "Далее" while
-  // AutoContinue holds, else the user has gone (the window closes).
+  // Actions for the continue waits, one each time the window is left
+  // waiting; then "Далее" while AutoContinue holds, else the user has gone
+  // (the window closes).
   std::deque<std::function<void()>> WaitActions;
   bool AutoContinue = true;
   // What the rules of Rules() reported.

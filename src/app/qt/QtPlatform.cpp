@@ -1209,13 +1209,6 @@ bool QtPlatform::AskYesNo(const std::string& title, const std::string& text,
   return box.exec() == QMessageBox::Yes;
 }
 
-void QtPlatform::ProcessEvents() {
-  if (MainWindow->Closed()) {
-    return;
-  }
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
 int QtPlatform::Run() {
   if (MainWindow->Closed()) {
     return 0;

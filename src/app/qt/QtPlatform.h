@@ -1,6 +1,6 @@
 #pragma once
 // The Qt Widgets backend of the platform layer: each control is a real
-// widget, dialogs are Qt's own, and the message pump is Qt's event loop.
+// widget, dialogs are Qt's own, and the message loop is Qt's event loop.
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -44,7 +44,6 @@ public:
                   std::string& value) override;
   bool AskYesNo(const std::string& title, const std::string& text,
                 DefaultAnswer defaultAnswer) override;
-  void ProcessEvents() override;
   int Run() override;
 
   // The next open dialog answers with this file at once, without showing

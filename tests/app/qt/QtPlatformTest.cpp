@@ -111,24 +111,6 @@ TEST_F(QtPlatformTest, StoryBoxColoursRangesOfTheTextAsKept) {
   EXPECT_EQ(colourAt(1), QColor(Qt::black));
 }
 
-TEST_F(QtPlatformTest, ContinueWaitEndsWithAClickInTheNestedPump) {
-  bool proceeded = false;
-  Labels[0]->OnClick = [&] { proceeded = true; };
-  int pumps = 0;
-  Labels[1]->OnClick = [&] {
-    Later([&] { ClickWidget(LabelWidget(1)); });
-    while (!proceeded) {
-      platform.ProcessEvents();
-      ++pumps;
-    }
-    Clicked.push_back(2);
-  };
-  ClickWidget(LabelWidget(2));
-  EXPECT_TRUE(proceeded);
-  EXPECT_GE(pumps, 1);
-  EXPECT_EQ(Clicked, std::vector<int>{2});
-}
-
 TEST_F(QtPlatformTest, AnErrorReachingTheLoopIsShownInABoxAndTheWindowGoesOn) {
   Labels[0]->OnClick = [] { throw std::runtime_error("TFileVx.Open. FileName=x.qm"); };
   QString shown;
