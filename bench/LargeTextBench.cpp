@@ -96,10 +96,12 @@ std::string MakeQuest(int64_t Units) {
   game->PathCount = 1;
   game->Paths[1] = std::make_unique<Path>(1, 2, 1);
   game->Paths[1]->AnswerText.Text = u"Дальше";
-  const std::string file =
-      (std::filesystem::temp_directory_path() /
-       ("rozez-bench-text-" + std::to_string(getpid()) + "-" + std::to_string(Units) + ".qm"))
-          .string();
+  // A folder of its own: the load remembers the folder and sweeps it for
+  // stale temporaries, which in a crowded temp folder would be timed too.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("rozez-bench-text-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / (std::to_string(Units) + ".qm")).string();
   SaveQuestToFile(*game, file);
   return file;
 }

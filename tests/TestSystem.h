@@ -2,6 +2,7 @@
 // The few system calls the tests make themselves, the same on every system.
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -21,6 +22,23 @@
 #endif
 
 namespace TestSystem {
+
+// Files and folders a test program wrote into the temporary folder; they
+// are removed when the program ends, so that runs leave nothing behind.
+inline void RemoveAtExit(const std::filesystem::path& Path) {
+  static struct Registry {
+    std::mutex Guard;
+    std::vector<std::filesystem::path> Paths;
+    ~Registry() {
+      for (const std::filesystem::path& path : Paths) {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+      }
+    }
+  } registry;
+  const std::lock_guard<std::mutex> lock(registry.Guard);
+  registry.Paths.push_back(Path);
+}
 
 #ifdef _WIN32
 constexpr bool OnWindows = true;

@@ -30,6 +30,10 @@ template <typename Visit> void ForEachBraceItem(const std::u16string& Text, Visi
 
 CompiledQuest::CompiledQuest(std::shared_ptr<const Quest> Shared) : Source(std::move(Shared)) {
   const Quest& Model = *Source;
+  for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
+    const Parameter& parameter = Model.Parameters[i];
+    BoundsOf[static_cast<size_t>(i)] = {parameter.Min, parameter.Max, parameter.Active != 0};
+  }
   const int32_t locationCount = std::clamp(Model.LocationCount, 0, Quest::MaxLocations);
   const int32_t pathCount = std::clamp(Model.PathCount, 0, Quest::MaxPaths);
   LocationByNumber.reserve(static_cast<size_t>(locationCount));
@@ -53,7 +57,7 @@ CompiledQuest::CompiledQuest(std::shared_ptr<const Quest> Shared) : Source(std::
     }
   }
   Paths.resize(static_cast<size_t>(pathCount));
-  ChangeIndex.reserve(static_cast<size_t>(locationCount + pathCount) * Quest::ParameterCount);
+  Rules.reserve(static_cast<size_t>(locationCount + pathCount) * Quest::ParameterCount);
   // At most one gate per active parameter and path; a quest whose gates
   // mostly admit every value gives the unused room back below.
   int32_t activeParameters = 0;
@@ -135,16 +139,26 @@ CompiledQuest::CompiledQuest(std::shared_ptr<const Quest> Shared) : Source(std::
 }
 
 int32_t CompiledQuest::AddChanges(const ParameterDelta* Deltas) {
-  const int32_t begin = static_cast<int32_t>(ChangeIndex.size());
+  const int32_t begin = static_cast<int32_t>(Rules.size());
   for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
     const ParameterDelta& delta = Deltas[i];
-    const std::u16string formula =
-        delta.IsFormula != 0 ? TrimText(delta.Formula.Text) : std::u16string();
-    if (!formula.empty()) {
-      ChangeIndex.push_back(AddEncodedFormula(formula));
-    } else {
-      ChangeIndex.push_back(NoFormula);
+    ChangeRule rule;
+    rule.Amount = delta.Amount;
+    rule.View = delta.ViewChange == 1 || delta.ViewChange == 2
+                    ? static_cast<uint8_t>(delta.ViewChange)
+                    : uint8_t{0};
+    // The kinds in the order the change reads them: a formula first (an
+    // empty one leaves the value), then an assignment, then a percentage.
+    if (delta.IsFormula != 0) {
+      rule.How = ChangeRule::ByFormula;
+      const std::u16string formula = TrimText(delta.Formula.Text);
+      rule.FormulaIndex = formula.empty() ? NoFormula : AddEncodedFormula(formula);
+    } else if (delta.IsAssign != 0) {
+      rule.How = ChangeRule::ByAssigning;
+    } else if (delta.IsPercent != 0) {
+      rule.How = ChangeRule::ByPercent;
     }
+    Rules.push_back(rule);
     AddBraceInserts(delta.CriticalText.Text);
   }
   return begin;
@@ -227,14 +241,18 @@ bool CompiledQuest::GatesOpen(int32_t PathIndex, const int32_t* Values,
 }
 
 const CompiledFormula* CompiledQuest::PathChange(int32_t PathIndex, int32_t ParameterNumber) const {
-  const int32_t index = ChangeIndex[Paths[PathIndex - 1].ChangesBegin + ParameterNumber - 1];
-  return index == NoFormula ? nullptr : &Formulas[index];
+  const ChangeRule& rule = PathRules(PathIndex)[ParameterNumber - 1];
+  return rule.How != ChangeRule::ByFormula || rule.FormulaIndex == NoFormula
+             ? nullptr
+             : &Formulas[rule.FormulaIndex];
 }
 
 const CompiledFormula* CompiledQuest::LocationChange(int32_t LocationIndex,
                                                      int32_t ParameterNumber) const {
-  const int32_t index = ChangeIndex[LocationChangesBegin[LocationIndex - 1] + ParameterNumber - 1];
-  return index == NoFormula ? nullptr : &Formulas[index];
+  const ChangeRule& rule = LocationRules(LocationIndex)[ParameterNumber - 1];
+  return rule.How != ChangeRule::ByFormula || rule.FormulaIndex == NoFormula
+             ? nullptr
+             : &Formulas[rule.FormulaIndex];
 }
 
 const CompiledFormula* CompiledQuest::BraceInsert(const std::string& Item) const {

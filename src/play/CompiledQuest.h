@@ -42,6 +42,36 @@ public:
   // Random, even when a gate is closed.
   bool GatesOpen(int32_t PathIndex, const int32_t* Values, RandomGenerator& Random) const;
 
+  // How one parameter changes on a path or at a location, read from its
+  // delta once: the rules of a step sit side by side, 48 of them.
+  struct ChangeRule {
+    enum Kind : uint8_t { ByAdding, ByAssigning, ByPercent, ByFormula };
+    Kind How = ByAdding;
+    uint8_t View = 0;          // the delta's ViewChange: 1 shown, 2 hidden, else unchanged
+    int32_t Amount = 0;        // ByAdding, ByAssigning, ByPercent
+    int32_t FormulaIndex = -1; // ByFormula: the compiled formula, -1 for none
+  };
+  // The 48 rules of path PathIndex or location LocationIndex (parameter i
+  // at i - 1).
+  const ChangeRule* PathRules(int32_t PathIndex) const {
+    return &Rules[static_cast<size_t>(Paths[PathIndex - 1].ChangesBegin)];
+  }
+  const ChangeRule* LocationRules(int32_t LocationIndex) const {
+    return &Rules[static_cast<size_t>(LocationChangesBegin[LocationIndex - 1])];
+  }
+  const CompiledFormula& RuleFormula(const ChangeRule& Rule) const {
+    return Formulas[static_cast<size_t>(Rule.FormulaIndex)];
+  }
+  // The bounds of parameter i (1..48) and whether it takes part at all.
+  struct Bounds {
+    int32_t Min = 0;
+    int32_t Max = 1;
+    bool Active = false;
+  };
+  const Bounds& ParameterBounds(int32_t ParameterNumber) const {
+    return BoundsOf[static_cast<size_t>(ParameterNumber)];
+  }
+
   // The change formula of parameter Parameter (1..48) on path PathIndex or
   // at location LocationIndex; nullptr when that change is not a formula.
   const CompiledFormula* PathChange(int32_t PathIndex, int32_t ParameterNumber) const;
@@ -97,9 +127,9 @@ private:
   std::vector<CompiledFormula> TextFormulas; // location slot i at i - 1
   std::vector<Gate> Gates;
   std::vector<int32_t> GateValues;
-  // 48 entries per path and per location: an index into Formulas, or
-  // NoFormula.
-  std::vector<int32_t> ChangeIndex;
+  // 48 entries per path and per location.
+  std::vector<ChangeRule> Rules;
+  std::array<Bounds, 49> BoundsOf{}; // element 0 unused
   std::vector<CompiledFormula> Formulas;
   std::unordered_map<std::string, int32_t> FormulaByText; // while building only
   std::unordered_map<int32_t, int32_t> LocationByNumber;

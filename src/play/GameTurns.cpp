@@ -243,8 +243,8 @@ Turn::Arrival Turn::ArriveAtLocation(int32_t Depth) {
   }
   const Location& location = *Model.Locations[L];
   const ParameterValues saved = G.ParValues;
-  ApplyChanges(G.ParValues, location.Deltas, {false, L});
-  ApplyVisibilityChanges(location.Deltas);
+  ApplyChanges(G.ParValues, {false, L});
+  ApplyVisibilityChanges({false, L});
   if (location.TextAsFallback == 0) {
     RecordLocationText(L);
     ChooseText(L);
@@ -344,8 +344,8 @@ Turn::PathTaken Turn::TakePath(int32_t NextDepth) {
   RecordStep();
   G.CurLocation = path.ToLocation;
   G.PathBefore = G.ParValues;
-  ApplyChanges(G.ParValues, path.Deltas, {true, P});
-  ApplyVisibilityChanges(path.Deltas);
+  ApplyChanges(G.ParValues, {true, P});
+  ApplyVisibilityChanges({true, P});
   if (!Compiled.AnswerText(P).empty()) {
     BuildParameterPanel();
   }

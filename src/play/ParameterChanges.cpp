@@ -5,55 +5,61 @@
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 
-void Turn::ApplyChanges(ParameterValues& Values, const ParameterDeltas& Deltas, ChangeOwner Owner) {
-  // Every delta sees the values as they were before any of them.
+void Turn::ApplyChanges(ParameterValues& Values, ChangeOwner Owner) {
+  const CompiledQuest::ChangeRule* rules =
+      Owner.IsPath ? Compiled.PathRules(Owner.Index) : Compiled.LocationRules(Owner.Index);
+  // Every change sees the values as they were before any of them.
   const ParameterValues old = Values;
   ParameterValues result = Values;
   for (int32_t i = 1; i <= ParameterCount; ++i) {
-    const Parameter& parameter = Model.Parameters[i];
-    if (parameter.Active == 0) {
+    const CompiledQuest::Bounds& bounds = Compiled.ParameterBounds(i);
+    if (!bounds.Active) {
       continue;
     }
     const int32_t v = old[i];
-    const ParameterDelta& delta = Deltas[i];
+    const CompiledQuest::ChangeRule& rule = rules[i - 1];
     // Computed wide, so that v + Amount and the percent product cannot
     // overflow before the clamp.
     int64_t next = v;
-    if (delta.IsFormula != 0) {
+    switch (rule.How) {
+    case CompiledQuest::ChangeRule::ByFormula:
       // An empty formula leaves the value as it is.
-      const CompiledFormula* formula = Owner.IsPath ? Compiled.PathChange(Owner.Index, i)
-                                                    : Compiled.LocationChange(Owner.Index, i);
-      if (formula != nullptr) {
-        const FormulaResult result = EvaluateFormula(*formula, old.data() + 1);
+      if (rule.FormulaIndex >= 0) {
+        const FormulaResult result = EvaluateFormula(Compiled.RuleFormula(rule), old.data() + 1);
         if (!result.HasError) {
           next = result.Value;
         }
       }
-    } else if (delta.IsAssign != 0) {
-      next = delta.Amount;
-    } else if (delta.IsPercent != 0) {
-      const long double change = std::nearbyint(static_cast<long double>(v) / 100 *
-                                                static_cast<long double>(delta.Amount));
-      next = v + static_cast<int64_t>(change);
-    } else {
-      next = static_cast<int64_t>(v) + delta.Amount;
+      break;
+    case CompiledQuest::ChangeRule::ByAssigning:
+      next = rule.Amount;
+      break;
+    case CompiledQuest::ChangeRule::ByPercent:
+      next = v + static_cast<int64_t>(std::nearbyint(static_cast<long double>(v) / 100 *
+                                                     static_cast<long double>(rule.Amount)));
+      break;
+    case CompiledQuest::ChangeRule::ByAdding:
+      next = static_cast<int64_t>(v) + rule.Amount;
+      break;
     }
-    if (next > parameter.Max) {
-      next = parameter.Max;
+    if (next > bounds.Max) {
+      next = bounds.Max;
     }
-    if (next < parameter.Min) {
-      next = parameter.Min;
+    if (next < bounds.Min) {
+      next = bounds.Min;
     }
     result[i] = static_cast<int32_t>(next);
   }
   Values = result;
 }
 
-void Turn::ApplyVisibilityChanges(const ParameterDeltas& Deltas) {
+void Turn::ApplyVisibilityChanges(ChangeOwner Owner) {
+  const CompiledQuest::ChangeRule* rules =
+      Owner.IsPath ? Compiled.PathRules(Owner.Index) : Compiled.LocationRules(Owner.Index);
   for (int32_t i = 1; i <= ParameterCount; ++i) {
-    if (Deltas[i].ViewChange == 2) {
+    if (rules[i - 1].View == 2) {
       G.ParVisible[i] = false;
-    } else if (Deltas[i].ViewChange == 1) {
+    } else if (rules[i - 1].View == 1) {
       G.ParVisible[i] = true;
     }
   }

@@ -131,8 +131,10 @@ public:
     bool IsPath = false;
     int32_t Index = 0;
   };
-  void ApplyChanges(ParameterValues& Values, const ParameterDeltas& Deltas, ChangeOwner Owner);
-  void ApplyVisibilityChanges(const ParameterDeltas& Deltas);
+  // The changes of Owner (a path or a location) to Values, and its changes
+  // of what the panel shows; both as the quest had them when it loaded.
+  void ApplyChanges(ParameterValues& Values, ChangeOwner Owner);
+  void ApplyVisibilityChanges(ChangeOwner Owner);
   bool PathFails(int32_t PathIndex, const ParameterValues& Cur, const ParameterValues& Before);
   bool PathSucceeds(int32_t PathIndex, const ParameterValues& Cur, const ParameterValues& Before);
   bool LocationFails(int32_t LocationIndex, const ParameterValues& Cur,

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <random>
 #include <system_error>
 
@@ -89,6 +91,19 @@ bool IsOurTemporary(const std::string& Entry, const std::string& Base) {
 // it behind; one a day old belongs to no writer still running.
 void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base) {
   namespace fs = std::filesystem;
+  // A crowded folder costs a scan of every name: once an hour per target is
+  // enough for leftovers a day old (an autosave writes after every turn).
+  {
+    static std::mutex sweptMutex;
+    static std::map<std::string, std::chrono::steady_clock::time_point> swept;
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard<std::mutex> lock(sweptMutex);
+    auto [last, first] = swept.try_emplace(Folder + '\0' + Base, now);
+    if (!first && now - last->second < std::chrono::hours(1)) {
+      return;
+    }
+    last->second = now;
+  }
   std::error_code error;
   fs::directory_iterator entries(System::PathOf(Folder), error);
   if (error) {

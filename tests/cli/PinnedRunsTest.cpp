@@ -52,6 +52,7 @@ fs::path RunFolder() {
     const fs::path f =
         fs::temp_directory_path() / ("rozez-pinned-" + std::to_string(TestSystem::ProcessId()));
     fs::create_directories(f);
+    TestSystem::RemoveAtExit(f);
     fs::copy_file(fs::path(ROZEZ_BIN_DIR) / "demo.qm", f / "demo.qm",
                   fs::copy_options::overwrite_existing);
     for (const char* name : {"example1.qm", "example2.qm", "example3.qm"}) {

@@ -31,6 +31,7 @@ fs::path RunFolder() {
   const fs::path folder =
       fs::temp_directory_path() / ("rozez-transcript-" + std::to_string(TestSystem::ProcessId()));
   fs::create_directories(folder);
+  TestSystem::RemoveAtExit(folder);
   return folder;
 }
 

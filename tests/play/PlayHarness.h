@@ -47,9 +47,11 @@ public:
   }
 
   static std::string TempPath(const std::string& Name) {
-    return (std::filesystem::temp_directory_path() /
-            ("rozez-play-" + std::to_string(TestSystem::ProcessId()) + "-" + Name))
-        .string();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("rozez-play-" + std::to_string(TestSystem::ProcessId()) + "-" + Name);
+    TestSystem::RemoveAtExit(path);
+    return path.string();
   }
 
   // Loads the quest through the load command.

@@ -123,6 +123,7 @@ public:
                               (std::to_string(TestSystem::ProcessId()) + "-" + Name))
                                  .string();
     SaveQuestToFile(*Model, path, Version);
+    TestSystem::RemoveAtExit(path);
     return path;
   }
 
