@@ -42,8 +42,8 @@ void PlayerWindow::RestoreGame(const std::string& FileName) {
                     "»: сначала загрузите её квест.");
   }
   SaveLimits limits;
-  limits.LocationCount = std::min(LoadedQuest->LocationCount, MaxLocations);
-  limits.PathCount = std::min(LoadedQuest->PathCount, MaxPaths);
+  limits.LocationCount = LoadedQuest->LocationsInUse();
+  limits.PathCount = LoadedQuest->PathsInUse();
   limits.QuestFingerprint = QuestFingerprint;
   // Everything is read and checked before the first change.
   const SavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);

@@ -524,13 +524,13 @@ Json QuestToJson(const Quest& Game) {
     }
   }
   Json locations = Json::object();
-  for (int32_t i = 1; i <= std::min(Game.LocationCount, Quest::MaxLocations); ++i) {
+  for (int32_t i = 1; i <= Game.LocationsInUse(); ++i) {
     if (Game.Locations[i]) {
       locations[std::to_string(i)] = LocationToJson(*Game.Locations[i]);
     }
   }
   Json paths = Json::object();
-  for (int32_t i = 1; i <= std::min(Game.PathCount, Quest::MaxPaths); ++i) {
+  for (int32_t i = 1; i <= Game.PathsInUse(); ++i) {
     if (Game.Paths[i]) {
       paths[std::to_string(i)] = PathToJson(*Game.Paths[i]);
     }

@@ -34,8 +34,8 @@ CompiledQuest::CompiledQuest(std::shared_ptr<const Quest> Shared) : Source(std::
     const Parameter& parameter = Model.Parameters[i];
     BoundsOf[static_cast<size_t>(i)] = {parameter.Min, parameter.Max, parameter.Active != 0};
   }
-  const int32_t locationCount = std::clamp(Model.LocationCount, 0, Quest::MaxLocations);
-  const int32_t pathCount = std::clamp(Model.PathCount, 0, Quest::MaxPaths);
+  const int32_t locationCount = Model.LocationsInUse();
+  const int32_t pathCount = Model.PathsInUse();
   LocationByNumber.reserve(static_cast<size_t>(locationCount));
   PathsByFromNumber.reserve(static_cast<size_t>(locationCount));
   for (int32_t i = 1; i <= locationCount; ++i) {

@@ -71,7 +71,10 @@ struct GameState {
   static constexpr int32_t StateCriticalFail = 8;
 
   GameState() {
-    History.resize(HistoryRows);
+    // Rows are added as a game writes them; the room for all of them is
+    // taken at once, so that a click never has to move them.
+    History.reserve(HistoryRows);
+    History.resize(1);
     AnswerPath.fill(-1);
   }
 
@@ -105,8 +108,9 @@ struct GameState {
   std::vector<int32_t> NextText;
   std::vector<std::u16string_view> CurrentText;
 
-  // The step history: rows 0..500; rows above the ones this game wrote keep
-  // what an earlier game left there.
+  // The step history: rows 0..500, as many as any game in this state has
+  // written; rows above the ones this game wrote keep what an earlier game
+  // left there.
   std::vector<HistoryRow> History;
   int32_t TopHistoryRow = -1;
   int32_t HistoryRowsUsed = -1; // highest row written in this game

@@ -36,7 +36,7 @@ int32_t StartValueFrom(long double X) {
 int32_t SearchStartLocation(const Quest& Game) {
   int32_t number = 0;
   int32_t count = 0;
-  const int32_t locationCount = std::min(Game.LocationCount, Quest::MaxLocations);
+  const int32_t locationCount = Game.LocationsInUse();
   for (int32_t i = 1; i <= locationCount; ++i) {
     if (Game.Locations[i] && Game.Locations[i]->IsStart != 0) {
       number = Game.Locations[i]->Number;
@@ -77,8 +77,8 @@ void Turn::StartGame() {
   G.HighlightedAnswer = 0;
   G.CurPath = 0;
   G.ParVisible.fill(true);
-  const int32_t locationCount = std::min(Model.LocationCount, MaxLocations);
-  const int32_t pathCount = std::min(Model.PathCount, MaxPaths);
+  const int32_t locationCount = Model.LocationsInUse();
+  const int32_t pathCount = Model.PathsInUse();
   G.NextText.assign(static_cast<size_t>(locationCount), 1);
   G.CurrentText.assign(static_cast<size_t>(locationCount), {});
   G.PanelMemo.Valid = false;

@@ -51,8 +51,8 @@ public:
     Game.KeepPlayerRecords = false;
 
     const Quest& game = Rules.Model();
-    LocationCount = std::clamp(game.LocationCount, 0, Quest::MaxLocations);
-    PathCount = std::clamp(game.PathCount, 0, Quest::MaxPaths);
+    LocationCount = game.LocationsInUse();
+    PathCount = game.PathsInUse();
     // Play finds a location by its number, and the highest slot wins.
     std::map<int32_t, int32_t> slotOf;
     for (int32_t i = 1; i <= LocationCount; ++i) {
@@ -257,8 +257,8 @@ uint32_t SimulationGameSeed(uint64_t Seed, int64_t Run) {
 }
 
 SimulationReport SimulateQuest(const Quest& Model, const SimulationOptions& Options) {
-  const int32_t locationCount = std::clamp(Model.LocationCount, 0, Quest::MaxLocations);
-  const int32_t pathCount = std::clamp(Model.PathCount, 0, Quest::MaxPaths);
+  const int32_t locationCount = Model.LocationsInUse();
+  const int32_t pathCount = Model.PathsInUse();
   int32_t starts = 0;
   for (int32_t i = 1; i <= locationCount; ++i) {
     if (!Model.Locations[i]) {

@@ -128,7 +128,7 @@ SavedGame GameRules::CaptureGame(const GameState& Game, const std::u16string& Qu
   saved.Ranger = Game.Ranger;
   saved.QuestDescription = Game.QuestDescription;
   saved.Screen = CaptureScreenOf(Game);
-  const int32_t locationCount = std::min(model.LocationCount, MaxLocations);
+  const int32_t locationCount = model.LocationsInUse();
   saved.NextText.assign(static_cast<size_t>(locationCount) + 1, 1);
   saved.CurrentText.assign(static_cast<size_t>(locationCount) + 1, std::u16string());
   for (int32_t i = 1; i <= locationCount; ++i) {
@@ -137,7 +137,7 @@ SavedGame GameRules::CaptureGame(const GameState& Game, const std::u16string& Qu
       saved.CurrentText[i].assign(Game.CurrentText[i - 1]);
     }
   }
-  const int32_t pathCount = std::min(model.PathCount, MaxPaths);
+  const int32_t pathCount = model.PathsInUse();
   saved.Passes.assign(static_cast<size_t>(pathCount) + 1, 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
     const int32_t from = Compiled().FromIndex(j);
@@ -192,7 +192,7 @@ void ApplyGame(const CompiledQuest& Compiled, GameState& Game, const SavedGame& 
   const GameScreen& S = Saved.Screen;
   Game.Ranger = Saved.Ranger;
   Game.QuestDescription = Saved.QuestDescription;
-  const int32_t locationCount = std::min(Model.LocationCount, GameRules::MaxLocations);
+  const int32_t locationCount = Model.LocationsInUse();
   Game.NextText.assign(static_cast<size_t>(locationCount), 1);
   Game.CurrentText.assign(static_cast<size_t>(locationCount), {});
   for (int32_t i = 1; i <= locationCount && i < static_cast<int32_t>(Saved.NextText.size()); ++i) {
@@ -201,13 +201,18 @@ void ApplyGame(const CompiledQuest& Compiled, GameState& Game, const SavedGame& 
       Game.CurrentText[i - 1] = QuestTextOf(*Model.Locations[i], Saved.CurrentText[i]);
     }
   }
-  Game.Passes.assign(static_cast<size_t>(std::min(Model.PathCount, GameRules::MaxPaths)), 0);
+  Game.Passes.assign(static_cast<size_t>(Model.PathsInUse()), 0);
   for (int32_t j = 1; j < static_cast<int32_t>(Saved.Passes.size()) &&
                       j <= static_cast<int32_t>(Game.Passes.size());
        ++j) {
     if (Compiled.FromIndex(j) > 0) {
       Game.Passes[j - 1] = Saved.Passes[j];
     }
+  }
+  const size_t rows =
+      std::max(Saved.HistoryRows.size(), static_cast<size_t>(std::max(S.HistoryRowsUsed + 1, 1)));
+  if (Game.History.size() < rows) {
+    Game.History.resize(rows);
   }
   for (int32_t r = 0; r < static_cast<int32_t>(Saved.HistoryRows.size()); ++r) {
     Game.History[r] = Saved.HistoryRows[r];

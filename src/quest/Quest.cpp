@@ -183,7 +183,7 @@ void Quest::CopyFrom(const Quest& Source) {
   PathCount = Source.PathCount;
   // A source whose load failed part way may have empty slots below its
   // count; the copy then holds a cleared object there, never an empty slot.
-  const int32_t locations = std::min(LocationCount, MaxLocations);
+  const int32_t locations = LocationsInUse();
   for (int32_t i = 1; i <= locations; ++i) {
     if (!Locations[i]) {
       Locations[i] = std::make_unique<Location>();
@@ -194,7 +194,7 @@ void Quest::CopyFrom(const Quest& Source) {
       Locations[i]->Clear();
     }
   }
-  const int32_t paths = std::min(PathCount, MaxPaths);
+  const int32_t paths = PathsInUse();
   for (int32_t i = 1; i <= paths; ++i) {
     if (!Paths[i]) {
       Paths[i] = std::make_unique<Path>(0, 0, 0);
@@ -318,7 +318,7 @@ void Quest::ReadRecords(QuestReader& F, int32_t& ReadLocations, int32_t& ReadPat
 
 int32_t Quest::FindLocationIndex(int32_t LocationNumber) const {
   int32_t found = 0;
-  const int32_t locations = std::min(LocationCount, MaxLocations);
+  const int32_t locations = LocationsInUse();
   for (int32_t i = 1; i <= locations; ++i) {
     if (Locations[i] && Locations[i]->Number == LocationNumber) {
       found = i;

@@ -2,6 +2,7 @@
 // One quest in memory and the reader of the quest map file in all 13
 // versions of its format (1111111111 .. 1111111123; later numbers read as
 // 1111111123).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,10 @@ public:
   TextField Ranger;
   int32_t LocationCount = 0; // slots 1..LocationCount are in use
   int32_t PathCount = 0;     // slots 1..PathCount are in use
+  // The counts as slot numbers: a file may declare a negative count, which
+  // holds no records.
+  int32_t LocationsInUse() const { return std::clamp(LocationCount, 0, MaxLocations); }
+  int32_t PathsInUse() const { return std::clamp(PathCount, 0, MaxPaths); }
   // Slots 1..400 and 1..1200; slot 0 stays empty. An object is created the
   // first time a load or a copy needs its slot and is reused afterwards.
   // After a completed LoadFromFile or CopyFrom every slot 1..count holds an

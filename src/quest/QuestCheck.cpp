@@ -269,8 +269,8 @@ public:
                                                                           INT32_MIN, INT32_MAX))
                                : p.StartValue;
     }
-    LocationCount = std::clamp(Game.LocationCount, 0, Quest::MaxLocations);
-    PathCount = std::clamp(Game.PathCount, 0, Quest::MaxPaths);
+    LocationCount = Game.LocationsInUse();
+    PathCount = Game.PathsInUse();
     while (LocationCount > 0 && !Game.Locations[LocationCount]) {
       --LocationCount;
     }

@@ -141,3 +141,25 @@ TEST_F(GameRulesTest, AGameWithoutPlayerRecordsPlaysTheSameGame) {
   EXPECT_TRUE(bare.StoryLog.empty());
   EXPECT_FALSE(Game.StoryLog.empty());
 }
+
+TEST(GameRulesCounts, AQuestDeclaringANegativePathCountPlaysWithoutPaths) {
+  // A file may declare a negative count; it reads no records, and a game
+  // over it must size nothing from the count.
+  EnsureMessageTexts();
+  QuestBuilder q;
+  q.Start(1, u"Начало");
+  q.AddLocation(2, u"Конец");
+  q.AddPath(1, 2, u"Дальше");
+  auto model = std::make_shared<Quest>();
+  model->CopyFrom(q.Game());
+  model->PathCount = -167772153;
+  GameRules rules(std::make_shared<const CompiledQuest>(model));
+  GameState game;
+  GameEvents events;
+  rules.StartGame(game, events);
+  EXPECT_EQ(WideToAnsi(game.ShownStory.Text), "Начало");
+  EXPECT_EQ(game.AnswerCount, 0);
+  const SavedGame saved = rules.CaptureGameWithSteps(game, u"q");
+  rules.RestoreGame(game, saved);
+  EXPECT_EQ(WideToAnsi(game.ShownStory.Text), "Начало");
+}
