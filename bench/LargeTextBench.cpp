@@ -112,6 +112,12 @@ void ReportMemory(benchmark::State& State, size_t Before, uint64_t FileSize) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * FileSize));
 }
 
+// The folder MakeQuest made, once the benchmark has removed what it put there.
+void RemoveQuestFolder(const std::string& file) {
+  std::error_code ignored;
+  std::filesystem::remove(std::filesystem::path(file).parent_path(), ignored);
+}
+
 // Reading the file, the quest model built from it and its compiled form:
 // what loading a quest in the window does.
 void BM_LoadLargeText(benchmark::State& state) {
@@ -128,6 +134,7 @@ void BM_LoadLargeText(benchmark::State& state) {
   }
   ReportMemory(state, before, size);
   std::filesystem::remove(file);
+  RemoveQuestFolder(file);
 }
 BENCHMARK(BM_LoadLargeText)
     ->Arg(1 << 20)
@@ -156,6 +163,7 @@ void BM_LoadToFirstScreenOfLargeText(benchmark::State& state) {
   ReportMemory(state, before, size);
   std::filesystem::remove(file);
   std::filesystem::remove(file + ".cfg");
+  RemoveQuestFolder(file);
 }
 BENCHMARK(BM_LoadToFirstScreenOfLargeText)
     ->Arg(1 << 20)

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -52,6 +54,24 @@ Path& AddPath(Quest& game, int32_t from, int32_t to, const std::string& answer) 
 // Locations 1..400 (1 the start, 400 the success); three answers out of
 // every location but the last, with conditions and changes. With Chain, the
 // start's first answer leads into an endless loop of automatic paths.
+// The quest files of a run, and the folder memory the window writes beside
+// each, go when the run ends.
+struct RunFiles {
+  std::vector<std::string> Quests;
+  ~RunFiles() {
+    for (const std::string& quest : Quests) {
+      std::error_code ignored;
+      std::filesystem::remove(quest, ignored);
+      std::filesystem::remove(quest + ".cfg", ignored);
+    }
+  }
+};
+
+RunFiles& FilesOfThisRun() {
+  static RunFiles files;
+  return files;
+}
+
 std::string MakeQuest(bool chain) {
   auto game = std::make_unique<Quest>();
   for (int32_t i = 1; i <= 48; ++i) {
@@ -88,6 +108,7 @@ std::string MakeQuest(bool chain) {
        ("rozez-bench-" + std::to_string(getpid()) + (chain ? "-chain" : "") + ".qm"))
           .string();
   SaveQuestToFile(*game, file);
+  FilesOfThisRun().Quests.push_back(file);
   return file;
 }
 
