@@ -1,11 +1,12 @@
 // A fuzzed quest loaded and played through the headless controls as a user
 // would play it: the input is a quest file, then a seed byte (the seed and
-// the player's name), then one byte per user action (answers, start, step
-// back, load, close, save, restore). Whatever the quest holds, the player
+// the player's name), then one byte per user action, up to 1,000 (answers,
+// start, step back, load, close, save, restore). Whatever the quest holds, the player
 // must neither crash nor hang, and no error of the program itself (a failed
 // look-up, an index out of range) may reach the window.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +30,7 @@ std::string SaveFile;
 class FuzzUser {
 public:
   FuzzUser(HeadlessPlatform& platform, PlayerWindow& form, const uint8_t* actions, size_t count)
-      : Platform(platform), Form(form), Actions(actions), Count(count) {}
+      : Platform(platform), Form(form), Actions(actions), Count(std::min(count, MaxActions)) {}
 
   // Performs the next action; false when there is none left.
   bool PerformNext() {
@@ -83,6 +84,9 @@ private:
   size_t Count;
   size_t Next = 0;
   static constexpr int MaxCommands = 4;
+  // A long session, but one input's worth: tens of thousands of answers
+  // from a large input took longer than an input may, with no turn slow.
+  static constexpr size_t MaxActions = 1000;
   int Commands = 0;
 };
 
