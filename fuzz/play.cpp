@@ -1,9 +1,9 @@
 // A fuzzed quest loaded and played through the headless controls as a user
 // would play it: the input is a quest file, then a seed byte (the seed and
 // the player's name), then one byte per user action, up to 1,000 (answers,
-// start, step back, load, close, save, restore). Whatever the quest holds, the player
-// must neither crash nor hang, and no error of the program itself (a failed
-// look-up, an index out of range) may reach the window.
+// start, step back, load, close, save, restore). Whatever the quest holds,
+// the player must neither crash nor hang, and no error of the program itself
+// (a failed look-up, an index out of range) may reach the window.
 #include <unistd.h>
 
 #include <algorithm>
