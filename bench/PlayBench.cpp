@@ -51,9 +51,6 @@ Path& AddPath(Quest& game, int32_t from, int32_t to, const std::string& answer) 
   return path;
 }
 
-// Locations 1..400 (1 the start, 400 the success); three answers out of
-// every location but the last, with conditions and changes. With Chain, the
-// start's first answer leads into an endless loop of automatic paths.
 // The quest files of a run, and the folder memory the window writes beside
 // each, go when the run ends.
 struct RunFiles {
@@ -72,6 +69,9 @@ RunFiles& FilesOfThisRun() {
   return files;
 }
 
+// Locations 1..400 (1 the start, 400 the success); three answers out of
+// every location but the last, with conditions and changes. With Chain, the
+// start's first answer leads into an endless loop of automatic paths.
 std::string MakeQuest(bool chain) {
   auto game = std::make_unique<Quest>();
   for (int32_t i = 1; i <= 48; ++i) {

@@ -42,8 +42,6 @@ GameScreen CaptureScreenOf(const GameState& Game);
 class GameRules {
 public:
   static constexpr int32_t ParameterCount = 48;
-  static constexpr int32_t MaxLocations = 400;
-  static constexpr int32_t MaxPaths = 1200;
   static constexpr int32_t MaxAnswers = GameState::MaxAnswers;
   static constexpr int32_t MaxCandidates = GameState::MaxCandidates;
   static constexpr int32_t AutoPathChainLimit = 2400;

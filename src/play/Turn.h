@@ -58,8 +58,6 @@ void SubstituteQuestTags(const Quest& Model, const GameState& G, std::u16string_
 class Turn {
 public:
   static constexpr int32_t ParameterCount = GameRules::ParameterCount;
-  static constexpr int32_t MaxLocations = GameRules::MaxLocations;
-  static constexpr int32_t MaxPaths = GameRules::MaxPaths;
   static constexpr int32_t MaxAnswers = GameRules::MaxAnswers;
   static constexpr int32_t MaxCandidates = GameRules::MaxCandidates;
   static constexpr int32_t AutoPathChainLimit = GameRules::AutoPathChainLimit;
