@@ -171,7 +171,7 @@ private:
     }
     while (true) {
       if (first > last) {
-        PushConstant(0.0L);
+        PushConstant(0);
         return true;
       }
       const int32_t atom = AtomAt[first];
@@ -242,7 +242,7 @@ private:
         number = number * 10 + (Text[i] - '0');
       }
       literal = true;
-      PushConstant(static_cast<long double>(number));
+      PushConstant(static_cast<Real>(number));
       return true;
     }
     FormulaValue value;
@@ -421,10 +421,10 @@ private:
   }
 
   // A whole number within the bound is kept as one.
-  void PushConstant(long double x) {
+  void PushConstant(Real x) {
     int64_t whole = 0;
-    if (std::fabs(x) < static_cast<long double>(MaxWholeBound) && TryTruncToInt64(x, whole) &&
-        static_cast<long double>(whole) == x) {
+    if (Abs(x) < static_cast<Real>(MaxWholeBound) && TryTruncToInt64(x, whole) &&
+        static_cast<Real>(whole) == x) {
       Emit({PushWhole, 0, 0, static_cast<uint32_t>(Built.Wholes.size()), 0});
       Built.Wholes.push_back(whole);
       Push({WholeKind, static_cast<uint64_t>(whole < 0 ? -whole : whole)});
@@ -480,12 +480,12 @@ int64_t DrawWhole(const RangeView& range, RandomGenerator& random) {
       [&range](int32_t i) { return range.Data[i].High; }, random);
 }
 
-long double Draw(const RangeView& range, RandomGenerator& random) {
-  return static_cast<long double>(DrawWhole(range, random));
+Real Draw(const RangeView& range, RandomGenerator& random) {
+  return static_cast<Real>(DrawWhole(range, random));
 }
 
 // As Contains of a range; sets Failed when X cannot be rounded.
-bool Contains(const RangeView& range, long double x, bool& failed) {
+bool Contains(const RangeView& range, Real x, bool& failed) {
   int64_t v = 0;
   if (!TryRoundToInt64(x, v)) {
     failed = true;
@@ -559,7 +559,7 @@ constexpr uint32_t LocalIntervals = 32;
 
 struct LargeWorkSpace {
   std::vector<int64_t> Wholes;
-  std::vector<long double> Reals;
+  std::vector<Real> Reals;
   std::vector<RangeView> Ranges;
   std::vector<Interval> Intervals;
 };
@@ -617,14 +617,14 @@ template <class T> T* Reserved(std::vector<T>& space, uint32_t size) {
 struct Operand {
   Kind Of;
   int64_t Whole;
-  long double Real;
+  Real Fraction;
   RangeView RangeValue;
 
   bool IsNumber() const { return Of != RangeKind; }
   // Only for a number.
-  long double Number() const { return Of == WholeKind ? static_cast<long double>(Whole) : Real; }
+  Real Number() const { return Of == WholeKind ? static_cast<Real>(Whole) : Fraction; }
   // A range is drawn from.
-  long double AsNumber(RandomGenerator& random) const {
+  Real AsNumber(RandomGenerator& random) const {
     return Of == RangeKind ? Draw(RangeValue, random) : Number();
   }
   // Only for a whole number or a range.
@@ -636,7 +636,7 @@ struct Operand {
 class Stacks {
 public:
   int64_t* Wholes;
-  long double* Reals;
+  Real* Reals;
   RangeView* Ranges;
   uint32_t WholeCount = 0;
   uint32_t RealCount = 0;
@@ -649,7 +649,7 @@ public:
       operand.Whole = Wholes[--WholeCount];
       break;
     case RealKind:
-      operand.Real = Reals[--RealCount];
+      operand.Fraction = Reals[--RealCount];
       break;
     default:
       operand.RangeValue = Ranges[--RangeCount];
@@ -696,7 +696,7 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, RandomGenerator& 
   }
 
   std::array<int64_t, LocalOperands> localWholes;
-  std::array<long double, LocalOperands> localReals;
+  std::array<Real, LocalOperands> localReals;
   std::array<RangeView, LocalOperands> localRanges;
   std::array<Interval, LocalIntervals> localIntervals;
   Stacks stacks{localWholes.data(), localReals.data(), localRanges.data()};
@@ -771,11 +771,11 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, RandomGenerator& 
     case Numeric:
       if ((step.Kinds & 3) != RangeKind && (step.Kinds >> 2) != RangeKind) {
         // No draws: the numbers come straight off their stacks, left first.
-        const long double a = (step.Kinds & 3) == WholeKind ? static_cast<long double>(wholes[--w])
-                                                            : stacks.Reals[--stacks.RealCount];
-        const long double b = (step.Kinds >> 2) == WholeKind ? static_cast<long double>(wholes[--w])
-                                                             : stacks.Reals[--stacks.RealCount];
-        long double x = 0;
+        const Real a = (step.Kinds & 3) == WholeKind ? static_cast<Real>(wholes[--w])
+                                                     : stacks.Reals[--stacks.RealCount];
+        const Real b = (step.Kinds >> 2) == WholeKind ? static_cast<Real>(wholes[--w])
+                                                      : stacks.Reals[--stacks.RealCount];
+        Real x = 0;
         failed = !CombineNumbers(step.Operator, a, b, x);
         if (IsComparison(step.Operator)) {
           wholes[w++] = x != 0 ? 1 : 0;
@@ -809,9 +809,9 @@ FormulaResult CompiledFormula::Evaluate(const int32_t* Values, RandomGenerator& 
       break;
     }
     case Numeric: {
-      const long double a = left.AsNumber(Random);
-      const long double b = right.AsNumber(Random);
-      long double x = 0;
+      const Real a = left.AsNumber(Random);
+      const Real b = right.AsNumber(Random);
+      Real x = 0;
       failed = !CombineNumbers(step.Operator, a, b, x);
       if (IsComparison(step.Operator)) {
         wholes[w++] = x != 0 ? 1 : 0;

@@ -13,6 +13,7 @@
 // negative value's "(0-" + v + ")" inside unbalanced brackets, a reference
 // the substitution could still complete), the formula keeps the text and
 // evaluates through Formula.
+#include "support/Real.h"
 #include <array>
 #include <cstdint>
 #include <string>
@@ -74,7 +75,7 @@ private:
   uint8_t ResultKind = 0;
   std::vector<Step> Program;
   std::vector<int64_t> Wholes;
-  std::vector<long double> Reals;
+  std::vector<Real> Reals;
   std::vector<Interval> Intervals;
   // What one evaluation needs at most, known from the program: operands of
   // each kind held at once, and intervals made by "$" and unions.

@@ -172,7 +172,7 @@ std::string NormalizeExpressionPiece(const std::string& piece) {
 
 // The formatting of a normalised number: at most 15 significant digits,
 // plain decimal, comma as the separator.
-std::string FormatNumber(long double value) {
+std::string FormatNumber(Real value) {
   std::string text = FormatGeneral(value, 15);
   for (char& c : text) {
     if (c == '.') {
@@ -389,17 +389,19 @@ bool NormalizeNumbers(const std::string& text, std::string& result) {
       continue;
     }
     if (!token.empty()) {
-      long double value = 0;
+      Real value = 0;
       try {
         value = ReadCommaNumber(token);
       } catch (const EConvertError&) {
         return false;
       }
       const bool nonZero = token.find_first_of("123456789") != std::string::npos;
-      if (value > 999999999.0L) {
-        value = 999999999.0L;
-      } else if (nonZero && value < 0.0001L) {
-        value = 0.0001L;
+      // 0.0001 as the 80-bit format holds it.
+      const Real smallest = RealFromBits(0x3FF1, 0xD1B71758E219652C);
+      if (value > 999999999.0) {
+        value = 999999999.0;
+      } else if (nonZero && value < smallest) {
+        value = smallest;
       }
       result += FormatNumber(value);
       token.clear();

@@ -2,34 +2,33 @@
 // The arithmetic of formula operators on numbers and the final rounding,
 // shared by the text-rewriting evaluator and by compiled formulas so that
 // both compute bit for bit alike in 80-bit precision.
-#include <cmath>
 #include <cstdint>
 
 #include "formula/MathError.h"
 
-constexpr long double FormulaResultLimit = 2000000000.0L;
+constexpr Real FormulaResultLimit = 2000000000.0;
 
 // Whether Op turns both of its operands into numbers (arithmetic and
 // comparisons), as opposed to "$", "#", "&" and "|".
 bool IsNumericOperator(char Op);
 
 namespace formula_arithmetic {
-inline long double DivisionByZero(long double left) {
+inline Real DivisionByZero(Real left) {
   return left >= 0 ? FormulaResultLimit : -FormulaResultLimit;
 }
 
-inline bool Finite(long double x, long double& result) {
+inline bool Finite(Real x, Real& result) {
   result = x;
-  return std::isfinite(x);
+  return IsFinite(x);
 }
 } // namespace formula_arithmetic
 
 // Left Op Right for a numeric operator; false on a floating-point fault
 // (overflow, an invalid operation, a quotient beyond 64-bit whole numbers).
 // Division by zero is no fault: it gives the limit with the left sign.
-inline bool CombineNumbers(char Op, long double Left, long double Right, long double& Result) {
-  const long double a = Left;
-  const long double b = Right;
+inline bool CombineNumbers(char Op, Real Left, Real Right, Real& Result) {
+  const Real a = Left;
+  const Real b = Right;
   switch (Op) {
   case '+':
     return formula_arithmetic::Finite(a + b, Result);
@@ -52,7 +51,7 @@ inline bool CombineNumbers(char Op, long double Left, long double Right, long do
     if (!TryTruncToInt64(a / b, quotient)) {
       return false;
     }
-    Result = static_cast<long double>(quotient);
+    Result = static_cast<Real>(quotient);
     return true;
   }
   case 'g': {
@@ -64,15 +63,15 @@ inline bool CombineNumbers(char Op, long double Left, long double Right, long do
       Result = formula_arithmetic::DivisionByZero(a);
       return true;
     }
-    const long double absA = std::fabs(a);
-    const long double absD = std::fabs(static_cast<long double>(d));
+    const Real absA = Abs(a);
+    const Real absD = Abs(static_cast<Real>(d));
     int64_t quotient = 0;
     int64_t remainder = 0;
     if (!TryTruncToInt64(absA / absD, quotient) ||
-        !TryTruncToInt64(absA - absD * static_cast<long double>(quotient), remainder)) {
+        !TryTruncToInt64(absA - absD * static_cast<Real>(quotient), remainder)) {
       return false;
     }
-    const long double r = static_cast<long double>(remainder);
+    const Real r = static_cast<Real>(remainder);
     Result = a < 0 ? -r : r;
     return true;
   }
@@ -99,8 +98,8 @@ inline bool CombineNumbers(char Op, long double Left, long double Right, long do
 
 // The value a formula yields: X clamped to the limits, then rounded to the
 // nearest whole number with halves upwards.
-inline int32_t FormulaResultValue(long double X) {
-  long double x = X;
+inline int32_t FormulaResultValue(Real X) {
+  Real x = X;
   if (!(x >= -FormulaResultLimit)) {
     x = -FormulaResultLimit;
   }
@@ -110,6 +109,7 @@ inline int32_t FormulaResultValue(long double X) {
   // The small addend makes halves round upwards; from 2^28 on it is below
   // half the 80-bit spacing and halves go to the even neighbour again.
   int64_t rounded = 0;
-  TryRoundToInt64(x + 0.00000000001L, rounded);
+  // 0.00000000001 in the 80-bit format.
+  TryRoundToInt64(x + RealFromBits(0x3FDA, 0xAFEBFF0BCB24AAFF), rounded);
   return static_cast<int32_t>(rounded);
 }

@@ -33,7 +33,7 @@ using ValueInterval = std::pair<int64_t, int64_t>;
 // either direction of nesting.
 struct EvaluatedValue {
   bool IsNumber = true;
-  long double Number = 0;
+  Real Number = 0;
   std::vector<ValueInterval> Front;
   std::vector<ValueInterval> Back;
 
@@ -52,11 +52,11 @@ struct EvaluatedValue {
     return range;
   }
 
-  long double AsNumber(RandomGenerator& random) const {
+  Real AsNumber(RandomGenerator& random) const {
     return IsNumber ? Number : ToRange().RandomValue(random);
   }
 
-  static EvaluatedValue FromNumber(long double x) {
+  static EvaluatedValue FromNumber(Real x) {
     EvaluatedValue value;
     value.Number = x;
     return value;
@@ -87,7 +87,7 @@ EvaluatedValue Union(EvaluatedValue left, EvaluatedValue right) {
   return right;
 }
 
-EvaluatedValue UnionWithNumber(EvaluatedValue range, long double number) {
+EvaluatedValue UnionWithNumber(EvaluatedValue range, Real number) {
   Range point;
   point.AddValue(number);
   for (int32_t i = 0; i < point.Count; ++i) {
@@ -99,9 +99,9 @@ EvaluatedValue UnionWithNumber(EvaluatedValue range, long double number) {
 EvaluatedValue ApplyOperator(char op, EvaluatedValue left, EvaluatedValue right,
                              RandomGenerator& random) {
   if (IsNumericOperator(op)) {
-    const long double a = left.AsNumber(random);
-    const long double b = right.AsNumber(random);
-    long double result = 0;
+    const Real a = left.AsNumber(random);
+    const Real b = right.AsNumber(random);
+    Real result = 0;
     if (!CombineNumbers(op, a, b, result)) {
       throw EMathError("Floating point fault in a formula operator");
     }
@@ -124,7 +124,7 @@ EvaluatedValue ApplyOperator(char op, EvaluatedValue left, EvaluatedValue right,
     } else if (left.IsNumber) {
       inside = right.ToRange().Contains(left.Number);
     } else {
-      const long double drawn = left.ToRange().RandomValue(random);
+      const Real drawn = left.ToRange().RandomValue(random);
       inside = right.ToRange().Contains(drawn);
     }
     return EvaluatedValue::FromNumber(inside ? 1 : 0);
@@ -315,7 +315,7 @@ bool EvaluateText(const std::string& text, EvaluatedValue& result, RandomGenerat
           for (int32_t i = first; i <= last; ++i) {
             number = number * 10 + (text[i] - '0');
           }
-          values.push_back(EvaluatedValue::FromNumber(static_cast<long double>(number)));
+          values.push_back(EvaluatedValue::FromNumber(static_cast<Real>(number)));
           break;
         }
         if (table.IsNumberText(first, last) || table.IsRangeLiteral(first, last)) {
@@ -384,7 +384,7 @@ void Formula::EvaluateFormula(const int32_t* Values, RandomGenerator& Random) {
     return;
   }
   const std::string text = "(" + SubstituteParameters(PreparedText, Values) + ")";
-  long double x = 0;
+  Real x = 0;
   EvaluatedValue value;
   if (text.size() > MaxEvaluatedLength || !EvaluateText(text, value, Random)) {
     EvalFailed = true;

@@ -28,7 +28,7 @@ bool IsNumberText(const std::string& Text) {
   return true;
 }
 
-long double ReadCommaNumber(const std::string& Text) {
+Real ReadCommaNumber(const std::string& Text) {
   // Mantissa: digits, at most one comma, digits (either side may be empty).
   size_t i = 0;
   std::string integer, fraction;
@@ -73,13 +73,13 @@ long double ReadCommaNumber(const std::string& Text) {
     // Anything beyond five digits is far past the 80-bit limits either way.
     normal += "e" + (e == std::string::npos ? "0" : exponent.substr(e, 6));
   }
-  long double value = 0;
+  Real value = 0;
   bool outOfRange = false;
   const bool read = ReadDecimal(normal, value, outOfRange);
   if (read && outOfRange) {
     // Decide by the magnitude of the leading digit: far above 1 overflows.
     const bool large = !integer.empty() || !exponent.empty();
-    return large ? std::numeric_limits<long double>::infinity() : 0.0L;
+    return large ? RealFromBits(0x7FFF, Extended::IntegerBit) : Real(0);
   }
   if (!read) {
     FailReading(Text);
@@ -105,8 +105,8 @@ void FormulaValue::Assign(const FormulaValue& Other) {
 
 bool FormulaValue::ParseLiteral(const std::string& Text) {
   if (IsNumberText(Text)) {
-    const long double value = Text.empty() ? 0.0L : ReadCommaNumber(Text);
-    if (!std::isfinite(value)) {
+    const Real value = Text.empty() ? Real(0) : ReadCommaNumber(Text);
+    if (!IsFinite(value)) {
       FailReading(Text);
     }
     IsNumber = true;
@@ -128,10 +128,10 @@ bool FormulaValue::ParseLiteral(const std::string& Text) {
   return false;
 }
 
-long double FormulaValue::AsNumber(RandomGenerator& Random) {
+Real FormulaValue::AsNumber(RandomGenerator& Random) {
   return IsNumber ? Number : RangeValue.RandomValue(Random);
 }
 
-long double FormulaValue::AsNumber() {
+Real FormulaValue::AsNumber() {
   return IsNumber ? Number : RangeValue.RandomValue();
 }

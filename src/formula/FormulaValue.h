@@ -14,8 +14,8 @@ public:
 
 class FormulaValue {
 public:
-  Range RangeValue;       // meaningful when IsNumber is false
-  long double Number = 0; // meaningful when IsNumber is true
+  Range RangeValue; // meaningful when IsNumber is false
+  Real Number = 0;  // meaningful when IsNumber is true
   bool IsNumber = true;
 
   FormulaValue();
@@ -30,12 +30,12 @@ public:
   bool ParseLiteral(const std::string& Text);
   // The number, or a fresh draw from the range (from CurrentRandom() when
   // no generator is given).
-  long double AsNumber(RandomGenerator& Random);
-  long double AsNumber();
+  Real AsNumber(RandomGenerator& Random);
+  Real AsNumber();
 };
 
 // True when every character of Text is a digit, "," or "E" (also for "").
 bool IsNumberText(const std::string& Text);
 // Reads number text with "," as the decimal separator and "E" for the
 // exponent, in 80-bit precision; raises EConvertError when it cannot.
-long double ReadCommaNumber(const std::string& Text);
+Real ReadCommaNumber(const std::string& Text);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "formula/SharedRandom.h"
+#include "support/Real.h"
 
 namespace interval_draw {
 // Sizes are counted in 128 bits so that no range, however wide, wraps.
@@ -51,6 +52,6 @@ int64_t DrawWholeFromIntervals(int32_t Count, LowAt Low, HighAt High, RandomGene
 
 // The same draw as a formula value.
 template <class LowAt, class HighAt>
-long double DrawFromIntervals(int32_t Count, LowAt Low, HighAt High, RandomGenerator& Random) {
-  return static_cast<long double>(DrawWholeFromIntervals(Count, Low, High, Random));
+Real DrawFromIntervals(int32_t Count, LowAt Low, HighAt High, RandomGenerator& Random) {
+  return static_cast<Real>(DrawWholeFromIntervals(Count, Low, High, Random));
 }

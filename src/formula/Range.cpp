@@ -95,7 +95,7 @@ void Range::AddInterval(int64_t A, int64_t B) {
   ++Count;
 }
 
-void Range::AddValue(long double X) {
+void Range::AddValue(Real X) {
   try {
     const int64_t v = TruncToInt64(X);
     AddInterval(v, v);
@@ -162,7 +162,7 @@ void Range::WriteToFile(QuestWriterStream& F) const {
   field.WriteToFile(F);
 }
 
-bool Range::Contains(long double X) const {
+bool Range::Contains(Real X) const {
   const int64_t v = RoundToInt64(X);
   for (int32_t i = 0; i < Count; ++i) {
     if (LowBounds[i] <= v && v <= HighBounds[i]) {
@@ -186,11 +186,11 @@ int64_t Range::HighBound() const {
   return *std::max_element(HighBounds.begin(), HighBounds.end());
 }
 
-long double Range::RandomValue() const {
+Real Range::RandomValue() const {
   return RandomValue(CurrentRandom());
 }
 
-long double Range::RandomValue(RandomGenerator& Random) const {
+Real Range::RandomValue(RandomGenerator& Random) const {
   return DrawFromIntervals(
       Count, [this](int32_t i) { return LowBounds[i]; },
       [this](int32_t i) { return HighBounds[i]; }, Random);

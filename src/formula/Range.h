@@ -2,6 +2,7 @@
 // A range: an ordered list of closed integer intervals, such as [1h5;7;-3h-1].
 // Intervals keep the order in which they were added and are never sorted or
 // merged; a repeated interval makes its values more likely when sampling.
+#include "support/Real.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ public:
   void AddInterval(int64_t A, int64_t B);
   // Appends the point interval of X truncated toward zero; appends nothing
   // when X is no number, infinite or outside the signed 64-bit range.
-  void AddValue(long double X);
+  void AddValue(Real X);
   // Replaces the content by one point interval per value of L, in list order.
   void AssignValues(const ValueList& L);
   void Assign(const Range& Src);
@@ -47,13 +48,13 @@ public:
   // True when X, rounded to the nearest integer (halves to even), lies in
   // some interval. Raises EMathError (formula/MathError.h) when X cannot be
   // converted; the formula evaluator catches it.
-  bool Contains(long double X) const;
+  bool Contains(Real X) const;
   // The smallest lower bound and the largest upper bound; 0 for the empty range.
   int64_t LowBound() const;
   int64_t HighBound() const;
   // A random integer of the range: exactly two draws of Random, the first
   // choosing the interval by size, the second the value inside it. 0 and no
   // draw for the empty range. Without an argument it draws from CurrentRandom().
-  long double RandomValue(RandomGenerator& Random) const;
-  long double RandomValue() const;
+  Real RandomValue(RandomGenerator& Random) const;
+  Real RandomValue() const;
 };

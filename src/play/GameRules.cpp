@@ -82,7 +82,7 @@ FormulaResult Turn::EvaluateFormula(const CompiledFormula& Prepared, const int32
   return Prepared.Evaluate(Values, G.Random);
 }
 
-long double Turn::DrawFrom(const Range& FromRange) {
+Real Turn::DrawFrom(const Range& FromRange) {
   return FromRange.RandomValue(G.Random);
 }
 

@@ -7,6 +7,7 @@
 #include "play/Turn.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
+#include "support/Real.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ int32_t AddDays(int32_t Days, int32_t Cost) {
 
 // A start value drawn from a range of 64-bit bounds, truncated toward zero
 // and kept within the 32-bit value of a parameter.
-int32_t StartValueFrom(long double X) {
-  const long double t = std::trunc(X);
-  if (std::isnan(t)) {
+int32_t StartValueFrom(Real X) {
+  const Real t = Trunc(X);
+  if (IsNaN(t)) {
     return 0;
   }
   if (t > std::numeric_limits<int32_t>::max()) {

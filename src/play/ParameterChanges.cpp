@@ -1,6 +1,5 @@
-#include <cmath>
-
 #include "formula/SharedRandom.h"
+#include "play/PercentChange.h"
 #include "play/Turn.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
@@ -35,8 +34,7 @@ void Turn::ApplyChanges(ParameterValues& Values, ChangeOwner Owner) {
       next = rule.Amount;
       break;
     case CompiledQuest::ChangeRule::ByPercent:
-      next = v + static_cast<int64_t>(std::nearbyint(static_cast<long double>(v) / 100 *
-                                                     static_cast<long double>(rule.Amount)));
+      next = PercentChange(v, rule.Amount);
       break;
     case CompiledQuest::ChangeRule::ByAdding:
       next = static_cast<int64_t>(v) + rule.Amount;

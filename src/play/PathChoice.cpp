@@ -10,19 +10,20 @@
 #include "play/Turn.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
+#include "support/Real.h"
 
 namespace {
 
 // A weight formed in extended precision, brought into the signed 32-bit
 // range: infinities to the nearest end, NaN to 0.
-int32_t ClampWeight(long double X) {
-  if (std::isnan(X)) {
+int32_t ClampWeight(Real X) {
+  if (IsNaN(X)) {
     return 0;
   }
-  if (X >= static_cast<long double>(std::numeric_limits<int32_t>::max())) {
+  if (X >= static_cast<Real>(std::numeric_limits<int32_t>::max())) {
     return std::numeric_limits<int32_t>::max();
   }
-  if (X <= static_cast<long double>(std::numeric_limits<int32_t>::min())) {
+  if (X <= static_cast<Real>(std::numeric_limits<int32_t>::min())) {
     return std::numeric_limits<int32_t>::min();
   }
   return static_cast<int32_t>(X);
@@ -110,16 +111,16 @@ int32_t Turn::ShowPaths(bool Probe) {
         members[memberCount++] = k;
       }
     }
-    long double strongest = 0;
+    Real strongest = 0;
     for (int32_t m = 0; m < memberCount; ++m) {
-      const long double p = Model.Paths[candidates[members[m]].PathIndex]->Probability;
+      const Real p = Model.Paths[candidates[members[m]].PathIndex]->Probability;
       if (p > strongest) {
         strongest = p;
       }
     }
     int32_t eligibleCount = 0;
     for (int32_t m = 0; m < memberCount; ++m) {
-      const long double p = Model.Paths[candidates[members[m]].PathIndex]->Probability;
+      const Real p = Model.Paths[candidates[members[m]].PathIndex]->Probability;
       if (100 * p >= strongest) {
         eligible[++eligibleCount] = &candidates[members[m]];
         eligibleIndex[eligibleCount] = members[m];
@@ -227,7 +228,7 @@ int32_t Turn::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Cou
         return 1;
       }
       const int64_t r = G.Random.Random(1000);
-      const int32_t t = ClampWeight(std::trunc(static_cast<long double>(path.Probability) * 1000));
+      const int32_t t = ClampWeight(Trunc(static_cast<Real>(path.Probability) * 1000));
       return r <= t ? 1 : 0;
     }
   }
@@ -240,7 +241,7 @@ int32_t Turn::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Cou
     const Path& path = *Model.Paths[Candidates[k]->PathIndex];
     const bool takesPart = anyEnabled ? Candidates[k]->Enabled : path.AlwaysShow != 0;
     if (takesPart) {
-      total += ClampWeight(std::nearbyint(static_cast<long double>(path.Probability) * 1000));
+      total += ClampWeight(NearbyInt(static_cast<Real>(path.Probability) * 1000));
     }
   }
   const int64_t r = G.Random.Random(std::min<int64_t>(total, 4294967295LL));
@@ -251,8 +252,7 @@ int32_t Turn::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Cou
     if (!takesPart) {
       continue;
     }
-    const int32_t weight =
-        ClampWeight(std::nearbyint(static_cast<long double>(path.Probability) * 1000));
+    const int32_t weight = ClampWeight(NearbyInt(static_cast<Real>(path.Probability) * 1000));
     if (sum + weight > r) {
       return k;
     }

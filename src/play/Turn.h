@@ -13,6 +13,7 @@
 #include "play/GameRules.h"
 #include "quest/ParameterDelta.h"
 #include "quest/ValueList.h"
+#include "support/Real.h"
 
 class Quest;
 class Range;
@@ -198,6 +199,6 @@ public:
   int32_t LocationIndexOf(int32_t Number);
   FormulaResult EvaluateFormula(const CompiledFormula& Prepared, const int32_t* Values);
   // A draw from a range (the start values), from the game's generator.
-  long double DrawFrom(const Range& FromRange);
+  Real DrawFrom(const Range& FromRange);
   const std::vector<int32_t>& PathsFrom(int32_t Number) const;
 };

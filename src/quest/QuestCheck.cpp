@@ -15,6 +15,7 @@
 #include "formula/SharedRandom.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
+#include "support/Real.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ const char* EndingName(const Location& Node) {
 // is needed, and unions instead of and-ing). Anything this does not follow
 // gives no answer, so a finding is only made when the result is certain.
 struct ValueInterval {
-  long double Low = 0;
-  long double High = 0;
+  Real Low = 0;
+  Real High = 0;
   bool IsRange = false;
 };
 using MaybeInterval = std::optional<ValueInterval>;
@@ -64,21 +65,21 @@ public:
   explicit FormulaBounds(const Quest& Game) {
     for (int32_t i = 1; i <= Quest::ParameterCount; ++i) {
       const Parameter& p = Game.Parameters[i];
-      long double low = 0;
-      long double high = 0;
+      Real low = 0;
+      Real high = 0;
       if (p.StartRange.Count > 0) {
-        low = static_cast<long double>(p.StartRange.LowBound());
-        high = static_cast<long double>(p.StartRange.HighBound());
+        low = static_cast<Real>(p.StartRange.LowBound());
+        high = static_cast<Real>(p.StartRange.HighBound());
       } else {
         low = high = p.StartValue;
       }
       // Every change is clamped to Min..Max; only the start value may lie
       // outside, and inactive parameters keep it.
       if (p.Active != 0) {
-        low = std::min<long double>(low, std::min(p.Min, p.Max));
-        high = std::max<long double>(high, std::max(p.Min, p.Max));
+        low = std::min<Real>(low, std::min(p.Min, p.Max));
+        high = std::max<Real>(high, std::max(p.Min, p.Max));
       }
-      ParameterBounds[i] = {std::trunc(low), std::trunc(high), false};
+      ParameterBounds[i] = {Trunc(low), Trunc(high), false};
     }
   }
 
@@ -91,10 +92,9 @@ public:
     if (!value) {
       return std::nullopt;
     }
-    const long double low = std::clamp(value->Low, -2000000000.0L, 2000000000.0L);
-    const long double high = std::clamp(value->High, -2000000000.0L, 2000000000.0L);
-    return std::make_pair(static_cast<int64_t>(std::floor(low)),
-                          static_cast<int64_t>(std::ceil(high)));
+    const Real low = std::clamp(value->Low, Real(-2000000000.0), Real(2000000000.0));
+    const Real high = std::clamp(value->High, Real(-2000000000.0), Real(2000000000.0));
+    return std::make_pair(static_cast<int64_t>(Floor(low)), static_cast<int64_t>(Ceil(high)));
   }
 
 private:
@@ -102,10 +102,10 @@ private:
     return ValueInterval{std::min(A.Low, B.Low), std::max(A.High, B.High), IsRange};
   }
 
-  static MaybeInterval Corners(long double a, long double b, long double c, long double d) {
-    const long double low = std::min({a, b, c, d});
-    const long double high = std::max({a, b, c, d});
-    if (!std::isfinite(low) || !std::isfinite(high)) {
+  static MaybeInterval Corners(Real a, Real b, Real c, Real d) {
+    const Real low = std::min({a, b, c, d});
+    const Real high = std::max({a, b, c, d});
+    if (!IsFinite(low) || !IsFinite(high)) {
       return std::nullopt;
     }
     return ValueInterval{low, high, false};
@@ -147,8 +147,8 @@ private:
           if (literal.RangeValue.Count == 0) {
             return std::nullopt;
           }
-          return ValueInterval{static_cast<long double>(literal.RangeValue.LowBound()),
-                               static_cast<long double>(literal.RangeValue.HighBound()), true};
+          return ValueInterval{static_cast<Real>(literal.RangeValue.LowBound()),
+                               static_cast<Real>(literal.RangeValue.HighBound()), true};
         }
       } catch (const std::exception&) {
         return std::nullopt;
@@ -197,7 +197,7 @@ private:
 
   static MaybeInterval Apply(char Operator, const ValueInterval& Left, const ValueInterval& Right) {
     const ValueInterval flag{0, 1, false};
-    const long double a = Left.Low, b = Left.High, c = Right.Low, d = Right.High;
+    const Real a = Left.Low, b = Left.High, c = Right.Low, d = Right.High;
     switch (Operator) {
     case '+':
       return Corners(a + c, b + d, a + c, b + d);
@@ -216,24 +216,24 @@ private:
       }
       MaybeInterval q = Corners(a / c, a / d, b / c, b / d);
       if (q) {
-        q->Low = std::trunc(q->Low);
-        q->High = std::trunc(q->High);
+        q->Low = Trunc(q->Low);
+        q->High = Trunc(q->High);
       }
       return q;
     }
     case 'g': {
-      const long double dl = std::trunc(c);
-      const long double dh = std::trunc(d);
+      const Real dl = Trunc(c);
+      const Real dh = Trunc(d);
       if (dl <= 0 && dh >= 0) {
         return std::nullopt;
       }
-      const long double bound = std::max(std::fabs(dl), std::fabs(dh)) - 1;
+      const Real bound = std::max(Abs(dl), Abs(dh)) - 1;
       return ValueInterval{a < 0 ? -bound : 0, b > 0 ? bound : 0, false};
     }
     case '$': {
       // The ends are rounded numbers or the bounds of ranges.
-      const long double low = std::min(std::round(a), std::round(c));
-      const long double high = std::max(std::round(b), std::round(d));
+      const Real low = std::min(RoundHalfAway(a), RoundHalfAway(c));
+      const Real high = std::max(RoundHalfAway(b), RoundHalfAway(d));
       return ValueInterval{low, high, true};
     }
     case '&':
@@ -241,7 +241,7 @@ private:
       if (!Left.IsRange && !Right.IsRange) {
         return flag;
       }
-      return Hull({std::trunc(a), std::trunc(b), true}, {std::trunc(c), std::trunc(d), true}, true);
+      return Hull({Trunc(a), Trunc(b), true}, {Trunc(c), Trunc(d), true}, true);
     case '<':
     case '>':
     case '=':

@@ -1,21 +1,136 @@
 #include "support/DecimalText.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
+#include "support/BigWhole.h"
+
 namespace {
+using Wide = unsigned __int128;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Decimal exponents beyond these put any value past the largest extended
+// number (about 1.19e4932) or below half the smallest (about 3.6e-4951).
+constexpr long LargestDecimalExponent = 4932;
+constexpr long SmallestDecimalExponent = -4952;
+// A midpoint between two extended numbers has fewer significant digits than
+// this, so digits beyond it only tell whether the rest is zero.
+constexpr size_t SignificantDigits = 12000;
+
+// Digits x 10^Exponent with Digits free of leading zeros and not empty:
+// the quotient of its two whole parts with 67 or 68 bits, the binary
+// exponent of the quotient's lowest bit, and whether a remainder is left.
+struct Quotient {
+  Wide Bits = 0;
+  int32_t Exponent = 0;
+  bool Sticky = false;
+};
+
+Quotient DivideToBits(const std::string& digits, long exponent) {
+  // 10^k = 5^k x 2^k: the twos go into the binary exponent.
+  BigWhole numerator = BigWhole::FromDecimal(digits);
+  BigWhole denominator(1);
+  if (exponent >= 0) {
+    numerator.MultiplyByPowerOfFive(static_cast<int>(exponent));
+  } else {
+    denominator.MultiplyByPowerOfFive(static_cast<int>(-exponent));
+  }
+  const int shift = 67 + denominator.BitLength() - numerator.BitLength();
+  if (shift >= 0) {
+    numerator.ShiftLeft(shift);
+  } else {
+    denominator.ShiftLeft(-shift);
+  }
+  // The quotient is below 2^68: long division, one bit at a time.
+  Quotient result;
+  denominator.ShiftLeft(68);
+  for (int bit = 68; bit >= 0; --bit) {
+    if (Compare(numerator, denominator) >= 0) {
+      numerator.Subtract(denominator);
+      result.Bits |= Wide(1) << bit;
+    }
+    denominator.ShiftRightOne();
+  }
+  result.Exponent = static_cast<int32_t>(exponent - shift);
+  result.Sticky = !numerator.IsZero();
+  return result;
+}
+
+// Whether a value rounded to 64 bits as if the exponent had no lower bound
+// would still be below the normal range: tininess after rounding, as the
+// x86 decides it.
+bool TinyAfterRounding(const Quotient& q) {
+  int length = 0;
+  for (Wide rest = q.Bits; rest != 0; rest >>= 1) {
+    ++length;
+  }
+  const int shift = length - 64;
+  Wide kept = q.Bits >> shift;
+  const Wide rest = q.Bits & ((Wide(1) << shift) - 1);
+  const Wide halfway = Wide(1) << (shift - 1);
+  if (rest > halfway || (rest == halfway && (q.Sticky || (kept & 1) != 0))) {
+    ++kept;
+  }
+  int32_t exponent = q.Exponent + shift;
+  if (kept >> 64 != 0) {
+    ++exponent;
+  }
+  return exponent < Extended::LowestExponent;
+}
+
+// The exact decimal digits of a finite nonzero value, and the decimal
+// exponent of the first one.
+std::string ExactDigits(Extended x, long& decimalExponent) {
+  const int32_t exponent = x.Exponent();
+  BigWhole whole(x.Significand());
+  std::string digits;
+  if (exponent >= 0) {
+    whole.ShiftLeft(exponent);
+    digits = whole.ToDecimal();
+    decimalExponent = static_cast<long>(digits.size()) - 1;
+  } else {
+    // m x 2^-k = m x 5^k x 10^-k.
+    whole.MultiplyByPowerOfFive(-exponent);
+    digits = whole.ToDecimal();
+    decimalExponent = static_cast<long>(digits.size()) - 1 + exponent;
+  }
+  return digits;
+}
+
+// Digits cut to Precision, rounded to nearest with ties to even; a carry out
+// of the first digit moves the exponent.
+std::string RoundDigits(std::string digits, size_t precision, long& decimalExponent) {
+  if (digits.size() <= precision) {
+    digits.append(precision - digits.size(), '0');
+    return digits;
+  }
+  const char next = digits[precision];
+  const bool beyondHalf = digits.find_first_not_of('0', precision + 1) != std::string::npos;
+  const bool odd = ((digits[precision - 1] - '0') & 1) != 0;
+  const bool up = next > '5' || (next == '5' && (beyondHalf || odd));
+  digits.resize(precision);
+  if (up) {
+    size_t i = precision;
+    while (i > 0 && digits[i - 1] == '9') {
+      digits[--i] = '0';
+    }
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++decimalExponent;
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  return digits;
+}
 } // namespace
 
-bool ReadDecimal(const std::string& Text, long double& Value, bool& OutOfRange) {
+bool ReadDecimal(const std::string& Text, Real& Value, bool& OutOfRange) {
   OutOfRange = false;
-  // Only the plain form: no sign, space, hexadecimal, infinity or NaN, which
-  // the C library would otherwise accept.
+  // Only the plain form: no sign, space, hexadecimal, infinity or NaN.
   size_t i = 0;
   const auto digits = [&] {
     const size_t start = i;
@@ -28,8 +143,6 @@ bool ReadDecimal(const std::string& Text, long double& Value, bool& OutOfRange) 
   if (mantissa.empty()) {
     return false;
   }
-  // The fraction joins the integer digits and moves the exponent, so the
-  // C library never sees a decimal point, whose spelling follows the locale.
   long exponent = 0;
   if (i < Text.size() && Text[i] == '.') {
     ++i;
@@ -56,54 +169,60 @@ bool ReadDecimal(const std::string& Text, long double& Value, bool& OutOfRange) 
   if (i != Text.size()) {
     return false;
   }
-  const std::string plain = mantissa + "e" + std::to_string(exponent);
-  errno = 0;
-  char* end = nullptr;
-  const long double value = std::strtold(plain.c_str(), &end);
-  if (end != plain.c_str() + plain.size()) {
-    return false;
+
+  const size_t first = mantissa.find_first_not_of('0');
+  if (first == std::string::npos) {
+    Value = 0;
+    return true;
   }
-  if (errno == ERANGE) {
+  const size_t last = mantissa.find_last_not_of('0');
+  exponent += static_cast<long>(mantissa.size() - 1 - last);
+  mantissa = mantissa.substr(first, last + 1 - first);
+  const long leading = exponent + static_cast<long>(mantissa.size()) - 1;
+  if (leading > LargestDecimalExponent || leading < SmallestDecimalExponent) {
     OutOfRange = true;
     return true;
   }
-  Value = value;
+  if (mantissa.size() > SignificantDigits) {
+    // The digits cut off are not all zeros (trailing zeros are gone): one
+    // more digit 1 stands for them.
+    exponent += static_cast<long>(mantissa.size() - SignificantDigits) - 1;
+    mantissa.resize(SignificantDigits);
+    mantissa += '1';
+  }
+
+  const Quotient q = DivideToBits(mantissa, exponent);
+  bool inexact = false;
+  const Extended value = Extended::Round(false, q.Bits, q.Exponent, q.Sticky, &inexact);
+  if (IsInfinite(value) || (inexact && TinyAfterRounding(q))) {
+    OutOfRange = true;
+    return true;
+  }
+  Value = FromExtended(value);
   return true;
 }
 
-std::string FormatGeneral(long double Value, int Precision) {
+std::string FormatGeneral(Real Value, int Precision) {
   if (Precision < 1) {
     Precision = 1;
   }
-  // "%e" rounds to the significant digits "%g" shows; which notation and
-  // how many of the digits are shown is decided here, so that the locale's
-  // decimal point never reaches the text.
-  char buffer[128];
-  const int length = std::snprintf(buffer, sizeof buffer, "%.*Le", Precision - 1, Value);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) {
-    return std::string();
+  const Extended x = ToExtended(Value);
+  const std::string sign = x.IsNegative() ? "-" : "";
+  if (IsNaN(x)) {
+    return sign + "nan";
   }
-  const std::string written(buffer, static_cast<size_t>(length));
-  const bool negative = written[0] == '-';
-  std::string digits;
-  size_t i = negative ? 1 : 0;
-  if (i >= written.size() || !IsDigit(written[i])) {
-    return written; // infinity or NaN
+  if (IsInfinite(x)) {
+    return sign + "inf";
   }
-  for (; i < written.size() && written[i] != 'e'; ++i) {
-    if (IsDigit(written[i])) {
-      digits += written[i];
-    }
-  }
-  if (i >= written.size()) {
-    return written;
-  }
-  const long exponent = std::strtol(written.c_str() + i + 1, nullptr, 10);
+  long exponent = 0;
+  std::string digits =
+      IsZero(x) ? std::string(static_cast<size_t>(Precision), '0')
+                : RoundDigits(ExactDigits(x, exponent), static_cast<size_t>(Precision), exponent);
   const auto withoutTrailingZeros = [](std::string text) {
     const size_t last = text.find_last_not_of('0');
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
   };
-  std::string text = negative ? "-" : "";
+  std::string text = sign;
   if (exponent < -4 || exponent >= Precision) {
     const std::string fraction = withoutTrailingZeros(digits.substr(1));
     text += digits.substr(0, 1) + (fraction.empty() ? "" : "." + fraction);

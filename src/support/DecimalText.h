@@ -1,15 +1,18 @@
 #pragma once
 // Decimal text of 80-bit numbers, exact in both directions and the same on
-// every system and standard library. Not all libraries convert long double
-// with std::from_chars or std::to_chars with a precision; the C library's
-// conversions do, and are used here so that the locale's decimal point
-// never matters: the text always uses '.'.
+// every system: the conversions are done here on whole numbers of any size,
+// not by the C library (whose Real is another format on most
+// processors), so the locale's decimal point never matters either.
 #include <string>
 
+#include "support/Real.h"
+
 // Reads "digits.digits" with an optional "e", "-" and digits, correctly
-// rounded. False when the text is not that; OutOfRange when it is beyond
-// the 80-bit range or too small for it (Value is then unchanged).
-bool ReadDecimal(const std::string& Text, long double& Value, bool& OutOfRange);
-// As printf's "%.<Precision>Lg": at most Precision significant digits,
-// trailing zeros dropped, an exponent only for very large or small values.
-std::string FormatGeneral(long double Value, int Precision);
+// rounded (to nearest, ties to even). False when the text is not that;
+// OutOfRange when the value overflows, or is below the normal range and not
+// exact there (Value is then unchanged).
+bool ReadDecimal(const std::string& Text, Real& Value, bool& OutOfRange);
+// As printf's "%.<Precision>Lg": at most Precision significant digits
+// (rounded to nearest, ties to even), trailing zeros dropped, an exponent
+// only for very large or small values; "inf", "-inf", "nan" or "-nan".
+std::string FormatGeneral(Real Value, int Precision);

@@ -10,13 +10,13 @@ TEST(VariantLiteral, NumbersRangesAndNonLiterals) {
     const char* text;
     bool literal;
     bool isNumber;
-    long double number;
+    Real number;
     const char* range;
   };
   const Case cases[] = {
       {"", true, true, 0, "["},           {"0007", true, true, 7, "["},
-      {"2,5", true, true, 2.5L, "["},     {",", true, true, 0, "["},
-      {",5", true, true, 0.5L, "["},      {"5,", true, true, 5, "["},
+      {"2,5", true, true, 2.5, "["},      {",", true, true, 0, "["},
+      {",5", true, true, 0.5, "["},       {"5,", true, true, 5, "["},
       {"15E2", true, true, 1500, "["},    {"2.5", false, true, 0, "["},
       {"[1h5]", true, false, 0, "[1h5]"}, {"[1h5]-[2h3]", true, false, 0, "[1h5;-2h3]"},
       {"[3]", true, false, 0, "[3]"},     {"[p1]", false, true, 0, "["},
@@ -42,10 +42,10 @@ TEST(VariantLiteral, UnreadableNumberTextIsAReadingFailure) {
 }
 
 TEST(VariantLiteral, ReadingIsExact80Bit) {
-  EXPECT_EQ(ReadCommaNumber("0,1"), 0.1L);
+  EXPECT_EQ(ReadCommaNumber("0,1"), Real(1) / 10);
   EXPECT_EQ(ReadCommaNumber("0,1") + ReadCommaNumber("0,2"), ReadCommaNumber("0,3"));
-  EXPECT_EQ(ReadCommaNumber("123456789012345678"), 123456789012345678.0L);
-  EXPECT_EQ(ReadCommaNumber("0," + std::string(6000, '0') + "1"), 0.0L);
+  EXPECT_EQ(ReadCommaNumber("123456789012345678"), Real(int64_t(123456789012345678)));
+  EXPECT_EQ(ReadCommaNumber("0," + std::string(6000, '0') + "1"), Real(0));
 }
 
 TEST(VariantLiteral, RejectedTextLeavesValueAsItWas) {
@@ -66,11 +66,11 @@ TEST(VariantValue, RangeDrawsAnewEveryTime) {
 
   FormulaValue die;
   die.ParseLiteral("[1h6]");
-  std::set<long double> seen;
+  std::set<Real> seen;
   for (int i = 0; i < 200; ++i) {
     seen.insert(die.AsNumber());
   }
-  EXPECT_EQ(seen, (std::set<long double>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(seen, (std::set<Real>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(VariantValue, AssignCopiesTheRange) {

@@ -104,11 +104,11 @@ TEST(RangeBuild, AddAssignAppend) {
   range.AddInterval(5, 1);
   EXPECT_EQ(IntervalsOf(range), (Intervals{{1, 5}}));
 
-  range.AddValue(2.9L);
-  range.AddValue(-2.9L);
-  range.AddValue(std::numeric_limits<long double>::quiet_NaN());
-  range.AddValue(std::numeric_limits<long double>::infinity());
-  range.AddValue(1e19L);
+  range.AddValue(2.9);
+  range.AddValue(-2.9);
+  range.AddValue(RealFromBits(0xFFFF, 0xC000000000000000));
+  range.AddValue(RealFromBits(0x7FFF, Extended::IntegerBit));
+  range.AddValue(1e19);
   EXPECT_EQ(IntervalsOf(range), (Intervals{{1, 5}, {2, 2}, {-2, -2}}));
 
   Range copy;
@@ -135,12 +135,12 @@ TEST(RangeBuild, AddAssignAppend) {
 TEST(RangeContains, RoundsHalvesToEven) {
   struct Case {
     const char* text;
-    long double x;
+    Real x;
     bool expected;
   };
   const Case cases[] = {
-      {"[3]", 2.5L, false},  {"[2]", 2.5L, true},    {"[4]", 3.5L, true}, {"[-2]", -2.5L, true},
-      {"[1h5]", 5.4L, true}, {"[1h5]", 5.6L, false}, {"[", 1, false},     {"[7;1h2]", 2, true},
+      {"[3]", 2.5, false},  {"[2]", 2.5, true},    {"[4]", 3.5, true}, {"[-2]", -2.5, true},
+      {"[1h5]", 5.4, true}, {"[1h5]", 5.6, false}, {"[", 1, false},    {"[7;1h2]", 2, true},
   };
   for (const Case& c : cases) {
     Range range;
@@ -149,8 +149,8 @@ TEST(RangeContains, RoundsHalvesToEven) {
   }
   Range range;
   range.ParseText("[1]");
-  EXPECT_THROW(range.Contains(std::numeric_limits<long double>::infinity()), EMathError);
-  EXPECT_THROW(range.Contains(1e30L), EMathError);
+  EXPECT_THROW(range.Contains(RealFromBits(0x7FFF, Extended::IntegerBit)), EMathError);
+  EXPECT_THROW(range.Contains(1e30), EMathError);
 }
 
 TEST(RangeBounds, SmallestAndLargest) {
@@ -194,11 +194,11 @@ TEST(RangeRandom, CoversEveryValueAndNoOther) {
   CurrentRandom().Seed(1);
   Range range;
   range.ParseText("[-2h1;5;5]");
-  std::set<long double> seen;
+  std::set<Real> seen;
   for (int i = 0; i < 400; ++i) {
     seen.insert(range.RandomValue());
   }
-  EXPECT_EQ(seen, (std::set<long double>{-2, -1, 0, 1, 5}));
+  EXPECT_EQ(seen, (std::set<Real>{-2, -1, 0, 1, 5}));
 }
 
 TEST(RangeRandom, RangesBeyond32BitCountsStayInside) {
@@ -207,15 +207,15 @@ TEST(RangeRandom, RangesBeyond32BitCountsStayInside) {
   range.AddInterval(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
   range.AddInterval(-5000000000LL, 5000000000LL);
   for (int i = 0; i < 100; ++i) {
-    const long double v = range.RandomValue();
-    EXPECT_TRUE(std::isfinite(v));
+    const Real v = range.RandomValue();
+    EXPECT_TRUE(IsFinite(v));
   }
   Range wide;
   wide.AddInterval(-5000000000LL, 5000000000LL);
   for (int i = 0; i < 100; ++i) {
-    const long double v = wide.RandomValue();
-    EXPECT_GE(v, -5000000000.0L);
-    EXPECT_LE(v, 5000000000.0L);
+    const Real v = wide.RandomValue();
+    EXPECT_GE(v, Real(-5000000000.0));
+    EXPECT_LE(v, Real(5000000000.0));
   }
 }
 

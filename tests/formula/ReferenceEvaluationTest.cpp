@@ -70,12 +70,12 @@ public:
   }
 
 private:
-  static FormulaValue Number(long double x) {
+  static FormulaValue Number(Real x) {
     FormulaValue value;
     value.Number = x;
     return value;
   }
-  static long double Limit(long double left) { return left >= 0 ? 2000000000.0L : -2000000000.0L; }
+  static Real Limit(Real left) { return left >= 0 ? 2000000000.0 : -2000000000.0; }
 
   static FormulaValue Apply(char op, FormulaValue& left, FormulaValue& right) {
     if (op == '$') {
@@ -96,7 +96,7 @@ private:
       if (left.IsNumber) {
         return Number(right.RangeValue.Contains(left.Number));
       }
-      const long double drawn = left.AsNumber();
+      const Real drawn = left.AsNumber();
       return Number(right.RangeValue.Contains(drawn));
     }
     if (op == '&' || op == '|') {
@@ -115,8 +115,8 @@ private:
       }
       return result;
     }
-    const long double a = left.AsNumber();
-    const long double b = right.AsNumber();
+    const Real a = left.AsNumber();
+    const Real b = right.AsNumber();
     switch (op) {
     case '+':
       return Number(CheckedResult(a + b));
@@ -127,15 +127,15 @@ private:
     case '/':
       return Number(b == 0 ? Limit(a) : CheckedResult(a / b));
     case 'f':
-      return Number(b == 0 ? Limit(a) : static_cast<long double>(TruncToInt64(a / b)));
+      return Number(b == 0 ? Limit(a) : static_cast<Real>(TruncToInt64(a / b)));
     case 'g': {
       const int64_t d = TruncToInt64(b);
       if (d == 0) {
         return Number(Limit(a));
       }
-      const long double x = std::fabs(a), y = std::fabs(static_cast<long double>(d));
-      const long double r = static_cast<long double>(
-          TruncToInt64(x - y * static_cast<long double>(TruncToInt64(x / y))));
+      const Real x = Abs(a), y = Abs(static_cast<Real>(d));
+      const Real r =
+          static_cast<Real>(TruncToInt64(x - y * static_cast<Real>(TruncToInt64(x / y))));
       return Number(a < 0 ? -r : r);
     }
     case '<':
@@ -176,9 +176,12 @@ TEST(ReferenceEvaluation, EngineAgreesWithTheLiteralRules) {
     CurrentRandom().Seed(seed);
     ReferenceEvaluator reference;
     FormulaValue value = reference.Evaluate(text);
-    long double x = reference.Failed ? 0 : value.AsNumber();
-    x = !(x >= -2000000000.0L) ? -2000000000.0L : (x > 2000000000.0L ? 2000000000.0L : x);
-    const int32_t expected = reference.Failed ? 0 : static_cast<int32_t>(RoundToInt64(x + 1e-11L));
+    Real x = reference.Failed ? 0 : value.AsNumber();
+    x = !(x >= -2000000000.0) ? Real(-2000000000.0) : (x > 2000000000.0 ? Real(2000000000.0) : x);
+    const int32_t expected =
+        reference.Failed
+            ? 0
+            : static_cast<int32_t>(RoundToInt64(x + RealFromBits(0x3FDA, 0xAFEBFF0BCB24AAFF)));
     const uint32_t expectedState = CurrentRandom().GetState();
 
     CurrentRandom().Seed(seed);
