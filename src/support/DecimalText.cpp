@@ -58,6 +58,28 @@ Quotient DivideToBits(const std::string& digits, long exponent) {
   return result;
 }
 
+// The common case, digits that fit 64 bits with a small exponent, with one
+// correctly rounded division: Digits / 5^k is rounded once, and the 2^-k
+// that is left scales it exactly.
+bool ReadShort(const std::string& digits, long exponent, Real& value) {
+  if (digits.size() > 19 || exponent < -27 || exponent > 0) {
+    return false;
+  }
+  uint64_t whole = 0;
+  for (const char c : digits) {
+    whole = whole * 10 + static_cast<uint64_t>(c - '0');
+  }
+  uint64_t fives = 1;
+  for (long k = exponent; k < 0; ++k) {
+    fives *= 5;
+  }
+  const Extended quotient = Extended(whole) / Extended(fives);
+  const Extended scale =
+      Extended::FromBits(static_cast<uint16_t>(16383 + exponent), Extended::IntegerBit);
+  value = FromExtended(quotient * scale);
+  return true;
+}
+
 // Whether a value rounded to 64 bits as if the exponent had no lower bound
 // would still be below the normal range: tininess after rounding, as the
 // x86 decides it.
@@ -84,8 +106,14 @@ bool TinyAfterRounding(const Quotient& q) {
 // exponent of the first one.
 std::string ExactDigits(Extended x, long& decimalExponent) {
   const int32_t exponent = x.Exponent();
-  BigWhole whole(x.Significand());
   std::string digits;
+  if (exponent < 0 && exponent > -64 && (x.Significand() & ((uint64_t(1) << -exponent) - 1)) == 0) {
+    // A whole number below 2^64, the usual case.
+    digits = std::to_string(x.Significand() >> -exponent);
+    decimalExponent = static_cast<long>(digits.size()) - 1;
+    return digits;
+  }
+  BigWhole whole(x.Significand());
   if (exponent >= 0) {
     whole.ShiftLeft(exponent);
     digits = whole.ToDecimal();
@@ -181,6 +209,9 @@ bool ReadDecimal(const std::string& Text, Real& Value, bool& OutOfRange) {
   const long leading = exponent + static_cast<long>(mantissa.size()) - 1;
   if (leading > LargestDecimalExponent || leading < SmallestDecimalExponent) {
     OutOfRange = true;
+    return true;
+  }
+  if (ReadShort(mantissa, exponent, Value)) {
     return true;
   }
   if (mantissa.size() > SignificantDigits) {

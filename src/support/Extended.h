@@ -15,7 +15,8 @@
 
 class Extended {
 public:
-  constexpr Extended() = default;
+  // Uninitialised, as a long double is: stacks of them cost nothing to set up.
+  Extended() = default;
   template <std::integral T>
   requires(!std::same_as<T, bool>) constexpr Extended(T Value) {
     if constexpr (std::is_signed_v<T>) {
@@ -30,10 +31,7 @@ public:
   constexpr Extended(double Value);
 
   static constexpr Extended FromBits(uint16_t SignAndExponent, uint64_t Significand) {
-    Extended x;
-    x.Top = SignAndExponent;
-    x.Bits = Significand;
-    return x;
+    return Extended(SignAndExponent, Significand);
   }
   // The whole number Magnitude with a sign (a zero keeps the sign).
   static constexpr Extended FromWhole(bool Negative, uint64_t Magnitude);
@@ -127,12 +125,15 @@ public:
   }
 
 private:
+  constexpr Extended(uint16_t SignAndExponent, uint64_t Significand)
+      : Bits(Significand), Top(SignAndExponent) {}
+
   static constexpr unsigned __int128 Magnitude(Extended X) {
     return (static_cast<unsigned __int128>(X.Top & 0x7FFF) << 64) | X.Bits;
   }
 
-  uint64_t Bits = 0;
-  uint16_t Top = 0;
+  uint64_t Bits;
+  uint16_t Top;
 };
 
 constexpr Extended Extended::FromWhole(bool Negative, uint64_t Magnitude) {
