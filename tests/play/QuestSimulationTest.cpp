@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <iterator>
 
 #include "play/PlayHarness.h"
 #include "play/QuestSimulation.h"
@@ -196,6 +198,46 @@ TEST(QuestSimulation, ProgressEndsWithEveryGame) {
   SimulateQuest(*CoinQuest().Reload(), options);
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), std::make_pair(int64_t{50}, int64_t{50}));
+}
+
+// The threads of this process, where the system lists them. Under node a
+// thread that ended is kept for the next one, so there is no telling.
+std::optional<long> ThreadCount() {
+#ifdef __EMSCRIPTEN__
+  return std::nullopt;
+#else
+  std::error_code error;
+  const std::filesystem::directory_iterator tasks("/proc/self/task", error);
+  if (error) {
+    return std::nullopt;
+  }
+  return static_cast<long>(std::distance(tasks, std::filesystem::directory_iterator()));
+#endif
+}
+
+TEST(QuestSimulation, OneJobStartsNoThreadAndMoreJobsDo) {
+  if (!ThreadCount()) {
+    GTEST_SKIP() << "no list of threads here";
+  }
+  // Games cut off after many steps, so that progress is reported while
+  // they are played: the most threads seen then, beyond those before.
+  auto threadsStarted = [](int32_t Jobs) {
+    SimulationOptions options;
+    options.Runs = 100;
+    options.Jobs = Jobs;
+    options.MaxSteps = 100000;
+    const long before = *ThreadCount();
+    std::optional<long> most;
+    options.OnProgress = [&](int64_t Done, int64_t Total) {
+      if (Done < Total) {
+        most = std::max(most.value_or(0), *ThreadCount() - before);
+      }
+    };
+    SimulateQuest(*FourWaysQuest().Reload(), options);
+    return most;
+  };
+  EXPECT_EQ(threadsStarted(1), 0);
+  EXPECT_EQ(threadsStarted(3), 2);
 }
 
 } // namespace
