@@ -200,10 +200,10 @@ TEST(QuestSimulation, ProgressEndsWithEveryGame) {
   EXPECT_EQ(calls.back(), std::make_pair(int64_t{50}, int64_t{50}));
 }
 
-// The threads of this process, where the system lists them. Under node a
-// thread that ended is kept for the next one, so there is no telling.
+// The threads of this process where Linux lists them. Elsewhere there is
+// no telling (node even keeps a thread that ended for the next one).
 std::optional<long> ThreadCount() {
-#ifdef __EMSCRIPTEN__
+#ifndef __linux__
   return std::nullopt;
 #else
   std::error_code error;
