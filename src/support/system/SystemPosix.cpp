@@ -181,7 +181,7 @@ std::filesystem::path UserDataFolder() {
   return std::filesystem::path(home) / ".local" / "share" / "rozez-adored";
 }
 
-#ifndef __EMSCRIPTEN__ // SystemEmscripten.cpp has emscripten's words
+#ifndef __EMSCRIPTEN__ // SystemEmscripten.cpp words them as Linux does
 std::string ErrorText(int Error) {
   return std::strerror(Error);
 }
