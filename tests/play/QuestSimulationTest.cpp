@@ -219,25 +219,29 @@ TEST(QuestSimulation, OneJobStartsNoThreadAndMoreJobsDo) {
   if (!ThreadCount()) {
     GTEST_SKIP() << "no list of threads here";
   }
-  // Games cut off after many steps, so that progress is reported while
-  // they are played: the most threads seen then, beyond those before.
+  // The most threads seen beyond those before, while the games are played:
+  // games cut off after many steps, more of them until progress is
+  // reported in between (sooner on a slow build).
   auto threadsStarted = [](int32_t Jobs) {
-    SimulationOptions options;
-    options.Runs = 100;
-    options.Jobs = Jobs;
-    options.MaxSteps = 100000;
-    const long before = *ThreadCount();
     std::optional<long> most;
-    options.OnProgress = [&](int64_t Done, int64_t Total) {
-      if (Done < Total) {
-        most = std::max(most.value_or(0), *ThreadCount() - before);
-      }
-    };
-    SimulateQuest(*FourWaysQuest().Reload(), options);
+    for (int64_t runs = 4; runs <= 4096 && !most; runs *= 2) {
+      SimulationOptions options;
+      options.Runs = runs;
+      options.Jobs = Jobs;
+      options.MaxSteps = 100000;
+      const long before = *ThreadCount();
+      options.OnProgress = [&](int64_t Done, int64_t Total) {
+        if (Done < Total) {
+          most = std::max(most.value_or(0), *ThreadCount() - before);
+        }
+      };
+      SimulateQuest(*FourWaysQuest().Reload(), options);
+    }
     return most;
   };
   EXPECT_EQ(threadsStarted(1), 0);
-  EXPECT_EQ(threadsStarted(3), 2);
+  // A thread whose games are done may have ended already.
+  EXPECT_THAT(threadsStarted(3), testing::Optional(testing::AllOf(testing::Ge(1), testing::Le(2))));
 }
 
 } // namespace
