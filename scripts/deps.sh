@@ -21,10 +21,12 @@ rozez_ensure_packages() {
   fi
 }
 
-# The extra builds: Windows (MinGW-w64, run under Wine) and clang with
-# libc++; both build GoogleTest from Debian's sources.
+# The extra builds: Windows (MinGW-w64, run under Wine), clang with libc++,
+# and WebAssembly (emscripten, run under node); all build GoogleTest from
+# Debian's sources.
 ROZEZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
 ROZEZ_LIBCXX_PACKAGES=(clang libc++-dev libc++abi-dev googletest)
+ROZEZ_WASM_PACKAGES=(emscripten googletest)
 
 # rozez_build PRESET [cmake --build options, e.g. --target T...]
 rozez_build() {

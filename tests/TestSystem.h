@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
@@ -52,6 +55,9 @@ constexpr const char* DataFolderVariable = "XDG_DATA_HOME";
 inline int ProcessId() {
 #ifdef _WIN32
   return _getpid();
+#elif defined(__EMSCRIPTEN__)
+  // Emscripten's getpid() is the same in every program.
+  return MAIN_THREAD_EM_ASM_INT({ return process.pid; });
 #else
   return static_cast<int>(getpid());
 #endif
@@ -82,6 +88,19 @@ inline bool MakeFifo(const std::string& Name) {
 #ifdef _WIN32
   (void)Name;
   return false;
+#elif defined(__EMSCRIPTEN__)
+  // Under node, mkfifo() makes a plain file; the system's mkfifo makes a
+  // real FIFO.
+  return MAIN_THREAD_EM_ASM_INT(
+             {
+               try {
+                 require('child_process').execFileSync('mkfifo', [ '-m', '600', UTF8ToString($0) ]);
+                 return 1;
+               } catch (error) {
+                 return 0;
+               }
+             },
+             Name.c_str()) != 0;
 #else
   return mkfifo(Name.c_str(), 0600) == 0;
 #endif

@@ -1,5 +1,7 @@
 // rozez-quest eval: what the formula engine makes of one formula, as one
 // JSON line: the coded text, the flags and the results of K evaluations.
+// With --formulas FILE, the same for every line of the file, as many runs
+// of eval would print it (one process, for comparing builds fast).
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -15,6 +17,8 @@
 #include "cli/Command.h"
 #include "formula/Formula.h"
 #include "formula/SharedRandom.h"
+#include "support/Exception.h"
+#include "support/FileSystem.h"
 
 namespace {
 
@@ -58,7 +62,8 @@ struct EvalOptions {
   std::array<int32_t, Formula::ParameterCount> Values{};
   uint64_t Seed = 0;
   int64_t Repeat = 1;
-  std::string Expression;
+  std::optional<std::string> Expression;
+  std::optional<std::string> FormulasFile;
 };
 
 // A check that gives Problem(text) unless Accept(text) holds.
@@ -69,12 +74,12 @@ CLI::Validator Checked(const char* Name, Accept accept, Problem problem) {
       Name);
 }
 
-int RunEval(const EvalOptions& Options) {
+void PrintEvaluation(const EvalOptions& Options, const std::string& Expression) {
   Formula engine;
   if (Options.Encode) {
-    engine.PreparedText = Formula::EncodeFormula(Options.Expression);
+    engine.PreparedText = Formula::EncodeFormula(Expression);
   } else {
-    engine.PrepareFormula(Options.Expression, *Options.PrepareParameter);
+    engine.PrepareFormula(Expression, *Options.PrepareParameter);
   }
   CurrentRandom().Seed(Options.Seed);
   nlohmann::ordered_json results = nlohmann::ordered_json::array();
@@ -99,6 +104,41 @@ int RunEval(const EvalOptions& Options) {
   // A formula is any byte string; bytes that are no UTF-8 are shown as U+FFFD.
   std::cout << output.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
             << '\n';
+}
+
+// The lines of the file, each a formula byte for byte (the line feed ends
+// it; a last line needs none).
+std::vector<std::string> FormulaLines(const std::string& FileName) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(FileName);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = start;
+    while (end < bytes.size() && bytes[end] != '\n') {
+      ++end;
+    }
+    lines.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    start = end + 1;
+  }
+  return lines;
+}
+
+int RunEval(const EvalOptions& Options) {
+  if (!Options.FormulasFile) {
+    PrintEvaluation(Options, *Options.Expression);
+    return 0;
+  }
+  std::vector<std::string> formulas;
+  try {
+    formulas = FormulaLines(*Options.FormulasFile);
+  } catch (const Exception& error) {
+    std::fprintf(stderr, "rozez-quest eval: %s\n", error.what());
+    return 1;
+  }
+  for (const std::string& formula : formulas) {
+    PrintEvaluation(Options, formula);
+  }
   return 0;
 }
 
@@ -154,19 +194,24 @@ std::function<int()> DefineEval(CLI::App& Command) {
           [](const std::string& text) {
             return "a count 0.." + std::to_string(MaxRepeat) + " is needed, not '" + text + "'";
           }));
+  CLI::Option* formula = Command.add_option(
+      "FORMULA", options->Expression, "The formula; put it after -- when it begins with a hyphen");
   Command
-      .add_option("FORMULA", options->Expression,
-                  "The formula; put it after -- when it "
-                  "begins with a hyphen")
-      ->required();
+      .add_option("--formulas", options->FormulasFile,
+                  "Each line of FILE is a formula, shown on a line of its own")
+      ->type_name("FILE")
+      ->excludes(formula);
   Command.callback([options] {
     if (options->Encode == options->PrepareParameter.has_value()) {
       throw CLI::ValidationError("give exactly one of --prepare N and --encode");
+    }
+    if (!options->Expression && !options->FormulasFile) {
+      throw CLI::ValidationError("give a FORMULA or --formulas FILE");
     }
   });
   return [options] { return RunEval(*options); };
 }
 
-CliCommandRegistrar registrar({"eval", "Show what the player makes of one formula", DefineEval});
+CliCommandRegistrar registrar({"eval", "Show what the player makes of a formula", DefineEval});
 
 } // namespace

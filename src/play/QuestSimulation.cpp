@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "formula/SharedRandom.h"
@@ -302,6 +303,17 @@ SimulationReport SimulateQuest(const Quest& Model, const SimulationOptions& Opti
   std::condition_variable finished;
   std::exception_ptr failure;
 
+  using Clock = std::chrono::steady_clock;
+  const auto progressPeriod = std::chrono::milliseconds(100);
+  Clock::time_point nextProgress = Clock::now() + progressPeriod;
+  auto progress = [&] {
+    if (Options.OnProgress && Clock::now() >= nextProgress) {
+      Options.OnProgress(done.load(), report.Runs);
+      nextProgress = Clock::now() + progressPeriod;
+    }
+  };
+
+  // Worker 0 is the calling thread, which also reports the progress.
   auto worker = [&](int32_t Index) {
     try {
       SimulationPlayer player(compiled, Options.MaxSteps);
@@ -313,6 +325,9 @@ SimulationReport SimulateQuest(const Quest& Model, const SimulationOptions& Opti
         }
         report.Games[run] = player.Play(run, RunKey(Options.Seed, run), tallies[Index]);
         done.fetch_add(1);
+        if (Index == 0) {
+          progress();
+        }
       }
     } catch (...) {
       std::lock_guard<std::mutex> lock(failureMutex);
@@ -328,19 +343,25 @@ SimulationReport SimulateQuest(const Quest& Model, const SimulationOptions& Opti
     finished.notify_all();
   };
 
+  // One job starts no thread. Where threads cannot be started (a system
+  // without them, or none left), the workers that run play every game: the
+  // games do not depend on who plays them, so neither does the report.
   std::vector<std::thread> threads;
-  for (int32_t w = 0; w < jobs; ++w) {
-    threads.emplace_back(worker, w);
+  for (int32_t w = 1; w < jobs; ++w) {
+    try {
+      threads.emplace_back(worker, w);
+    } catch (const std::system_error&) {
+      running.fetch_sub(jobs - w);
+      break;
+    }
   }
+  worker(0);
   {
     std::unique_lock<std::mutex> lock(finishedMutex);
-    while (!finished.wait_for(lock, std::chrono::milliseconds(100),
-                              [&] { return running.load() == 0; })) {
-      if (Options.OnProgress) {
-        lock.unlock();
-        Options.OnProgress(done.load(), report.Runs);
-        lock.lock();
-      }
+    while (!finished.wait_for(lock, progressPeriod, [&] { return running.load() == 0; })) {
+      lock.unlock();
+      progress();
+      lock.lock();
     }
   }
   for (std::thread& thread : threads) {

@@ -43,7 +43,7 @@ struct GameReplay {
 struct SimulationOptions {
   int64_t Runs = 1000;
   uint64_t Seed = 0;
-  int32_t Jobs = 0;        // threads; 0: one per core
+  int32_t Jobs = 0; // games at once, the calling thread's and Jobs - 1 threads'; 0: one per core
   int32_t MaxSteps = 2000; // a game that has taken this many paths is cut off
   // Called on the calling thread about ten times a second and once at the
   // end, with the games played so far.

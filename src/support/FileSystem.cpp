@@ -126,7 +126,7 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base) 
 }
 
 [[noreturn]] void WriteFailed(const std::string& Name, int Error) {
-  throw EInOutError("Cannot write file " + Name + ": " + std::strerror(Error));
+  throw EInOutError("Cannot write file " + Name + ": " + System::ErrorText(Error));
 }
 
 // The descriptor of a fresh temporary file beside Name, created exclusively
@@ -204,7 +204,7 @@ std::string ReadProblemInPlainWords(const std::string& Name) {
   case EPERM:
     return "нет прав на чтение файла";
   default:
-    return std::string("файл не читается (") + std::strerror(file.Error) + ")";
+    return std::string("файл не читается (") + System::ErrorText(file.Error) + ")";
   }
 }
 
@@ -214,7 +214,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Name) {
     if (file.NotRegular) {
       throw EInOutError(Name + " is not a regular file");
     }
-    throw EInOutError("Cannot open file " + Name + ": " + std::strerror(file.Error));
+    throw EInOutError("Cannot open file " + Name + ": " + System::ErrorText(file.Error));
   }
   const auto tooLarge = [&] {
     CloseFile(file);
@@ -240,7 +240,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Name) {
         System::ReadSome(file.Descriptor, bytes.data() + done, bytes.size() - done, error);
     if (got < 0) {
       CloseFile(file);
-      throw EInOutError("Cannot read file " + Name + ": " + std::strerror(error));
+      throw EInOutError("Cannot read file " + Name + ": " + System::ErrorText(error));
     }
     if (got == 0) {
       break;
@@ -343,7 +343,7 @@ void CreateFolders(const std::string& Folder) {
       throw EInOutError("Cannot create folder " + Folder + ": " + path +
                         " exists and is not a folder");
     }
-    throw EInOutError("Cannot create folder " + path + ": " + std::strerror(error));
+    throw EInOutError("Cannot create folder " + path + ": " + System::ErrorText(error));
   }
 }
 

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/QuestToolRun.h"
 #include "formula/Formula.h"
@@ -87,9 +90,54 @@ TEST_F(EvalCommand, BadArgumentsAreRefused) {
       {"--encode", "--bogus", "1"},
       {"--encode", "1", "2"},
       {"--encode"},
+      {"--encode", "--formulas", "formulas.txt", "1"},
   };
   for (const auto& arguments : cases) {
     EXPECT_EQ(Run(arguments), 2) << arguments.size() << " arguments, first " << arguments[0];
+    EXPECT_TRUE(Output.empty());
+  }
+}
+
+// A file of formulas, one a line, in a folder of this process.
+std::string FormulasFile(const std::string& Bytes) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("rozez-formulas-" + std::to_string(TestSystem::ProcessId()));
+  std::filesystem::create_directories(folder);
+  TestSystem::RemoveAtExit(folder);
+  const std::filesystem::path file = folder / "formulas.txt";
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << Bytes;
+  return file.string();
+}
+
+TEST_F(EvalCommand, EachLineOfAFormulasFilePrintsWhatItPrintsAlone) {
+  // Draws start afresh for each line; an empty line, a leading hyphen, a
+  // carriage return and bytes that are no UTF-8 are formulas as given.
+  const std::vector<std::string> formulas = {"[1..100]*[p1]", "-[p2] div 3", "",
+                                             "2,5*[-3..3]",   "10/0",        "(((",
+                                             "1\r",           "\xff+1",      "[1..100]"};
+  std::string file;
+  std::string expected;
+  for (const std::string& formula : formulas) {
+    file += formula + "\n";
+    ASSERT_EQ(
+        Run({"--prepare", "3", "--values", "7,-4", "--seed", "9", "--repeat", "3", "--", formula}),
+        0);
+    expected += Output;
+  }
+  file.pop_back(); // the last line needs no line feed
+  ASSERT_EQ(Run({"--prepare", "3", "--values", "7,-4", "--seed", "9", "--repeat", "3", "--formulas",
+                 FormulasFile(file)}),
+            0);
+  EXPECT_EQ(Output, expected);
+  ASSERT_EQ(Run({"--encode", "--formulas", FormulasFile("")}), 0);
+  EXPECT_EQ(Output, "");
+}
+
+TEST_F(EvalCommand, AFormulasFileThatCannotBeReadGivesOne) {
+  const std::filesystem::path folder = std::filesystem::path(FormulasFile("1")).parent_path();
+  for (const std::filesystem::path& name : {folder / "missing.txt", folder}) {
+    EXPECT_EQ(Run({"--encode", "--formulas", name.string()}), 1) << name;
     EXPECT_TRUE(Output.empty());
   }
 }

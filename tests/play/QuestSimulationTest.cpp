@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <iterator>
 
 #include "play/PlayHarness.h"
 #include "play/QuestSimulation.h"
@@ -196,6 +198,50 @@ TEST(QuestSimulation, ProgressEndsWithEveryGame) {
   SimulateQuest(*CoinQuest().Reload(), options);
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), std::make_pair(int64_t{50}, int64_t{50}));
+}
+
+// The threads of this process where Linux lists them. Elsewhere there is
+// no telling (node even keeps a thread that ended for the next one).
+std::optional<long> ThreadCount() {
+#ifndef __linux__
+  return std::nullopt;
+#else
+  std::error_code error;
+  const std::filesystem::directory_iterator tasks("/proc/self/task", error);
+  if (error) {
+    return std::nullopt;
+  }
+  return static_cast<long>(std::distance(tasks, std::filesystem::directory_iterator()));
+#endif
+}
+
+TEST(QuestSimulation, OneJobStartsNoThreadAndMoreJobsDo) {
+  if (!ThreadCount()) {
+    GTEST_SKIP() << "no list of threads here";
+  }
+  // The most threads seen beyond those before, while the games are played:
+  // games cut off after many steps, more of them until progress is
+  // reported in between (sooner on a slow build).
+  auto threadsStarted = [](int32_t Jobs) {
+    std::optional<long> most;
+    for (int64_t runs = 4; runs <= 4096 && !most; runs *= 2) {
+      SimulationOptions options;
+      options.Runs = runs;
+      options.Jobs = Jobs;
+      options.MaxSteps = 100000;
+      const long before = *ThreadCount();
+      options.OnProgress = [&](int64_t Done, int64_t Total) {
+        if (Done < Total) {
+          most = std::max(most.value_or(0), *ThreadCount() - before);
+        }
+      };
+      SimulateQuest(*FourWaysQuest().Reload(), options);
+    }
+    return most;
+  };
+  EXPECT_EQ(threadsStarted(1), 0);
+  // A thread whose games are done may have ended already.
+  EXPECT_THAT(threadsStarted(3), testing::Optional(testing::AllOf(testing::Ge(1), testing::Le(2))));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "SupportTestUtil.h"
@@ -158,6 +159,7 @@ TEST(ByteBufferTest, LoadFromFileReadsFromTheFilePositionAndAlwaysCloses) {
   file.Open();
   file.SetPointer(100, 0); // beyond the end: nothing can be read there
   EXPECT_EQ(ErrorOf([&] { buf.LoadFromFile(file); }),
-            "TFileVx.Read. FileName=" + (dir / "f.txt") + " kolbyte=-94 GetLastError=22");
+            "TFileVx.Read. FileName=" + (dir / "f.txt") +
+                " kolbyte=-94 GetLastError=" + std::to_string(EINVAL));
   EXPECT_EQ(file.OpenCount, 1);
 }

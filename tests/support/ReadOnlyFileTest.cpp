@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <vector>
 
@@ -98,7 +99,8 @@ TEST(ReadOnlyFileTest, SizePositionAndExactReads) {
   EXPECT_EQ(ErrorOf([&] { file.Read(bytes, 4); }),
             "TFileVx.Read. FileName=" + path + " kolbyte=4 GetLastError=0");
   EXPECT_EQ(ErrorOf([&] { file.Read(bytes, -1); }),
-            "TFileVx.Read. FileName=" + path + " kolbyte=-1 GetLastError=22");
+            "TFileVx.Read. FileName=" + path +
+                " kolbyte=-1 GetLastError=" + std::to_string(EINVAL));
 }
 
 TEST(ReadOnlyFileTest, SizeOfAFileThatCannotBeOpenedRaisesTheOpenError) {

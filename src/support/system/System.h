@@ -1,8 +1,10 @@
 #pragma once
 // The few calls that differ between operating systems, one implementation
-// per system (SystemPosix.cpp, SystemWindows.cpp), so that everything else
-// compiles unchanged everywhere. File names are UTF-8 inside the program;
-// a system that wants another form gets it here, at the boundary.
+// per system (SystemPosix.cpp, SystemWindows.cpp; a WebAssembly build under
+// node takes SystemPosix.cpp and what SystemEmscripten.cpp asks node), so
+// that everything else compiles unchanged everywhere. File names are UTF-8
+// inside the program; a system that wants another form gets it here, at the
+// boundary.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -71,6 +73,10 @@ std::string ProgramFolder();
 // $XDG_DATA_HOME/rozez-adored, ~/.local/share/rozez-adored, or
 // %LOCALAPPDATA%\rozez-adored on Windows. Empty when there is no home.
 std::filesystem::path UserDataFolder();
+
+// The words for a C library error number, the same on every system
+// (strerror's own differ between C libraries).
+std::string ErrorText(int Error);
 
 bool IsTerminal(std::FILE* Stream);
 // The program's arguments after its name, as UTF-8 whatever the system's

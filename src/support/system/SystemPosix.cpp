@@ -13,6 +13,15 @@ namespace System {
 FileHandle OpenForReading(const std::string& FileName, int& Error, bool& NotRegular) {
   Error = 0;
   NotRegular = false;
+#ifdef __EMSCRIPTEN__
+  // Node opens without O_NONBLOCK, so there a FIFO is refused before the
+  // open, which would wait for a writer.
+  struct stat before;
+  if (::stat(FileName.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+    NotRegular = true;
+    return -1;
+  }
+#endif
   // O_NONBLOCK keeps a FIFO from hanging the open; anything but a regular
   // file is refused afterwards.
   const int handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -132,9 +141,11 @@ bool IsPathSeparator(char c) {
   return c == '/';
 }
 
+#ifndef __EMSCRIPTEN__ // SystemEmscripten.cpp asks node
 int ProcessId() {
   return static_cast<int>(::getpid());
 }
+#endif
 
 bool RenameReplacing(const std::string& Source, const std::string& Target, std::string& Error) {
   if (std::rename(Source.c_str(), Target.c_str()) == 0) {
@@ -144,6 +155,7 @@ bool RenameReplacing(const std::string& Source, const std::string& Target, std::
   return false;
 }
 
+#ifndef __EMSCRIPTEN__ // SystemEmscripten.cpp asks node
 std::string ProgramFolder() {
   char path[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
@@ -154,6 +166,7 @@ std::string ProgramFolder() {
   const size_t slash = program.rfind('/');
   return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }
+#endif
 
 std::filesystem::path UserDataFolder() {
   // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
@@ -168,9 +181,17 @@ std::filesystem::path UserDataFolder() {
   return std::filesystem::path(home) / ".local" / "share" / "rozez-adored";
 }
 
+#ifndef __EMSCRIPTEN__ // SystemEmscripten.cpp words them as Linux does
+std::string ErrorText(int Error) {
+  return std::strerror(Error);
+}
+#endif
+
+#ifndef __EMSCRIPTEN__ // SystemEmscripten.cpp asks node
 bool IsTerminal(std::FILE* Stream) {
   return ::isatty(::fileno(Stream)) != 0;
 }
+#endif
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();

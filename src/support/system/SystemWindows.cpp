@@ -1,6 +1,7 @@
 #include "support/system/System.h"
 
 #include <cerrno>
+#include <cstring>
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
@@ -213,6 +214,10 @@ std::filesystem::path UserDataFolder() {
     return {};
   }
   return base / L"rozez-adored";
+}
+
+std::string ErrorText(int Error) {
+  return std::strerror(Error);
 }
 
 bool IsTerminal(std::FILE* Stream) {
