@@ -321,8 +321,8 @@ bool TryRoundToInt64(Extended X, int64_t& Result) {
 Extended::operator double() const {
   if (IsNaN(*this)) {
     const uint64_t payload = (Bits << 1) >> 12;
-    return std::bit_cast<double>((IsNegative() ? uint64_t(1) << 63 : 0) | uint64_t(0x7FF) << 52 |
-                                 uint64_t(1) << 51 | payload);
+    return __builtin_bit_cast(double, (IsNegative() ? uint64_t(1) << 63 : 0) |
+                                          uint64_t(0x7FF) << 52 | uint64_t(1) << 51 | payload);
   }
   if (IsInfinite(*this)) {
     return IsNegative() ? -std::numeric_limits<double>::infinity()

@@ -146,7 +146,8 @@ constexpr Extended Extended::FromWhole(bool Negative, uint64_t Magnitude) {
 }
 
 constexpr Extended::Extended(double Value) {
-  const uint64_t bits = std::bit_cast<uint64_t>(Value);
+  // The builtin, not std::bit_cast, which older standard libraries lack.
+  const uint64_t bits = __builtin_bit_cast(uint64_t, Value);
   const uint16_t sign = (bits >> 63) != 0 ? 0x8000 : 0;
   const int32_t exponent = static_cast<int32_t>((bits >> 52) & 0x7FF);
   const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
