@@ -492,6 +492,7 @@ int main(int argc, char** argv) {
     std::printf("%-22s %12llu operations %6llu different  %.1f s\n", kind,
                 static_cast<unsigned long long>(tally.Operations),
                 static_cast<unsigned long long>(tally.Differences), seconds);
+    std::fflush(stdout); // a long run shows its progress
     total += tally.Operations;
     differences += tally.Differences;
   }
