@@ -21,10 +21,12 @@ rozez_ensure_packages() {
   fi
 }
 
-# The extra builds: Windows (MinGW-w64, run under Wine), clang with libc++,
-# and WebAssembly (emscripten, run under node); all build GoogleTest from
-# Debian's sources.
+# The extra builds: Windows (MinGW-w64, run under Wine), 64-bit ARM Linux
+# (run under qemu's user mode; the compiler brings the target's C and C++
+# libraries), clang with libc++, and WebAssembly (emscripten, run under
+# node); all build GoogleTest from Debian's sources.
 ROZEZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
+ROZEZ_AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user googletest)
 ROZEZ_LIBCXX_PACKAGES=(clang libc++-dev libc++abi-dev googletest)
 ROZEZ_WASM_PACKAGES=(emscripten googletest)
 

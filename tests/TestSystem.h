@@ -1,5 +1,6 @@
 #pragma once
 // The few system calls the tests make themselves, the same on every system.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -175,10 +176,41 @@ inline std::string ShellQuote(const std::string& Text) {
   return quoted + "'";
 }
 
+// The words that start one of this build's programs with its arguments. A
+// build for another processor puts its emulator first (its words hold no
+// spaces): a test runs under the emulator, but what it starts does not.
+inline std::vector<std::string> BuiltProgramWords(const std::string& Program,
+                                                  const std::vector<std::string>& Arguments) {
+  std::vector<std::string> words;
+#ifdef ROZEZ_TEST_EMULATOR
+  const std::string emulator = ROZEZ_TEST_EMULATOR;
+  for (size_t start = 0; start < emulator.size();) {
+    const size_t end = std::min(emulator.find(' ', start), emulator.size());
+    if (end > start) {
+      words.push_back(emulator.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+#endif
+  words.push_back(Program);
+  words.insert(words.end(), Arguments.begin(), Arguments.end());
+  return words;
+}
+
+// Words as one POSIX shell command.
+inline std::string ShellCommand(const std::vector<std::string>& Words) {
+  std::string command;
+  for (const std::string& word : Words) {
+    command += (command.empty() ? "" : " ") + ShellQuote(word);
+  }
+  return command;
+}
+
 // One start of a program and where its streams go.
 struct ProgramRun {
-  std::string Folder;  // its working directory
-  std::string Program; // without ".exe"
+  std::string Folder;       // its working directory
+  std::string Program;      // without ".exe"
+  bool HostProgram = false; // the build machine's own (e.g. "script"): never emulated
   std::vector<std::string> Arguments;
   std::string InputFile; // empty: nothing to read
   std::string OutputFile;
@@ -260,10 +292,11 @@ inline int Run(const ProgramRun& Start) {
   for (const auto& variable : Start.Environment) {
     command += " " + variable.first + "=" + ShellQuote(variable.second);
   }
-  command += " " + ShellQuote(Start.Program);
-  for (const std::string& argument : Start.Arguments) {
-    command += " " + ShellQuote(argument);
-  }
+  std::vector<std::string> words{Start.Program};
+  words.insert(words.end(), Start.Arguments.begin(), Start.Arguments.end());
+  command +=
+      " " +
+      ShellCommand(Start.HostProgram ? words : BuiltProgramWords(Start.Program, Start.Arguments));
   command +=
       " < " + (Start.InputFile.empty() ? std::string("/dev/null") : ShellQuote(Start.InputFile));
   command += " > " + ShellQuote(Start.OutputFile);

@@ -96,14 +96,15 @@ TEST(PlayCommand, BlueValuesAreColouredOnATerminal) {
   if (std::system("command -v script >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no \"script\" to give the command a terminal";
   }
-  std::string command = "'" ROZEZ_BIN_DIR "/rozez-quest' play";
-  for (const std::string& argument : Demo) {
-    command += " '" + argument + "'";
-  }
+  std::vector<std::string> arguments = {"play"};
+  arguments.insert(arguments.end(), Demo.begin(), Demo.end());
+  const std::string command = TestSystem::ShellCommand(
+      TestSystem::BuiltProgramWords(ROZEZ_BIN_DIR "/rozez-quest", arguments));
   const std::filesystem::path folder = TestSystem::MakeScratchFolder("rozez-terminal-");
   TestSystem::ProgramRun start;
   start.Folder = folder.string();
   start.Program = "script";
+  start.HostProgram = true;
   start.Arguments = {"-qec", command, "/dev/null"};
   start.OutputFile = (folder / "output.txt").string();
   start.Environment = {{"TERM", "xterm"},

@@ -23,8 +23,10 @@ TEST(CrashProofSave, NeedsPosix) {
 #include <filesystem>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "SaveDriver.h"
+#include "TestSystem.h"
 
 extern char** environ;
 
@@ -51,21 +53,30 @@ public:
 // Starts save_driver writing Count saves as Writer; in process group Group
 // (0: a group of its own).
 pid_t StartSaver(const std::string& File, int Writer, int Count, pid_t Group = 0) {
-  const std::string driver = std::string(ROZEZ_BIN_DIR) + "/save_driver";
-  const std::string writer = std::to_string(Writer);
-  const std::string count = std::to_string(Count);
-  char* const argv[] = {const_cast<char*>(driver.c_str()), const_cast<char*>(File.c_str()),
-                        const_cast<char*>(writer.c_str()), const_cast<char*>(count.c_str()),
-                        nullptr};
+  std::vector<std::string> words =
+      TestSystem::BuiltProgramWords(std::string(ROZEZ_BIN_DIR) + "/save_driver",
+                                    {File, std::to_string(Writer), std::to_string(Count)});
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, Group);
   pid_t child = -1;
-  if (posix_spawn(&child, driver.c_str(), nullptr, &attributes, argv, environ) != 0) {
+  if (posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ) != 0) {
     child = -1;
   }
   posix_spawnattr_destroy(&attributes);
+  // Under qemu's user mode the call returns before the child has taken its
+  // group (qemu forks where a vfork was asked for), and a kill of the group
+  // would miss it: wait for that, as the call itself does natively.
+  const pid_t group = Group == 0 ? child : Group;
+  for (int wait = 0; child > 0 && ::getpgid(child) != group && wait < 10000; ++wait) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
   return child;
 }
 
