@@ -366,7 +366,7 @@ std::vector<std::pair<const char*, Operation>> Operations() {
     }
   });
   all.emplace_back("from int64", [](Generator& random, Tally& tally) {
-    const int64_t value = static_cast<int64_t>(random.Next() >> random.Below(65));
+    const int64_t value = static_cast<int64_t>(random.Next() >> random.Below(64));
     if (!SameBits(Extended(value), Software(static_cast<long double>(value)))) {
       Report(tally, std::to_string(value));
     }
