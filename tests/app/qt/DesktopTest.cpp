@@ -58,8 +58,7 @@ TEST_F(Desktop, ControlOAndControlNLoadAndStartThroughTheirDialogs) {
   OnNextModal([file](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
-    dialog->selectFile(QString::fromStdString(file));
-    static_cast<QDialog*>(dialog)->accept();
+    ChooseFile(dialog, file);
   });
   SendKey(StoryBox(), Qt::Key_O, Qt::ControlModifier);
   ASSERT_EQ(Story(), "Квест загружен. Можно начинать играть.");

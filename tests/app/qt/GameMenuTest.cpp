@@ -66,14 +66,13 @@ protected:
     OnNextModal([file, answer, &question](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
-      dialog->selectFile(QString::fromStdString(file));
       OnNextModal([answer, &question](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         ASSERT_NE(message, nullptr);
         question = message->text();
         message->button(answer)->click();
       });
-      static_cast<QDialog*>(dialog)->accept();
+      ChooseFile(dialog, file);
     });
     ClickWidget(Widget<QPushButton>("LoadButton"));
     return question;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
@@ -86,12 +87,23 @@ protected:
   }
 
   // The next file dialog chooses file.
+  // Chooses File in an open file dialog and accepts it. The name is typed
+  // as well as selected: a selection waits for the dialog's own reading of
+  // the folder, which on a fast machine may not be done yet, and its accept
+  // would then refuse and leave the dialog open.
+  static void ChooseFile(QFileDialog* dialog, const std::string& file) {
+    dialog->selectFile(QString::fromStdString(file));
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      name->setText(QString::fromStdString(file));
+    }
+    static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the choice
+  }
+
   static void ChooseInNextFileDialog(const std::string& file) {
     OnNextModal([file](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
-      dialog->selectFile(QString::fromStdString(file));
-      static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the choice
+      ChooseFile(dialog, file);
     });
   }
 
