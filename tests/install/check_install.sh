@@ -44,7 +44,10 @@ for program in bin/rozez-adored bin/rozez-quest; do
 done
 for file in share/rozez-adored/messages_cfg.txt share/rozez-adored/demo.qm \
   share/applications/rozez-adored.desktop share/mime/packages/rozez-adored.xml \
-  share/icons/hicolor/scalable/apps/rozez-adored.svg; do
+  share/icons/hicolor/scalable/apps/rozez-adored.svg \
+  share/metainfo/org.rozez_adored.player.metainfo.xml \
+  share/man/man6/rozez-adored.6.gz share/man/man6/rozez-quest.6.gz \
+  share/doc/rozez-adored/copyright share/doc/rozez-adored/changelog.gz; do
   [ -s "$prefix/$file" ] || fail "$file is missing or empty"
 done
 for size in 16 22 24 32 48 64 128 256; do
