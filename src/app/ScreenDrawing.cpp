@@ -1,5 +1,5 @@
-// Drawing the game's screen: the story box, the panel, the answer labels
-// and the highlight, each only when it changed.
+// Drawing the game's screen on the controls: the story box, the panel,
+// the answer labels and the highlight, each only when it changed.
 #include <algorithm>
 
 #include "app/PlayerWindow.h"

@@ -1,3 +1,5 @@
+// The player window: its controls, and the commands of its buttons and
+// answers (load, start, answer, step back).
 #include <filesystem>
 #include <system_error>
 
