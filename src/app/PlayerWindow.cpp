@@ -225,6 +225,9 @@ void PlayerWindow::AnswerLabelMouseMove(int32_t K) {
 }
 
 void PlayerWindow::SelectAnswer(int32_t K) {
+  if (!CanTakeAnswer(K)) {
+    return;
+  }
   Rules->PointAtAnswer(State, K);
   Render();
 }

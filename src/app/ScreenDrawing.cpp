@@ -6,25 +6,55 @@
 #include "support/CodePage.h"
 
 void PlayerWindow::Render() {
-  if (State.StoryVersion != DrawnStoryVersion) {
+  const bool storyChanged = State.StoryVersion != DrawnStoryVersion || ViewSwitched;
+  if (Reading && (storyChanged || State.StoryLog.size() != ReadingLogSize)) {
+    DrawReadingStory(ViewSwitched);
+  } else if (!Reading && storyChanged) {
     DrawStory(State.ShownStory, State.StoryColoured);
-    DrawnStoryVersion = State.StoryVersion;
   }
+  DrawnStoryVersion = State.StoryVersion;
+  ViewSwitched = false;
   if (ParameterPanel->Caption() != State.Panel) {
     ParameterPanel->SetCaption(State.Panel);
   }
   DrawAnswers();
+  KeepHighlightTakeable();
   if (State.HighlightedAnswer != DrawnHighlight) {
     DrawHighlight(State.HighlightedAnswer);
     DrawnHighlight = State.HighlightedAnswer;
+    if (OnHighlightChanged) {
+      OnHighlightChanged();
+    }
   }
-  // Shown from the first step a game records on; never hidden again.
-  if (State.StepsRecorded != DrawnStepsRecorded) {
-    DrawnStepsRecorded = State.StepsRecorded;
+  // Shown once a game has taken a path (one restored from a file too), so
+  // that it stays where it is; never hidden again.
+  if (!BackButton->Visible() && State.Active && (State.TopHistoryRow >= 0 || State.CanStepBack())) {
     BackButton->SetVisible(true);
   }
   if (BackButton->Enabled() != State.CanStepBack()) {
     BackButton->SetEnabled(State.CanStepBack());
+  }
+}
+
+bool PlayerWindow::CanTakeAnswer(int32_t K) const {
+  return K >= 1 && K <= std::min(State.AnswerCount, MaxAnswers) && State.Answers[K].Enabled;
+}
+
+// The highlight is what Enter takes, so it never rests on an answer that
+// cannot be taken: it moves to the first one that can, or goes when none can.
+void PlayerWindow::KeepHighlightTakeable() {
+  if (CanTakeAnswer(State.HighlightedAnswer)) {
+    return;
+  }
+  int32_t first = -1;
+  for (int32_t k = 1; k <= std::min(State.AnswerCount, MaxAnswers); ++k) {
+    if (CanTakeAnswer(k)) {
+      first = k;
+      break;
+    }
+  }
+  if (first > 0 || State.HighlightedAnswer > 0) {
+    Rules->PointAtAnswer(State, first);
   }
 }
 
@@ -49,6 +79,70 @@ void PlayerWindow::DrawStory(const StoryText& Story, bool Coloured) {
   }
   StoryBox->ClearSelection();
   StoryBox->SetTypingColor(BlackColor);
+}
+
+void PlayerWindow::SetReadingView(bool On) {
+  if (On == Reading) {
+    return;
+  }
+  Reading = On;
+  ViewSwitched = true;
+  Render();
+}
+
+namespace {
+
+// Text appended to the reading text, its blue spans moved with it.
+void AppendStory(StoryText& Reading, const StoryText& Entry) {
+  if (!Reading.Text.empty()) {
+    Reading.Text += u"\r\n\r\n";
+  }
+  const auto offset = static_cast<int32_t>(Reading.Text.size());
+  Reading.Text += Entry.Text;
+  for (const auto& [start, length] : Entry.Blue) {
+    Reading.Blue.emplace_back(start + offset, length);
+  }
+}
+
+} // namespace
+
+// The log's texts and answers in order, a blank line between them, then the
+// box's own text when the log does not end with it (the messages of the
+// window, "Квест загружен…"). The box scrolls to the first text added since
+// it was drawn last; drawn afresh (the view just chosen, a step back, a new
+// game), it shows its last text.
+void PlayerWindow::DrawReadingStory(bool Afresh) {
+  const std::vector<StoryText>& log = State.StoryLog;
+  std::vector<const StoryText*> items;
+  items.reserve(log.size() + 1);
+  const StoryText* lastText = nullptr;
+  for (const StoryText& entry : log) {
+    items.push_back(&entry);
+    if (!entry.Answer) {
+      lastText = &entry;
+    }
+  }
+  StoryText shown;
+  if (lastText == nullptr || lastText->Text != State.ShownStory.Text) {
+    shown.Text = State.ShownStory.Text;
+    if (State.StoryColoured) {
+      shown.Blue = State.ShownStory.Blue;
+    }
+    items.push_back(&shown);
+  }
+  const size_t scrollTo =
+      !Afresh && log.size() > ReadingLogSize ? ReadingLogSize : items.size() - 1;
+  StoryText reading;
+  int32_t scrollStart = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    AppendStory(reading, *items[i]);
+    if (i == scrollTo) {
+      scrollStart = static_cast<int32_t>(reading.Text.size() - items[i]->Text.size());
+    }
+  }
+  DrawStory(reading, true);
+  StoryBox->ScrollToShow(scrollStart);
+  ReadingLogSize = log.size();
 }
 
 void PlayerWindow::DrawAnswers() {

@@ -87,14 +87,17 @@ TEST_F(ScreenDrawing, DisabledAnswerIgnoresTheMouse) {
   EXPECT_EQ(h.Form->State.HighlightedAnswer, 1);
 }
 
-TEST_F(ScreenDrawing, ClearingHidesAndEnablesEveryLabelButKeepsTheHighlight) {
+TEST_F(ScreenDrawing, ClearingHidesAndEnablesEveryLabelAndTheHighlightGoesWithTheAnswers) {
   h.Rules().ClearAnswers();
   h.Rules().AddAnswer(0, u"a", false);
+  h.Rules().AddAnswer(0, u"b", true);
   h.Form->State.SelectedAnswer = 1;
   h.Rules().UpdateHighlight();
+  EXPECT_FALSE(AnswerLabel(1)->Enabled());
+  EXPECT_EQ(h.Form->State.HighlightedAnswer, 2) << "never on an answer that cannot be taken";
   h.Rules().ClearAnswers();
   EXPECT_FALSE(AnswerLabel(1)->Visible());
   EXPECT_TRUE(AnswerLabel(1)->Enabled());
   EXPECT_EQ(h.Form->State.SelectedAnswer, -1);
-  EXPECT_EQ(AnswerLabel(1)->Font().Color, NavyColor);
+  EXPECT_EQ(AnswerLabel(2)->Font().Color, BlackColor);
 }

@@ -445,6 +445,16 @@ public:
     TypingColor = color;
     W->setTextColor(Platform.TextColour(color));
   }
+  // From the end back to the position: the box scrolls only as far as it
+  // must, which puts the position at the top unless the text below is short.
+  void ScrollToShow(int start) override {
+    const int size = static_cast<int>(BoxText.size());
+    QTextCursor cursor(W->document());
+    cursor.setPosition(DocumentPosition[std::clamp(start, 0, size)]);
+    W->moveCursor(QTextCursor::End);
+    W->setTextCursor(cursor);
+    W->ensureCursorVisible();
+  }
   void Restyle() override {
     ApplyFont(W, TextFont{}, Platform.Zoom(), true);
     W->setTextColor(Platform.TextColour(TypingColor));
@@ -814,11 +824,12 @@ Label* QtPlatform::CreateLabel(Control* parent, const std::string& name) {
 
 namespace {
 
-// A flat button's disabled text in a grey that still reads on the silver
-// band, so a disabled button shows, plainly inert.
-void KeepDisabledTextVisible(QPushButton* button) {
-  QPalette palette;
-  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x60, 0x60, 0x60));
+// A flat button's disabled text in a grey that still reads on the band
+// (3:1 at least, in either scheme), so a disabled button shows, plainly inert.
+void KeepDisabledTextVisible(QPushButton* button, bool dark) {
+  QPalette palette; // only this role is its own: the others follow the window
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                   dark ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x60, 0x60, 0x60));
   button->setPalette(palette);
 }
 
@@ -826,7 +837,7 @@ void KeepDisabledTextVisible(QPushButton* button) {
 
 Button* QtPlatform::CreateButton(Control* parent, const std::string& name) {
   auto* widget = new QPushButton(ParentWidget(parent));
-  KeepDisabledTextVisible(widget);
+  KeepDisabledTextVisible(widget, Dark);
   Button* button = Keep(std::make_unique<QtButton>(*this, widget, name), widget);
   Places[button].Parent = parent == MainWindow.get() ? nullptr : parent;
   return button;
@@ -1106,6 +1117,11 @@ void QtPlatform::SetZoom(double zoom) {
 void QtPlatform::SetDarkColours(bool dark) {
   Dark = dark;
   RestyleAll();
+  for (const auto& [control, widget] : Widgets) {
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      KeepDisabledTextVisible(button, dark);
+    }
+  }
   MainWindow->W->update();
 }
 
