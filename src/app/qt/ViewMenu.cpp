@@ -26,6 +26,7 @@ constexpr int DesignStep = 4;
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString ZoomKey = QStringLiteral("view/zoom");
 const QString ColoursKey = QStringLiteral("view/colours");
+const QString ReadingKey = QStringLiteral("view/reading");
 
 // The licence has not been chosen for the project yet; the box says so
 // rather than naming one.
@@ -38,7 +39,8 @@ const QString HelpText = QStringLiteral(
     "Внизу — ответы; недоступный ответ показан серым. Ответ под указателем или выбранный "
     "стрелками подчёркнут. «Далее» продолжает, когда за текстом следует другой.\n"
     "Кнопки: загрузить квест (папка), недавние квесты (стрелка), начать игру (треугольник), "
-    "«Игра» (сохранить, восстановить, журнал), «Вид» (размер текста, экран, цвета), "
+    "«Игра» (сохранить, восстановить, журнал, выход), «Вид» (чтение подряд, размер текста, "
+    "экран, цвета), "
     "«<» — шаг назад.\n"
     "\n"
     "Клавиши\n"
@@ -49,7 +51,10 @@ const QString HelpText = QStringLiteral(
     "Ctrl+O — загрузить квест; Ctrl+N — начать заново\n"
     "Ctrl+S, Ctrl+R — сохранить, восстановить игру; Ctrl+L — журнал\n"
     "Ctrl+=, Ctrl+-, Ctrl+0, Ctrl+колесо — крупнее, мельче, обычный размер текста\n"
-    "F11 — во весь экран; F1 — эта справка; Ctrl+Q — выход");
+    "F11 — во весь экран; F1 — эта справка; Ctrl+Q — выход\n"
+    "\n"
+    "«Читать подряд» в меню «Вид»: история сохраняет прежние тексты и выбранные ответы "
+    "между ними и прокручивается к новому тексту.");
 
 QString Version() {
   const QString version = QCoreApplication::applicationVersion();
@@ -124,6 +129,9 @@ ViewMenu::ViewMenu(QtPlatform& Platform, PlayerWindow& Form)
   if (ZoomStep != 0) {
     Platform.SetZoom(ZoomFactors[DesignStep + ZoomStep]);
   }
+  const bool reading = settings.value(ReadingKey, false).toBool();
+  ReadingAction->setChecked(reading);
+  Form.SetReadingView(reading);
   const QString colours = settings.value(ColoursKey, QStringLiteral("system")).toString();
   SetColours(colours == QStringLiteral("dark")    ? Colours::Dark
              : colours == QStringLiteral("light") ? Colours::Light
@@ -141,6 +149,7 @@ void ViewMenu::SaveSettings() {
   QSettings settings = PlayerSettings();
   settings.setValue(GeometryKey, Platform.MainWidget()->saveGeometry());
   settings.setValue(ZoomKey, ZoomFactors[DesignStep + ZoomStep]);
+  settings.setValue(ReadingKey, Form.ReadingView());
   settings.setValue(ColoursKey, Choice == Colours::Dark    ? QStringLiteral("dark")
                                 : Choice == Colours::Light ? QStringLiteral("light")
                                                            : QStringLiteral("system"));
@@ -169,6 +178,11 @@ void ViewMenu::CreateActions() {
       add(QStringLiteral("Во весь экран"), "FullScreenAction", {QKeySequence(Qt::Key_F11)});
   FullScreenAction->setCheckable(true);
   connect(FullScreenAction, &QAction::triggered, this, &ViewMenu::ToggleFullScreen);
+  ReadingAction = add(QStringLiteral("Читать подряд"), "ReadingAction", {});
+  ReadingAction->setCheckable(true);
+  ReadingAction->setToolTip(
+      QStringLiteral("История сохраняет прежние тексты и выбранные ответы между ними"));
+  connect(ReadingAction, &QAction::triggered, this, [this](bool on) { Form.SetReadingView(on); });
   Menu->addSeparator();
   auto* schemes = new QActionGroup(this);
   SystemColoursAction = add(QStringLiteral("Цвета как в системе"), "SystemColoursAction", {});
@@ -186,10 +200,6 @@ void ViewMenu::CreateActions() {
   connect(HelpAction, &QAction::triggered, this, &ViewMenu::ShowHelp);
   AboutAction = add(QStringLiteral("О программе"), "AboutAction", {});
   connect(AboutAction, &QAction::triggered, this, &ViewMenu::ShowAbout);
-  Menu->addSeparator();
-  QuitAction = add(QStringLiteral("Выход"), "QuitAction", {QKeySequence(Qt::CTRL | Qt::Key_Q)});
-  // Closing the window ends the program as the close box does, autosave included.
-  connect(QuitAction, &QAction::triggered, window, &QWidget::close);
   // The shortcuts work with the menu closed too.
   window->addActions(Menu->actions());
 }

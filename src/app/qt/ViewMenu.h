@@ -1,8 +1,8 @@
 #pragma once
 // How the window is shown, in a "Вид" menu in the button band: text zoom,
-// full screen, the colour scheme, help and the about box; also the keys
-// that scroll the story and quit. Size, place, zoom and colours are kept in
-// the user's settings between runs. None of it changes what a game does.
+// full screen, the reading view, the colour scheme, help and the about box;
+// also the keys that scroll the story. Size, place, zoom, the reading view
+// and colours are kept in the user's settings between runs. None of it changes what a game does.
 #include <QObject>
 #include <QPalette>
 #include <QString>
@@ -41,12 +41,13 @@ public:
   QAction* ZoomOutAction = nullptr;
   QAction* ZoomResetAction = nullptr;
   QAction* FullScreenAction = nullptr;
+  // The reading view (PlayerWindow::SetReadingView), kept with the settings.
+  QAction* ReadingAction = nullptr;
   QAction* SystemColoursAction = nullptr;
   QAction* LightColoursAction = nullptr;
   QAction* DarkColoursAction = nullptr;
   QAction* HelpAction = nullptr;
   QAction* AboutAction = nullptr;
-  QAction* QuitAction = nullptr;
   // After the colour scheme changed.
   std::function<void()> OnColoursChanged;
 
