@@ -445,15 +445,17 @@ public:
     TypingColor = color;
     W->setTextColor(Platform.TextColour(color));
   }
-  // From the end back to the position: the box scrolls only as far as it
-  // must, which puts the position at the top unless the text below is short.
+  // The line of the position at the top, unless the text below it is short:
+  // then the end of the text at the bottom.
   void ScrollToShow(int start) override {
     const int size = static_cast<int>(BoxText.size());
     QTextCursor cursor(W->document());
     cursor.setPosition(DocumentPosition[std::clamp(start, 0, size)]);
-    W->moveCursor(QTextCursor::End);
     W->setTextCursor(cursor);
-    W->ensureCursorVisible();
+    QScrollBar* bar = W->verticalScrollBar();
+    const int top = bar->value() + W->cursorRect(cursor).top() -
+                    static_cast<int>(W->document()->documentMargin());
+    bar->setValue(std::clamp(top, 0, bar->maximum()));
   }
   void Restyle() override {
     ApplyFont(W, TextFont{}, Platform.Zoom(), true);
@@ -1021,8 +1023,9 @@ void QtPlatform::ArrangeScrolledLabel(const Control* label, const QRect& rect) {
 }
 
 // The labels of a group keep their places while those fit the box without
-// overlapping; at another size or zoom they share the box evenly, each
-// centred in its slot, as the window shares it at its design size; when
+// overlapping; at another size or zoom they take the slots the window gives
+// them at its design size, from the top of the box, each centred in its
+// slot (a grown box leaves its new room below them); when
 // they do not fit so, they stand one under the other and the box scrolls.
 void QtPlatform::ArrangeGroup(const Control* group) {
   const Placement& box = Places.at(group);
@@ -1055,7 +1058,9 @@ void QtPlatform::ArrangeGroup(const Control* group) {
     }
     const int width = std::clamp(d.Width + extraWidth, 1, std::max(1, outer.width() - d.Left));
     const int height = MeasuredHeight(labels[i], width);
-    const int slot = (outer.height() - 10) / static_cast<int>(labels.size());
+    // Slots as at the design size: a taller box leaves the room below.
+    const int slot =
+        (std::min(outer.height(), box.Design.Height) - 10) / static_cast<int>(labels.size());
     rects.emplace_back(d.Left, slot * static_cast<int>(i) + 9 + (slot - height) / 2, width, height);
   }
   bool fits = true;

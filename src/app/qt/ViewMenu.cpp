@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextEdit>
@@ -24,6 +26,10 @@ constexpr std::array<double, 12> ZoomFactors = {0.5,  0.67, 0.8,  0.9, 1.0, 1.1,
 constexpr int DesignStep = 4;
 
 const QString GeometryKey = QStringLiteral("window/geometry");
+// The window's place and size when neither maximised nor full screen.
+const QString PlaceKey = QStringLiteral("window/place");
+// The height of a title bar, which the window manager adds above the window.
+constexpr int TitleBarHeight = 32;
 const QString ZoomKey = QStringLiteral("view/zoom");
 const QString ColoursKey = QStringLiteral("view/colours");
 const QString ReadingKey = QStringLiteral("view/reading");
@@ -67,6 +73,35 @@ bool IsDark(const QPalette& Palette) {
 }
 
 } // namespace
+
+QRect PlaceOnScreens(const QRect& Frame, const QList<QRect>& Screens) {
+  if (Screens.isEmpty() || Frame.isEmpty()) {
+    return Frame;
+  }
+  const auto area = [](const QRect& r) { return static_cast<qint64>(r.width()) * r.height(); };
+  const QRect* best = nullptr;
+  for (const QRect& screen : Screens) {
+    const QRect shown = screen.intersected(Frame);
+    const bool titleShown = Frame.top() >= screen.top() &&
+                            Frame.top() + TitleBarHeight - 1 <= screen.bottom() &&
+                            shown.width() >= Frame.width() / 2;
+    if (titleShown && 2 * area(shown) >= area(Frame)) {
+      return Frame;
+    }
+    if (!shown.isEmpty() && (best == nullptr || area(shown) > area(best->intersected(Frame)))) {
+      best = &screen;
+    }
+  }
+  const QRect screen = best != nullptr ? *best : Screens.front();
+  QRect placed(Frame.topLeft(), Frame.size().boundedTo(screen.size()));
+  if (best == nullptr) {
+    placed.moveCenter(screen.center());
+    return placed;
+  }
+  placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() - placed.width() + 1));
+  placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() - placed.height() + 1));
+  return placed;
+}
 
 QPalette DarkPalette() {
   QPalette palette;
@@ -115,10 +150,22 @@ ViewMenu::ViewMenu(QtPlatform& Platform, PlayerWindow& Form)
   Platform.OnZoomWheel = [this](int steps) { ZoomBy(steps); };
 
   QSettings settings = PlayerSettings();
-  // A saved place on a screen that is gone is moved back onto one by Qt.
+  // Maximised or not as it was; where it was, as far as the screens there
+  // are now allow.
   if (settings.contains(GeometryKey) &&
       window->restoreGeometry(settings.value(GeometryKey).toByteArray())) {
     Platform.KeepWindowPlace();
+    QRect place = settings.value(PlaceKey, window->normalGeometry()).toRect();
+    // A maximised window is placed by the window manager.
+    if (place.isValid() && !window->isMaximized() && !window->isFullScreen()) {
+      QList<QRect> screens;
+      for (const QScreen* screen : QGuiApplication::screens()) {
+        (screen == QGuiApplication::primaryScreen() ? screens.prepend(screen->availableGeometry())
+                                                    : screens.append(screen->availableGeometry()));
+      }
+      const QRect frame = PlaceOnScreens(place.adjusted(0, -TitleBarHeight, 0, 0), screens);
+      window->setGeometry(frame.adjusted(0, TitleBarHeight, 0, 0));
+    }
   }
   const double zoom = settings.value(ZoomKey, 1.0).toDouble();
   const auto nearest =
@@ -148,6 +195,7 @@ ViewMenu::~ViewMenu() {
 void ViewMenu::SaveSettings() {
   QSettings settings = PlayerSettings();
   settings.setValue(GeometryKey, Platform.MainWidget()->saveGeometry());
+  settings.setValue(PlaceKey, Platform.MainWidget()->normalGeometry());
   settings.setValue(ZoomKey, ZoomFactors[DesignStep + ZoomStep]);
   settings.setValue(ReadingKey, Form.ReadingView());
   settings.setValue(ColoursKey, Choice == Colours::Dark    ? QStringLiteral("dark")
