@@ -112,6 +112,7 @@ void HeadlessRichTextBox::SetText(const std::u16string& text) {
   ColouringLog.clear();
   SelectionStart = 0;
   SelectionLength = 0;
+  ShownFrom = 0;
 }
 
 void HeadlessRichTextBox::SelectAll() {
@@ -251,10 +252,12 @@ void HeadlessPlatform::ShowError(const std::string& title, const std::string& te
 bool HeadlessPlatform::AskForText(const std::string& caption, const std::string& prompt,
                                   std::string& value) {
   InputQueries.push_back({caption, prompt, value});
-  if (!InputAnswer) {
+  const std::optional<std::string> answer =
+      OnAskForText ? OnAskForText(InputQueries.back()) : InputAnswer;
+  if (!answer) {
     return false;
   }
-  value = *InputAnswer;
+  value = *answer;
   return true;
 }
 

@@ -146,7 +146,10 @@ public:
   int SelLength() const override { return SelectionLength; }
   void SetSelectionColor(RgbColor color) override;
   void SetTypingColor(RgbColor color) override { TypingColor = color; }
+  void ScrollToShow(int start) override { ShownFrom = start; }
 
+  // Where the box was scrolled to last: 0 after a new text.
+  int ScrolledTo() const { return ShownFrom; }
   // Every colouring since the text was last set, in order, empty ones too.
   const std::vector<ColouredRange>& Colourings() const { return ColouringLog; }
   // The blue colourings as 1-based [start, length] pairs, in order.
@@ -163,6 +166,7 @@ private:
   std::vector<ColouredRange> ColouringLog;
   int SelectionStart = 0;
   int SelectionLength = 0;
+  int ShownFrom = 0;
   RgbColor TypingColor = BlackColor;
 };
 
@@ -247,8 +251,10 @@ public:
   // The script.
   // The file the open dialog chooses; nullopt cancels it.
   std::optional<std::string> OpenDialogAnswer;
-  // What every name box answers; nullopt cancels it.
+  // What every name box answers; nullopt cancels it. OnAskForText, when
+  // set, answers instead.
   std::optional<std::string> InputAnswer;
+  std::function<std::optional<std::string>(const HeadlessTextRequest&)> OnAskForText;
   // What every yes/no question answers (no, unless a script says yes).
   bool YesNoAnswer = false;
   std::function<bool(const HeadlessMessage&)> OnAskYesNo;

@@ -68,8 +68,8 @@ void Keyboard::MoveHighlight(int32_t Step) {
   if (count <= 0) {
     return;
   }
-  int32_t k =
-      CanTake(Form.State.SelectedAnswer) ? Form.State.SelectedAnswer : (Step > 0 ? 0 : count + 1);
+  const int32_t highlighted = Form.State.HighlightedAnswer;
+  int32_t k = CanTake(highlighted) ? highlighted : (Step > 0 ? 0 : count + 1);
   for (int32_t tried = 0; tried < count; ++tried) {
     k += Step;
     if (k > count) {
@@ -84,25 +84,10 @@ void Keyboard::MoveHighlight(int32_t Step) {
   }
 }
 
-// A continue or closing answer arrives with nothing selected (the list was
-// cleared for it); being the only answer, it is what Enter means.
+// The window keeps the highlight on an answer that can be taken ("Далее" and
+// a closing answer arrive highlighted); without one Enter does nothing.
 void Keyboard::TakeHighlighted() {
-  if (CanTake(Form.State.SelectedAnswer)) {
-    Take(Form.State.SelectedAnswer);
-    return;
-  }
-  int32_t only = 0;
-  for (int32_t k = 1; k <= Form.State.AnswerCount; ++k) {
-    if (CanTake(k)) {
-      if (only != 0) {
-        return;
-      }
-      only = k;
-    }
-  }
-  if (only != 0) {
-    Take(only);
-  }
+  Take(Form.State.HighlightedAnswer);
 }
 
 void Keyboard::PressButton(Button* Target) {

@@ -158,6 +158,9 @@ public:
   virtual void SetSelectionColor(RgbColor color) = 0;
   // The colour of text typed or set next.
   virtual void SetTypingColor(RgbColor color) = 0;
+  // Scrolls so that the text from position start (0-based) is in view, as
+  // far up the box as the text below it allows. A new text starts at the top.
+  virtual void ScrollToShow(int start) = 0;
 };
 
 // The open-file dialog. Filter in the form "Quest Map|*.qm" (description,

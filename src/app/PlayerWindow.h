@@ -59,8 +59,13 @@ public:
   void StartButtonClick();
   void AnswerLabelClick(int32_t K);
   void AnswerLabelMouseMove(int32_t K);
-  // Moves the highlight to answer K, as the keyboard does.
+  // Moves the highlight to answer K, as the keyboard does; an answer that
+  // cannot be taken keeps the highlight where it is.
   void SelectAnswer(int32_t K);
+  // Answer K is on the screen and enabled.
+  bool CanTakeAnswer(int32_t K) const;
+  // Called when the highlight has moved (the window keeps it in view).
+  std::function<void()> OnHighlightChanged;
   // BackButton's click; enabled exactly when CanStepBack. During a continue
   // wait the waiting turn is dropped first, then the step back runs.
   void StepBack();
@@ -79,6 +84,13 @@ public:
 
   // Draws the game's screen on the controls.
   void Render();
+
+  // The reading view: the story box keeps the earlier texts of the game,
+  // with the answers chosen between them as the story log has them
+  // ("> Заглянуть в лавку"), and scrolls to the new text. Off by default:
+  // the box shows the current text only, as designed.
+  void SetReadingView(bool On);
+  bool ReadingView() const { return Reading; }
 
   // --- Window, controls
   std::string CfgFileName;
@@ -192,11 +204,15 @@ private:
   bool AnswersDrawn = false;
   int32_t DrawnHighlight = 0;
   size_t DrawnStoryLogSize = 0;
-  uint64_t DrawnStepsRecorded = 0;
   void DrawStory(const StoryText& Story, bool Coloured);
+  void DrawReadingStory(bool Afresh);
+  bool Reading = false;
+  bool ViewSwitched = false;
+  size_t ReadingLogSize = 0; // the log as the reading view drew it last
   void DrawAnswers();
   void AddAnswerLabel(int32_t Count, const ShownAnswer& Answer);
   void DrawHighlight(int32_t Answer);
+  void KeepHighlightTakeable();
   void StoryLogChanged();
 
   // Autosave (SaveGame.cpp).

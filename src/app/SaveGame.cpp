@@ -53,9 +53,6 @@ void PlayerWindow::RestoreGame(const std::string& FileName) {
   AwaitingFirstAnswer = false;
   StartWaiting = false;
   Rules->RestoreGame(State, saved);
-  if (saved.Screen.HistoryRowsUsed >= 1) {
-    BackButton->SetVisible(true);
-  }
   StatusPanel->SetVisible(false);
   Render();
   StoryLogChanged();
@@ -172,5 +169,9 @@ void PlayerWindow::OfferAutosave() {
   }
   if (Platform.AskYesNo(WindowTitle, ContinueQuestion)) {
     RestoreGameCommand(AutosavePath(QuestFingerprint));
+    return;
   }
+  // "Нет" starts afresh, as the start button does; the autosave keeps the
+  // game given up until the new game's first answer.
+  StartNewGame();
 }

@@ -1,8 +1,12 @@
-// rozez-quest play QUEST.qm [--seed N] [--name NAME]: plays a quest in the
-// terminal. The same window logic runs on the headless controls; after each
-// move the story text, the parameter panel and the numbered answers are
-// printed, and the player types the number of an answer. While a text waits
-// for "Далее", Enter goes on. End of input ends the program cleanly.
+// rozez-quest play QUEST.qm [--seed N] [--name NAME] [--reading]: plays a
+// quest in the terminal. The same window logic runs on the headless
+// controls; after each move the story text, the parameter panel and the
+// numbered answers are printed, and the player types the number of an
+// answer. While a text waits for "Далее", Enter goes on. End of input ends
+// the program cleanly. In the reading view each move prints only what is
+// new, the chosen answer first ("> Налево"), as the window's reading view
+// keeps it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -48,6 +52,27 @@ std::string TerminalText(const std::string& text) {
   return result;
 }
 
+// Yes or no, in either alphabet and any case; nullopt for anything else.
+std::optional<bool> YesOrNo(const std::string& line) {
+  std::u16string folded = AnsiToWide(line);
+  for (char16_t& unit : folded) {
+    if ((unit >= u'A' && unit <= u'Z') || (unit >= u'А' && unit <= u'Я')) {
+      unit = static_cast<char16_t>(unit + 0x20);
+    }
+  }
+  for (const char16_t* yes : {u"д", u"да", u"y"}) {
+    if (folded == yes) {
+      return true;
+    }
+  }
+  for (const char16_t* no : {u"н", u"нет", u"n"}) {
+    if (folded == no) {
+      return false;
+    }
+  }
+  return std::nullopt;
+}
+
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) {
@@ -57,20 +82,28 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// What a move at the prompt did.
+enum class Move { Done, Refused, Left };
+
 class TerminalPlay {
 public:
   TerminalPlay(HeadlessPlatform& platform, PlayerWindow& form, bool colour)
       : Platform(platform), Form(form), Colour(colour) {}
 
-  // The story box, with its blue characters coloured.
+  // The story box, with its blue characters coloured; in the reading view
+  // only from where the box was scrolled to, the text that is new.
   std::string StoryBoxText() const {
-    const std::u16string text = Form.StoryBox->Text();
     const auto* box = dynamic_cast<const HeadlessRichTextBox*>(Form.StoryBox);
+    std::u16string text = Form.StoryBox->Text();
+    size_t from = 0;
+    if (Form.ReadingView() && box != nullptr) {
+      from = std::min(static_cast<size_t>(std::max(box->ScrolledTo(), 0)), text.size());
+    }
     if (!Colour || box == nullptr) {
-      return TerminalText(WideToAnsi(text));
+      return TerminalText(WideToAnsi(text.substr(from)));
     }
     std::string result;
-    size_t run = 0;
+    size_t run = from;
     while (run < text.size()) {
       const bool blue = box->ColorAt(static_cast<int>(run)) == BlueColor;
       size_t end = run;
@@ -134,29 +167,56 @@ public:
     return true;
   }
 
-  // One command typed at the prompt; false when the player leaves.
-  bool Perform(const std::string& line) {
+  // A yes/no question takes only its answers; anything else asks again.
+  // End of input gives the question's default.
+  bool AskYesNo(const HeadlessMessage& question) {
+    PrintMessage(question.Text);
+    std::string line;
+    while (ReadLine("[д/н] ", line)) {
+      if (const std::optional<bool> answer = YesOrNo(line)) {
+        return *answer;
+      }
+      std::cout << "Ответьте «д» (да) или «н» (нет).\n";
+    }
+    return question.Default == DefaultAnswer::Yes;
+  }
+
+  // One command typed at the prompt. An answer that cannot be taken is
+  // refused in one line, and the screen stays as it is.
+  Move Perform(const std::string& line) {
     if (line == "в" || line == "q") {
       Platform.CloseByUser();
-      return false;
+      return Move::Left;
     }
     if (line == "н" || line == "n") {
       if (!Platform.Click(Form.StartButton)) {
         std::cout << "Сначала загрузите квест.\n";
+        return Move::Refused;
       }
-      return true;
+      return Move::Done;
     }
     if (line.empty()) {
-      return true;
+      return Move::Refused;
     }
     const std::vector<const Label*> answers = VisibleAnswers();
     char* end = nullptr;
     const long number = std::strtol(line.c_str(), &end, 10);
-    if (*end != '\0' || number < 1 || number > static_cast<long>(answers.size()) ||
-        !Platform.Click(const_cast<Label*>(answers[number - 1]))) {
-      std::cout << "Такого ответа нет. " << Help << "\n";
+    if (*end != '\0' || end == line.c_str()) {
+      std::cout << "Не понятно: «" << line << "». " << Help << "\n";
+      return Move::Refused;
     }
-    return true;
+    if (number < 1 || number > static_cast<long>(answers.size())) {
+      std::cout << "Ответа " << line << " на экране нет"
+                << (answers.empty() ? std::string(".")
+                                    : ": выберите от 1 до " + std::to_string(answers.size()) + ".")
+                << "\n";
+      return Move::Refused;
+    }
+    if (!Platform.Click(const_cast<Label*>(answers[number - 1]))) {
+      std::cout << "Ответ " << line << " сейчас недоступен.\n";
+      return Move::Refused;
+    }
+    return Move::Done;
   }
 
   // Moves until the player leaves or input ends. A game without answers
@@ -177,23 +237,31 @@ public:
         }
         if (line.empty()) {
           Platform.Click(Form.AnswerLabels[1]);
-        } else if (!Perform(line)) {
+        } else if (Perform(line) == Move::Left) {
           return;
         }
         continue;
       }
       if (VisibleAnswers().empty()) {
         if (!ReadLine("Игра окончена. н — сыграть снова, Enter — выйти. ", line) ||
-            (line != "н" && line != "n") || !Perform(line)) {
+            (line != "н" && line != "n") || Perform(line) == Move::Left) {
           return;
         }
         continue;
       }
-      do {
-        if (!ReadLine("> ", line) || !Perform(line)) {
+      // Blank lines are passed over; a refused answer asks again.
+      for (;;) {
+        if (!ReadLine("> ", line)) {
           return;
         }
-      } while (line.empty());
+        const Move move = Perform(line);
+        if (move == Move::Left) {
+          return;
+        }
+        if (move == Move::Done) {
+          break;
+        }
+      }
     }
   }
 
@@ -218,6 +286,7 @@ struct PlayOptions {
   std::string QuestPath;
   std::optional<uint64_t> Seed;
   std::optional<std::string> Name;
+  bool Reading = false;
 };
 
 int RunPlay(const PlayOptions& Options) {
@@ -238,31 +307,32 @@ int RunPlay(const PlayOptions& Options) {
   // A person at the keys is asked before a restart throws a game away.
   form->ConfirmRestart = true;
   platform.OnAskYesNo = [&play](const HeadlessMessage& question) {
-    play.PrintMessage(question.Text);
-    std::string line;
-    return play.ReadLine("[д/н] ", line) && (line == "д" || line == "да" || line == "y");
+    return play.AskYesNo(question);
   };
+  // The name is asked once; later games keep it.
+  platform.OnAskForText = [&play, &name](const HeadlessTextRequest&) {
+    if (!name) {
+      std::string typed;
+      if (!play.ReadLine("Введите ваше имя: ", typed)) {
+        return std::optional<std::string>();
+      }
+      name = typed;
+    }
+    return name;
+  };
+  form->SetReadingView(Options.Reading);
   platform.Window().Show();
 
+  // A game left unfinished is continued, or ("Нет") a new one starts here.
   platform.OpenDialogAnswer = Options.QuestPath;
   platform.Click(form->LoadButton);
   if (!platform.CanReceiveInput(form->StartButton)) {
     return 1; // the quest did not load; its error was printed
   }
-  if (form->GameActive()) {
-    std::cout << "\n" << Help << "\n";
-    play.Run(); // the autosaved game goes on
-    return 0;
-  }
-  if (!name) {
-    std::string typed;
-    if (play.ReadLine("Введите ваше имя: ", typed)) {
-      name = typed;
-    }
-  }
-  platform.InputAnswer = name;
   std::cout << "\n" << Help << "\n";
-  platform.Click(form->StartButton);
+  if (!form->GameActive()) {
+    platform.Click(form->StartButton);
+  }
   play.Run();
   return 0;
 }
@@ -273,6 +343,9 @@ std::function<int()> DefinePlay(CLI::App& Command) {
   AddSeedOption(
       Command, [options](uint64_t seed) { options->Seed = seed; }, "Seed of the generator");
   Command.add_option("--name", options->Name, "Your name (asked for without it)");
+  Command.add_flag("--reading", options->Reading,
+                   "The reading view: each move prints only what is new, the chosen answer "
+                   "first, so the terminal reads as one story");
   return [options] { return RunPlay(*options); };
 }
 

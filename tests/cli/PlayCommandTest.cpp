@@ -148,10 +148,22 @@ TEST(PlayCommand, EndOfInputDuringAWaitEndsCleanly) {
   EXPECT_EQ(run.Output.find("Вы успешно прошли квест."), std::string::npos);
 }
 
-TEST(PlayCommand, AnswersThatAreNotOfferedAreRefused) {
-  const RunResult run = Play(Demo, "9\nабв\n");
+size_t Count(const std::string& Text, const std::string& Part) {
+  size_t count = 0;
+  for (size_t at = Text.find(Part); at != std::string::npos; at = Text.find(Part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Each is refused in one line, and the screen is not printed again.
+TEST(PlayCommand, AnswersThatAreNotOfferedAreRefusedInOneLine) {
+  const RunResult run = Play(Demo, "9\nабв\n0\n");
   EXPECT_EQ(run.Status, 0);
-  EXPECT_NE(run.Output.find("Такого ответа нет."), std::string::npos);
+  EXPECT_EQ(Count(run.Output, "Ответа 9 на экране нет: выберите от 1 до 3.\n"), 1u) << run.Output;
+  EXPECT_EQ(Count(run.Output, "Ответа 0 на экране нет"), 1u);
+  EXPECT_EQ(Count(run.Output, "Не понятно: «абв»."), 1u);
+  EXPECT_EQ(Count(run.Output, "1. "), 1u) << "the answers are listed once";
 }
 
 TEST(PlayCommand, QuestThatDoesNotLoadIsReportedWithStatusOne) {
@@ -183,8 +195,30 @@ TEST(PlayCommand, AnUnfinishedGameIsOfferedAgainNextTime) {
   EXPECT_NE(resumed.Output.find(tavern), std::string::npos);
   EXPECT_EQ(resumed.Output.find(description), std::string::npos);
 
-  const RunResult fresh = Play(Demo, "н\n", data);
-  EXPECT_NE(fresh.Output.find(description), std::string::npos);
+  // Only a yes or a no answers the question ("1" is neither): "нет" starts
+  // a new game, which asks for the name.
+  const RunResult fresh = Play({ROZEZ_BIN_DIR "/demo.qm", "--seed", "1"}, "1\nНЕТ\nВера\n", data);
+  EXPECT_EQ(Count(fresh.Output, "Эта игра не закончена. Продолжить её?"), 1u);
+  EXPECT_EQ(Count(fresh.Output, "Ответьте «д» (да) или «н» (нет)."), 1u);
+  EXPECT_NE(fresh.Output.find("Введите ваше имя: "), std::string::npos);
+  EXPECT_NE(fresh.Output.find("Вера, только вы можете"), std::string::npos);
   EXPECT_EQ(fresh.Output.find(tavern), std::string::npos);
+
+  // The given-up game is kept until the new game's first answer.
+  const RunResult again = Play(Demo, "Y\n", data);
+  EXPECT_NE(again.Output.find(tavern), std::string::npos);
   std::filesystem::remove_all(data);
+}
+
+TEST(PlayCommand, TheReadingViewPrintsWhatIsNewWithTheAnswerBeforeIt) {
+  const RunResult designed = Play(Demo, Moves({2}));
+  const RunResult reading = Play(DemoWith({"--reading"}), Moves({2}));
+  EXPECT_EQ(designed.Output.find("> Заглянуть в лавку"), std::string::npos);
+  const size_t answer = reading.Output.find("> Заглянуть в лавку");
+  ASSERT_NE(answer, std::string::npos) << reading.Output;
+  // Each text once, the answer that led to it just before it.
+  EXPECT_EQ(Count(reading.Output, "Ветер рвёт с залива"), 1u);
+  EXPECT_EQ(reading.Output.find("\n\nВ лавке старьёвщика пахнет"),
+            answer + std::string("> Заглянуть в лавку старьёвщика").size());
+  EXPECT_EQ(Play(DemoWith({"--reading", "x"}), "").Status, 2);
 }

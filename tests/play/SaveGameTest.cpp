@@ -388,14 +388,23 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
     ASSERT_EQ(h.Platform.Questions.size(), 1u);
     EXPECT_EQ(GameRecord(h), last);
   }
-  // No: the quest is loaded for a fresh start, the save is kept.
+  // No: a new game starts, the name asked as a start asks it; the save
+  // keeps the game given up until the new game's first answer.
   {
     PlayHarness h;
     h.Form->AutosaveEnabled = true;
+    h.Platform.InputAnswer = "Вера";
+    const std::vector<uint8_t> saved =
+        FileBytes(PlayerWindow::AutosavePath(Fingerprint(ReadWholeFile(file))));
     h.LoadFile(file);
     ASSERT_EQ(h.Platform.Questions.size(), 1u);
-    EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
-    EXPECT_TRUE(h.Form->HasAutosave());
+    EXPECT_EQ(h.Platform.InputQueries.size(), 1u);
+    EXPECT_TRUE(h.Form->GameInProgress());
+    EXPECT_EQ(WideToAnsi(h.Form->State.Ranger), "Вера");
+    EXPECT_NE(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
+    EXPECT_EQ(FileBytes(PlayerWindow::AutosavePath(h.Form->QuestFingerprint)), saved);
+    h.Click(1);
+    EXPECT_NE(FileBytes(PlayerWindow::AutosavePath(h.Form->QuestFingerprint)), saved);
   }
   // Off (scripted play): no question.
   {

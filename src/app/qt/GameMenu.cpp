@@ -23,7 +23,7 @@ GameMenu::GameMenu(QtPlatform& Platform, PlayerWindow& Form, StoryLogWindow& Sto
   MenuButton->setObjectName(QStringLiteral("GameMenuButton"));
   MenuButton->setGeometry(196, 5, 80, 33);
   MenuButton->setText(QStringLiteral("Игра"));
-  MenuButton->setToolTip(QStringLiteral("Сохранить, восстановить, журнал"));
+  MenuButton->setToolTip(QStringLiteral("Сохранить, восстановить, журнал, выход"));
   MenuButton->setAccessibleName(QStringLiteral("Меню игры"));
   MenuButton->setPopupMode(QToolButton::InstantPopup);
   MenuButton->setFocusPolicy(Qt::NoFocus);
@@ -52,8 +52,15 @@ void GameMenu::createActions() {
   StoryLogAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   connect(StoryLogAction, &QAction::triggered, &StoryLog, &StoryLogWindow::Open);
 
+  Menu->addSeparator();
+  QuitAction = Menu->addAction(QStringLiteral("Выход"));
+  QuitAction->setObjectName(QStringLiteral("QuitAction"));
+  QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  // Closing the window ends the program as the close box does, autosave included.
+  connect(QuitAction, &QAction::triggered, window, &QWidget::close);
+
   // The shortcuts work with the menu closed too.
-  window->addActions({SaveAction, RestoreAction, StoryLogAction});
+  window->addActions({SaveAction, RestoreAction, StoryLogAction, QuitAction});
 }
 
 // Saving needs a game; restoring needs the quest it was saved from.

@@ -1,6 +1,6 @@
 #pragma once
 // The game menu in the button band: save the game to a file, restore one,
-// open the story log. Each command goes through the window's own save and
+// open the story log, quit. Each command goes through the window's own save and
 // restore, which check the file first and refuse a save of another quest.
 #include <QObject>
 #include <QString>
@@ -21,6 +21,7 @@ public:
   QAction* SaveAction = nullptr;
   QAction* RestoreAction = nullptr;
   QAction* StoryLogAction = nullptr;
+  QAction* QuitAction = nullptr;
 
 private:
   void createActions();

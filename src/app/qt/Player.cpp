@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <exception>
 
@@ -37,6 +39,7 @@ Player::Player(const std::function<void()>& LoadMessages) {
   // A person at the keys is asked before a restart throws a game away.
   Form->ConfirmRestart = true;
   DescribeForScreenReaders(Platform, *Form);
+  KeepHighlightInView();
   View = std::make_unique<ViewMenu>(Platform, *Form);
   View->OnColoursChanged = [this] { StoryLog->ColoursChanged(); };
   Platform.Window().Show();
@@ -48,10 +51,51 @@ Player::~Player() {
   }
   if (Form) {
     Form->OnStoryLogChanged = nullptr;
+    Form->OnHighlightChanged = nullptr;
   }
+  QObject::disconnect(HighlightScroll);
   Platform.OnCaptionSet = nullptr;
   Platform.OnFileDropped = nullptr;
   Platform.OnLabelCaptionSet = nullptr;
+}
+
+// Enter takes the highlighted answer, so the answer box never hides it: the
+// keys scroll the box to it, and a box scrolled away from it (the wheel, the
+// scroll bar) moves it to the first answer in view that can be taken.
+void Player::KeepHighlightInView() {
+  QScrollArea* scroller = Platform.ScrollerOf(Form->AnswerBox);
+  if (scroller == nullptr) {
+    return;
+  }
+  const auto highlighted = [this]() -> QWidget* {
+    const int32_t k = Form->State.HighlightedAnswer;
+    return k >= 1 && k <= PlayerWindow::MaxAnswers ? Platform.WidgetOf(Form->AnswerLabels[k])
+                                                   : nullptr;
+  };
+  const auto inView = [scroller](QWidget* label) {
+    const QRect shown(-scroller->widget()->pos(), scroller->viewport()->size());
+    return shown.contains(label->geometry());
+  };
+  Form->OnHighlightChanged = [scroller, highlighted] {
+    if (QWidget* label = highlighted()) {
+      scroller->ensureWidgetVisible(label, 0, 0);
+    }
+  };
+  HighlightScroll =
+      QObject::connect(scroller->verticalScrollBar(), &QScrollBar::valueChanged, scroller,
+                       [this, highlighted, inView] {
+                         QWidget* label = highlighted();
+                         if (label == nullptr || inView(label)) {
+                           return;
+                         }
+                         for (int32_t k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
+                           QWidget* other = Platform.WidgetOf(Form->AnswerLabels[k]);
+                           if (Form->CanTakeAnswer(k) && other->isVisible() && inView(other)) {
+                             Form->SelectAnswer(k);
+                             return;
+                           }
+                         }
+                       });
 }
 
 void Player::LoadAtStart(const std::string& FileName) {

@@ -5,6 +5,7 @@
 // dropped on the window, the game menu and the story log, autosave, names
 // for screen readers) are set up here, on top of the window, and never
 // change what a game does.
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ public:
 
 private:
   void CaptionSet(const std::string& Caption);
+  void KeepHighlightInView();
+  QMetaObject::Connection HighlightScroll;
 };
 
 // The program entry once the QApplication exists: a start-up failure shows

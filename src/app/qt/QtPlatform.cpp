@@ -445,6 +445,18 @@ public:
     TypingColor = color;
     W->setTextColor(Platform.TextColour(color));
   }
+  // The line of the position at the top, unless the text below it is short:
+  // then the end of the text at the bottom.
+  void ScrollToShow(int start) override {
+    const int size = static_cast<int>(BoxText.size());
+    QTextCursor cursor(W->document());
+    cursor.setPosition(DocumentPosition[std::clamp(start, 0, size)]);
+    W->setTextCursor(cursor);
+    QScrollBar* bar = W->verticalScrollBar();
+    const int top = bar->value() + W->cursorRect(cursor).top() -
+                    static_cast<int>(W->document()->documentMargin());
+    bar->setValue(std::clamp(top, 0, bar->maximum()));
+  }
   void Restyle() override {
     ApplyFont(W, TextFont{}, Platform.Zoom(), true);
     W->setTextColor(Platform.TextColour(TypingColor));
@@ -814,11 +826,12 @@ Label* QtPlatform::CreateLabel(Control* parent, const std::string& name) {
 
 namespace {
 
-// A flat button's disabled text in a grey that still reads on the silver
-// band, so a disabled button shows, plainly inert.
-void KeepDisabledTextVisible(QPushButton* button) {
-  QPalette palette;
-  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x60, 0x60, 0x60));
+// A flat button's disabled text in a grey that still reads on the band
+// (3:1 at least, in either scheme), so a disabled button shows, plainly inert.
+void KeepDisabledTextVisible(QPushButton* button, bool dark) {
+  QPalette palette; // only this role is its own: the others follow the window
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                   dark ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x60, 0x60, 0x60));
   button->setPalette(palette);
 }
 
@@ -826,7 +839,7 @@ void KeepDisabledTextVisible(QPushButton* button) {
 
 Button* QtPlatform::CreateButton(Control* parent, const std::string& name) {
   auto* widget = new QPushButton(ParentWidget(parent));
-  KeepDisabledTextVisible(widget);
+  KeepDisabledTextVisible(widget, Dark);
   Button* button = Keep(std::make_unique<QtButton>(*this, widget, name), widget);
   Places[button].Parent = parent == MainWindow.get() ? nullptr : parent;
   return button;
@@ -1010,8 +1023,9 @@ void QtPlatform::ArrangeScrolledLabel(const Control* label, const QRect& rect) {
 }
 
 // The labels of a group keep their places while those fit the box without
-// overlapping; at another size or zoom they share the box evenly, each
-// centred in its slot, as the window shares it at its design size; when
+// overlapping; at another size or zoom they take the slots the window gives
+// them at its design size, from the top of the box, each centred in its
+// slot (a grown box leaves its new room below them); when
 // they do not fit so, they stand one under the other and the box scrolls.
 void QtPlatform::ArrangeGroup(const Control* group) {
   const Placement& box = Places.at(group);
@@ -1044,7 +1058,9 @@ void QtPlatform::ArrangeGroup(const Control* group) {
     }
     const int width = std::clamp(d.Width + extraWidth, 1, std::max(1, outer.width() - d.Left));
     const int height = MeasuredHeight(labels[i], width);
-    const int slot = (outer.height() - 10) / static_cast<int>(labels.size());
+    // Slots as at the design size: a taller box leaves the room below.
+    const int slot =
+        (std::min(outer.height(), box.Design.Height) - 10) / static_cast<int>(labels.size());
     rects.emplace_back(d.Left, slot * static_cast<int>(i) + 9 + (slot - height) / 2, width, height);
   }
   bool fits = true;
@@ -1106,6 +1122,11 @@ void QtPlatform::SetZoom(double zoom) {
 void QtPlatform::SetDarkColours(bool dark) {
   Dark = dark;
   RestyleAll();
+  for (const auto& [control, widget] : Widgets) {
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      KeepDisabledTextVisible(button, dark);
+    }
+  }
   MainWindow->W->update();
 }
 

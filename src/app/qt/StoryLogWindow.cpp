@@ -1,5 +1,6 @@
 #include "app/qt/StoryLogWindow.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -20,6 +21,12 @@ StoryLogWindow::StoryLogWindow(QtPlatform& Platform, PlayerWindow& Form)
   setWindowTitle(QStringLiteral("Журнал — Rozez Adored"));
   resize(420, 540);
   createWidgets();
+  // Escape closes the log, as it closes a dialog.
+  auto* close = new QAction(this);
+  close->setShortcut(QKeySequence(Qt::Key_Escape));
+  close->setShortcutContext(Qt::WindowShortcut);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  addAction(close);
 }
 
 void StoryLogWindow::createWidgets() {

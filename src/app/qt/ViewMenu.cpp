@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextEdit>
@@ -24,8 +26,13 @@ constexpr std::array<double, 12> ZoomFactors = {0.5,  0.67, 0.8,  0.9, 1.0, 1.1,
 constexpr int DesignStep = 4;
 
 const QString GeometryKey = QStringLiteral("window/geometry");
+// The window's place and size when neither maximised nor full screen.
+const QString PlaceKey = QStringLiteral("window/place");
+// The height of a title bar, which the window manager adds above the window.
+constexpr int TitleBarHeight = 32;
 const QString ZoomKey = QStringLiteral("view/zoom");
 const QString ColoursKey = QStringLiteral("view/colours");
+const QString ReadingKey = QStringLiteral("view/reading");
 
 // The licence has not been chosen for the project yet; the box says so
 // rather than naming one.
@@ -38,7 +45,8 @@ const QString HelpText = QStringLiteral(
     "Внизу — ответы; недоступный ответ показан серым. Ответ под указателем или выбранный "
     "стрелками подчёркнут. «Далее» продолжает, когда за текстом следует другой.\n"
     "Кнопки: загрузить квест (папка), недавние квесты (стрелка), начать игру (треугольник), "
-    "«Игра» (сохранить, восстановить, журнал), «Вид» (размер текста, экран, цвета), "
+    "«Игра» (сохранить, восстановить, журнал, выход), «Вид» (чтение подряд, размер текста, "
+    "экран, цвета), "
     "«<» — шаг назад.\n"
     "\n"
     "Клавиши\n"
@@ -49,7 +57,10 @@ const QString HelpText = QStringLiteral(
     "Ctrl+O — загрузить квест; Ctrl+N — начать заново\n"
     "Ctrl+S, Ctrl+R — сохранить, восстановить игру; Ctrl+L — журнал\n"
     "Ctrl+=, Ctrl+-, Ctrl+0, Ctrl+колесо — крупнее, мельче, обычный размер текста\n"
-    "F11 — во весь экран; F1 — эта справка; Ctrl+Q — выход");
+    "F11 — во весь экран; F1 — эта справка; Ctrl+Q — выход\n"
+    "\n"
+    "«Читать подряд» в меню «Вид»: история сохраняет прежние тексты и выбранные ответы "
+    "между ними и прокручивается к новому тексту.");
 
 QString Version() {
   const QString version = QCoreApplication::applicationVersion();
@@ -62,6 +73,35 @@ bool IsDark(const QPalette& Palette) {
 }
 
 } // namespace
+
+QRect PlaceOnScreens(const QRect& Frame, const QList<QRect>& Screens) {
+  if (Screens.isEmpty() || Frame.isEmpty()) {
+    return Frame;
+  }
+  const auto area = [](const QRect& r) { return static_cast<qint64>(r.width()) * r.height(); };
+  const QRect* best = nullptr;
+  for (const QRect& screen : Screens) {
+    const QRect shown = screen.intersected(Frame);
+    const bool titleShown = Frame.top() >= screen.top() &&
+                            Frame.top() + TitleBarHeight - 1 <= screen.bottom() &&
+                            shown.width() >= Frame.width() / 2;
+    if (titleShown && 2 * area(shown) >= area(Frame)) {
+      return Frame;
+    }
+    if (!shown.isEmpty() && (best == nullptr || area(shown) > area(best->intersected(Frame)))) {
+      best = &screen;
+    }
+  }
+  const QRect screen = best != nullptr ? *best : Screens.front();
+  QRect placed(Frame.topLeft(), Frame.size().boundedTo(screen.size()));
+  if (best == nullptr) {
+    placed.moveCenter(screen.center());
+    return placed;
+  }
+  placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() - placed.width() + 1));
+  placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() - placed.height() + 1));
+  return placed;
+}
 
 QPalette DarkPalette() {
   QPalette palette;
@@ -110,10 +150,22 @@ ViewMenu::ViewMenu(QtPlatform& Platform, PlayerWindow& Form)
   Platform.OnZoomWheel = [this](int steps) { ZoomBy(steps); };
 
   QSettings settings = PlayerSettings();
-  // A saved place on a screen that is gone is moved back onto one by Qt.
+  // Maximised or not as it was; where it was, as far as the screens there
+  // are now allow.
   if (settings.contains(GeometryKey) &&
       window->restoreGeometry(settings.value(GeometryKey).toByteArray())) {
     Platform.KeepWindowPlace();
+    QRect place = settings.value(PlaceKey, window->normalGeometry()).toRect();
+    // A maximised window is placed by the window manager.
+    if (place.isValid() && !window->isMaximized() && !window->isFullScreen()) {
+      QList<QRect> screens;
+      for (const QScreen* screen : QGuiApplication::screens()) {
+        (screen == QGuiApplication::primaryScreen() ? screens.prepend(screen->availableGeometry())
+                                                    : screens.append(screen->availableGeometry()));
+      }
+      const QRect frame = PlaceOnScreens(place.adjusted(0, -TitleBarHeight, 0, 0), screens);
+      window->setGeometry(frame.adjusted(0, TitleBarHeight, 0, 0));
+    }
   }
   const double zoom = settings.value(ZoomKey, 1.0).toDouble();
   const auto nearest =
@@ -124,6 +176,9 @@ ViewMenu::ViewMenu(QtPlatform& Platform, PlayerWindow& Form)
   if (ZoomStep != 0) {
     Platform.SetZoom(ZoomFactors[DesignStep + ZoomStep]);
   }
+  const bool reading = settings.value(ReadingKey, false).toBool();
+  ReadingAction->setChecked(reading);
+  Form.SetReadingView(reading);
   const QString colours = settings.value(ColoursKey, QStringLiteral("system")).toString();
   SetColours(colours == QStringLiteral("dark")    ? Colours::Dark
              : colours == QStringLiteral("light") ? Colours::Light
@@ -140,7 +195,9 @@ ViewMenu::~ViewMenu() {
 void ViewMenu::SaveSettings() {
   QSettings settings = PlayerSettings();
   settings.setValue(GeometryKey, Platform.MainWidget()->saveGeometry());
+  settings.setValue(PlaceKey, Platform.MainWidget()->normalGeometry());
   settings.setValue(ZoomKey, ZoomFactors[DesignStep + ZoomStep]);
+  settings.setValue(ReadingKey, Form.ReadingView());
   settings.setValue(ColoursKey, Choice == Colours::Dark    ? QStringLiteral("dark")
                                 : Choice == Colours::Light ? QStringLiteral("light")
                                                            : QStringLiteral("system"));
@@ -169,6 +226,11 @@ void ViewMenu::CreateActions() {
       add(QStringLiteral("Во весь экран"), "FullScreenAction", {QKeySequence(Qt::Key_F11)});
   FullScreenAction->setCheckable(true);
   connect(FullScreenAction, &QAction::triggered, this, &ViewMenu::ToggleFullScreen);
+  ReadingAction = add(QStringLiteral("Читать подряд"), "ReadingAction", {});
+  ReadingAction->setCheckable(true);
+  ReadingAction->setToolTip(
+      QStringLiteral("История сохраняет прежние тексты и выбранные ответы между ними"));
+  connect(ReadingAction, &QAction::triggered, this, [this](bool on) { Form.SetReadingView(on); });
   Menu->addSeparator();
   auto* schemes = new QActionGroup(this);
   SystemColoursAction = add(QStringLiteral("Цвета как в системе"), "SystemColoursAction", {});
@@ -186,10 +248,6 @@ void ViewMenu::CreateActions() {
   connect(HelpAction, &QAction::triggered, this, &ViewMenu::ShowHelp);
   AboutAction = add(QStringLiteral("О программе"), "AboutAction", {});
   connect(AboutAction, &QAction::triggered, this, &ViewMenu::ShowAbout);
-  Menu->addSeparator();
-  QuitAction = add(QStringLiteral("Выход"), "QuitAction", {QKeySequence(Qt::CTRL | Qt::Key_Q)});
-  // Closing the window ends the program as the close box does, autosave included.
-  connect(QuitAction, &QAction::triggered, window, &QWidget::close);
   // The shortcuts work with the menu closed too.
   window->addActions(Menu->actions());
 }

@@ -1,10 +1,12 @@
 #pragma once
 // How the window is shown, in a "Вид" menu in the button band: text zoom,
-// full screen, the colour scheme, help and the about box; also the keys
-// that scroll the story and quit. Size, place, zoom and colours are kept in
-// the user's settings between runs. None of it changes what a game does.
+// full screen, the reading view, the colour scheme, help and the about box;
+// also the keys that scroll the story. Size, place, zoom, the reading view
+// and colours are kept in the user's settings between runs. None of it changes what a game does.
+#include <QList>
 #include <QObject>
 #include <QPalette>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -41,12 +43,13 @@ public:
   QAction* ZoomOutAction = nullptr;
   QAction* ZoomResetAction = nullptr;
   QAction* FullScreenAction = nullptr;
+  // The reading view (PlayerWindow::SetReadingView), kept with the settings.
+  QAction* ReadingAction = nullptr;
   QAction* SystemColoursAction = nullptr;
   QAction* LightColoursAction = nullptr;
   QAction* DarkColoursAction = nullptr;
   QAction* HelpAction = nullptr;
   QAction* AboutAction = nullptr;
-  QAction* QuitAction = nullptr;
   // After the colour scheme changed.
   std::function<void()> OnColoursChanged;
 
@@ -66,3 +69,10 @@ private:
 
 // The palette of the dark scheme.
 QPalette DarkPalette();
+
+// Where a window whose frame was at Frame reopens, given the screens' free
+// areas (the primary one first): where it was when its title bar and at
+// least half of it are on one screen; else moved onto the screen that shows
+// the most of it, wholly, or centred on the primary screen when none shows
+// any. Its size is kept wherever it fits.
+QRect PlaceOnScreens(const QRect& Frame, const QList<QRect>& Screens);

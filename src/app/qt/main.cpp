@@ -4,8 +4,11 @@
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -35,18 +38,80 @@ std::optional<int> ReadArguments(std::vector<std::string> Arguments, std::string
   return std::nullopt;
 }
 
+// Qt's own options, which QApplication takes from the command line, and
+// whether each is followed by a value.
+constexpr std::pair<std::string_view, bool> QtOptions[] = {
+    {"platform", true},      {"platformpluginpath", true},
+    {"platformtheme", true}, {"plugin", true},
+    {"qmljsdebugger", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true},   {"qwindowtitle", true},
+    {"reverse", false},      {"session", true},
+    {"style", true},         {"stylesheet", true},
+    {"widgetcount", false},  {"display", true},
+    {"geometry", true},      {"name", true},
+    {"title", true},         {"visual", true},
+    {"ncols", true},         {"cmap", false},
+    {"nograb", false},       {"dograb", false},
+    {"sync", false},         {"testability", false},
+};
+
+// The arguments without Qt's options, so that the player's own can be read
+// before any display is opened.
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& Arguments) {
+  std::vector<std::string> own;
+  for (size_t i = 0; i < Arguments.size(); ++i) {
+    const std::string& argument = Arguments[i];
+    if (argument == "--") {
+      own.insert(own.end(), Arguments.begin() + static_cast<std::ptrdiff_t>(i), Arguments.end());
+      break;
+    }
+    std::string_view name = argument;
+    if (name.starts_with("--")) {
+      name.remove_prefix(2);
+    } else if (name.starts_with("-")) {
+      name.remove_prefix(1);
+    } else {
+      own.push_back(argument);
+      continue;
+    }
+    const bool inlineValue = name.find('=') != std::string_view::npos;
+    name = name.substr(0, name.find('='));
+    const auto* found = std::find_if(std::begin(QtOptions), std::end(QtOptions),
+                                     [name](const auto& option) { return option.first == name; });
+    if (found == std::end(QtOptions)) {
+      own.push_back(argument);
+    } else if (found->second && !inlineValue) {
+      ++i; // its value
+    }
+  }
+  return own;
+}
+
+// Qt names the folder it falls back on when the session has no runtime
+// folder; the player needs none, so the user is not told about it.
+QtMessageHandler QtDefaultHandler = nullptr;
+void QuietRuntimeFolder(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (Type == QtWarningMsg && Text.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"))) {
+    return;
+  }
+  if (QtDefaultHandler != nullptr) {
+    QtDefaultHandler(Type, Context, Text);
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  // Help and the version need no display, so they are answered before the
-  // window system is reached.
-  for (const std::string& argument : arguments) {
-    if (argument == "-h" || argument == "--help" || argument == "--version") {
-      std::string quest;
-      return ReadArguments(arguments, quest).value_or(0);
+  // Read before the window system is reached: help, the version and a bad
+  // command line need no display.
+  {
+    std::string quest;
+    if (const std::optional<int> status =
+            ReadArguments(WithoutQtOptions({argv + 1, argv + argc}), quest)) {
+      return *status;
     }
   }
+  QtDefaultHandler = qInstallMessageHandler(QuietRuntimeFolder);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Rozez Adored"));
   QApplication::setApplicationVersion(QStringLiteral(ROZEZ_VERSION));

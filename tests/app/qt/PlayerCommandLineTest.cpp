@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -41,12 +42,20 @@ TEST(PlayerCommandLine, HelpAndVersionNeedNoDisplay) {
   EXPECT_THAT(version.Output, ::testing::StartsWith("rozez-adored " ROZEZ_VERSION));
 }
 
+// Read before any display is opened: refused alike with and without one,
+// Qt's own options passed over; nothing else is printed (no word about a
+// runtime folder the session lacks).
 TEST(PlayerCommandLine, BadArgumentsAreRefusedWithStatusTwo) {
-  for (const std::string arguments : {"--bogus", "a.qm b.qm"}) {
-    const ProgramRun run = RunPlayerProgram("QT_QPA_PLATFORM=offscreen", arguments);
-    EXPECT_EQ(run.Status, 2) << arguments;
-    EXPECT_THAT(run.Output, ::testing::HasSubstr("rozez-adored: ")) << arguments;
-    EXPECT_THAT(run.Output, ::testing::HasSubstr("Run 'rozez-adored --help' for usage."));
+  for (const std::string environment :
+       {std::string("env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen"), NoDisplay}) {
+    for (const std::string arguments :
+         {"--bogus", "a.qm b.qm", "-platform offscreen --bogus", "-style=fusion a.qm b.qm"}) {
+      const ProgramRun run = RunPlayerProgram(environment, arguments);
+      EXPECT_EQ(run.Status, 2) << environment << " " << arguments;
+      EXPECT_THAT(run.Output, ::testing::StartsWith("rozez-adored: ")) << arguments;
+      EXPECT_THAT(run.Output, ::testing::EndsWith("\nRun 'rozez-adored --help' for usage.\n"));
+      EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), 2) << run.Output;
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "PlayerFixture.h"
+#include "app/qt/GameMenu.h"
 #include "app/qt/StoryLogWindow.h"
 #include "app/qt/ViewMenu.h"
 
@@ -183,6 +184,8 @@ TEST_F(WindowView, ResizedWindowGrowsStoryPanelAndAnswersButTheButtonsStay) {
   const QRect panel = OnWindow(Shown(form.ParameterPanel));
   const QRect answers = OnWindow(Shown(form.AnswerBox));
   const Rect designStory = form.StoryBox->Bounds();
+  const int answerTop = Answer(1)->geometry().top();
+  const int answerStep = Answer(2)->geometry().top() - answerTop;
 
   Window()->resize(1100, 760);
   EXPECT_EQ(OnWindow(Shown(form.LoadButton)), load);
@@ -200,6 +203,9 @@ TEST_F(WindowView, ResizedWindowGrowsStoryPanelAndAnswersButTheButtonsStay) {
   EXPECT_LE(grownAnswers.right(), Window()->width());
   EXPECT_LE(grownAnswers.bottom(), Window()->height());
   ExpectAnswersApartAndInside();
+  // The answers keep their designed spacing from the top of the taller box.
+  EXPECT_EQ(Answer(1)->geometry().top(), answerTop);
+  EXPECT_EQ(Answer(2)->geometry().top() - Answer(1)->geometry().top(), answerStep);
   // The window's logic still sees its own places.
   EXPECT_EQ(form.StoryBox->Bounds(), designStory);
 
@@ -239,6 +245,15 @@ TEST_F(WindowView, AnswersThatDoNotFitStandInAColumnThatScrolls) {
   EXPECT_GT(bar->value(), 0);
   const QRect seen(QPoint(0, bar->value()), AnswerScroller()->viewport()->size());
   EXPECT_TRUE(seen.contains(Answer(8)->geometry())) << bar->value();
+
+  // Scrolled away from it (the wheel, the scroll bar), the highlight moves
+  // to an answer in view, the one Enter then takes.
+  bar->setValue(0);
+  const int highlighted = App->Form->State.HighlightedAnswer;
+  ASSERT_GE(highlighted, 1);
+  const QRect top(QPoint(0, 0), AnswerScroller()->viewport()->size());
+  EXPECT_TRUE(top.contains(Answer(highlighted)->geometry())) << highlighted;
+  EXPECT_TRUE(Answer(highlighted)->font().underline());
 }
 
 TEST_F(WindowView, PanelThatDoesNotFitScrolls) {
@@ -302,9 +317,31 @@ TEST_F(WindowView, SizePlaceZoomAndColoursAreKeptBetweenRuns) {
 
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   Window()->move(screen.right() + 3000, screen.bottom() + 3000);
+  App->View->ReadingAction->trigger();
   App.reset();
   App = std::make_unique<Player>(LoadTestMessages);
   EXPECT_TRUE(screen.intersects(Window()->frameGeometry())) << Window()->pos().x();
+  EXPECT_TRUE(App->Form->ReadingView());
+  EXPECT_TRUE(App->View->ReadingAction->isChecked());
+}
+
+TEST(WindowPlace, ReopensWithItsTitleBarAndHalfOnAScreenAndItsSize) {
+  const QList<QRect> screens = {QRect(0, 0, 1600, 1000), QRect(1600, 0, 1280, 1024)};
+  const struct {
+    const char* What;
+    QRect Frame;
+    QRect Placed;
+  } cases[] = {
+      {"wholly on the first", {100, 100, 725, 572}, {100, 100, 725, 572}},
+      {"half across both", {1300, 100, 725, 572}, {1300, 100, 725, 572}},
+      {"mostly off the bottom right", {1511, 953, 725, 572}, {1600, 452, 725, 572}},
+      {"title bar above the top", {200, -40, 725, 572}, {200, 0, 725, 572}},
+      {"on a screen that is gone", {5000, 3000, 900, 700}, {350, 150, 900, 700}},
+      {"larger than any screen", {5000, 3000, 2000, 1200}, {0, 0, 1600, 1000}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlaceOnScreens(c.Frame, screens), c.Placed) << c.What;
+  }
 }
 
 TEST_F(WindowView, DarkColoursKeepValuesHighlightAndDisabledAnswersReadable) {
@@ -356,6 +393,14 @@ TEST_F(WindowView, KeysScrollTheStoryAndQuit) {
   SendKey(Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(bar->value(), 0);
 
+  // Escape closes the story log; Ctrl+Q, "Выход" of the "Игра" menu, quits.
+  App->StoryLog->Open();
+  QApplication::processEvents();
+  ASSERT_TRUE(App->StoryLog->isVisible());
+  QTest::keyClick(App->StoryLog.get(), Qt::Key_Escape);
+  EXPECT_FALSE(App->StoryLog->isVisible());
+  EXPECT_TRUE(App->PlayMenu->Menu->actions().contains(App->PlayMenu->QuitAction));
+  EXPECT_EQ(App->View->Menu->findChild<QAction*>(QStringLiteral("QuitAction")), nullptr);
   SendKey(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(App->Platform.Window().Closed());
 }
@@ -382,6 +427,13 @@ TEST_F(WindowView, DisabledBackButtonIsVisibleAndPlainlyInert) {
   const QColor disabled = back->palette().color(QPalette::Disabled, QPalette::ButtonText);
   EXPECT_GE(Contrast(disabled, band), 3.0);
   EXPECT_LT(Contrast(disabled, band), Contrast(QColor(Qt::black), band));
+
+  App->View->SetColours(ViewMenu::Colours::Dark);
+  const QColor darkBand = App->Platform.ShapeColour(SilverColor);
+  const QColor darkDisabled = back->palette().color(QPalette::Disabled, QPalette::ButtonText);
+  EXPECT_GE(Contrast(darkDisabled, darkBand), 3.0) << darkDisabled.name().toStdString();
+  EXPECT_LT(Contrast(darkDisabled, darkBand),
+            Contrast(back->palette().color(QPalette::Active, QPalette::ButtonText), darkBand));
 }
 
 TEST_F(WindowView, RecentQuestsButtonDrawsOneArrowAndOpensTheList) {
@@ -446,3 +498,24 @@ TEST_F(WindowView, StoryLogOpensWhollyOnTheScreen) {
 }
 
 } // namespace
+
+// The reading view keeps the long first text above the answer and the text
+// it led to, and scrolls down to them.
+TEST_F(WindowView, TheReadingViewScrollsToTheNewText) {
+  App->View->ReadingAction->trigger();
+  StartLongQuest();
+  QScrollBar* bar = StoryBox()->verticalScrollBar();
+  EXPECT_EQ(bar->value(), 0);
+  ClickWidget(Answer(1));
+  QApplication::processEvents();
+  const QString story = Story();
+  EXPECT_TRUE(story.startsWith(QStringLiteral("Ночь над Серым мысом"))) << story.toStdString();
+  EXPECT_TRUE(story.contains(QStringLiteral("\n\n> Подняться по винтовой лестнице")));
+  EXPECT_TRUE(story.contains(QStringLiteral("Конец.")));
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "the new text is short: the end is in view";
+
+  // Back to the designed view: the current text alone.
+  App->View->ReadingAction->trigger();
+  EXPECT_FALSE(Story().contains(QStringLiteral("Ночь над Серым мысом")));
+}

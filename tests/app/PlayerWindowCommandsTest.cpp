@@ -30,7 +30,7 @@ std::vector<uint8_t> FileBytes(const std::string& name) {
 
 } // namespace
 
-TEST(MainWindow, StartUpScreenAndLayout) {
+TEST(PlayerWindowCommands, StartUpScreenAndLayout) {
   PlayHarness h;
   EXPECT_EQ(h.TextUtf8(), "Сначала загрузите квест.");
   EXPECT_EQ(h.Platform.Window().Caption(), "Rozez Adored");
@@ -41,7 +41,7 @@ TEST(MainWindow, StartUpScreenAndLayout) {
   EXPECT_EQ(h.Form->OpenDialog->Filter, "Quest Map|*.qm");
 }
 
-TEST(MainWindow, LoadRemembersTheFolderInPathCfg) {
+TEST(PlayerWindowCommands, LoadRemembersTheFolderInPathCfg) {
   PlayHarness h;
   const std::string file = OneRoomQuest().Save("folder.qm");
   h.LoadFile(file);
@@ -56,7 +56,7 @@ TEST(MainWindow, LoadRemembersTheFolderInPathCfg) {
   EXPECT_EQ(h.Platform.OpenDialogsRun[1].InitialFolder, folder);
 }
 
-TEST(MainWindow, PathCfgHoldsOneTextField) {
+TEST(PlayerWindowCommands, PathCfgHoldsOneTextField) {
   const std::string name = PlayHarness::TempPath("form.cfg");
   WritePathConfig(name, u"C:\\a\\");
   EXPECT_EQ(FileBytes(name).size(), 18u);
@@ -65,7 +65,7 @@ TEST(MainWindow, PathCfgHoldsOneTextField) {
   EXPECT_EQ(FileBytes(name), expected);
 }
 
-TEST(MainWindow, BrokenPathCfgCostsOnlyTheFolder) {
+TEST(PlayerWindowCommands, BrokenPathCfgCostsOnlyTheFolder) {
   PlayHarness h;
   {
     std::ofstream broken(h.Form->CfgFileName, std::ios::binary);
@@ -77,7 +77,7 @@ TEST(MainWindow, BrokenPathCfgCostsOnlyTheFolder) {
   EXPECT_FALSE(ReadPathConfig(h.Form->CfgFileName).empty());
 }
 
-TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
+TEST(PlayerWindowCommands, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
   if (TestSystem::OnWindows) {
     GTEST_SKIP() << "Windows has no FIFOs among its files";
   }
@@ -92,7 +92,7 @@ TEST(MainWindow, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
   EXPECT_TRUE(std::filesystem::is_regular_file(h.Form->CfgFileName));
 }
 
-TEST(MainWindow, UnwritablePathCfgIsReportedOnceAndTheQuestStillLoads) {
+TEST(PlayerWindowCommands, UnwritablePathCfgIsReportedOnceAndTheQuestStillLoads) {
   PlayHarness h;
   h.Form->CfgFileName = "/nonexistent-folder/path.cfg";
   h.Load(OneRoomQuest());
@@ -107,7 +107,7 @@ TEST(MainWindow, UnwritablePathCfgIsReportedOnceAndTheQuestStillLoads) {
   EXPECT_TRUE(h.Form->StartButton->Visible());
 }
 
-TEST(MainWindow, BrokenQuestFileLeavesTheLoadedQuestAndTheGame) {
+TEST(PlayerWindowCommands, BrokenQuestFileLeavesTheLoadedQuestAndTheGame) {
   PlayHarness h;
   h.Load(OneRoomQuest());
   h.Start();
@@ -131,7 +131,7 @@ TEST(MainWindow, BrokenQuestFileLeavesTheLoadedQuestAndTheGame) {
   EXPECT_EQ(h.TextUtf8(), "Комната");
 }
 
-TEST(MainWindow, AQuestThatCannotBeOpenedSaysWhyInPlainWordsThenTheDetail) {
+TEST(PlayerWindowCommands, AQuestThatCannotBeOpenedSaysWhyInPlainWordsThenTheDetail) {
   namespace fs = std::filesystem;
   const std::string folder = PlayHarness::TempPath("not-a-quest");
   fs::create_directories(folder);
@@ -176,7 +176,7 @@ TEST(MainWindow, AQuestThatCannotBeOpenedSaysWhyInPlainWordsThenTheDetail) {
   fs::permissions(locked, fs::perms::owner_all);
 }
 
-TEST(MainWindow, QuestWithoutOneStartLocationCannotBeStarted) {
+TEST(PlayerWindowCommands, QuestWithoutOneStartLocationCannotBeStarted) {
   struct Case {
     int Starts;
     const char* Message;
@@ -195,7 +195,7 @@ TEST(MainWindow, QuestWithoutOneStartLocationCannotBeStarted) {
   }
 }
 
-TEST(MainWindow, LoadingDuringAGameKeepsItsScreenWithoutAnswers) {
+TEST(PlayerWindowCommands, LoadingDuringAGameKeepsItsScreenWithoutAnswers) {
   PlayHarness h;
   h.Load(OneRoomQuest());
   h.Start();
@@ -206,7 +206,7 @@ TEST(MainWindow, LoadingDuringAGameKeepsItsScreenWithoutAnswers) {
   EXPECT_EQ(h.TextUtf8(), "Второй");
 }
 
-TEST(MainWindow, StartAsksForTheName) {
+TEST(PlayerWindowCommands, StartAsksForTheName) {
   PlayHarness h;
   h.Load(OneRoomQuest());
   h.Start("Пётр");

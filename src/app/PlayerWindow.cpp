@@ -1,3 +1,5 @@
+// The player window: its controls, and the commands of its buttons and
+// answers (load, start, answer, step back).
 #include <filesystem>
 #include <system_error>
 
@@ -223,6 +225,9 @@ void PlayerWindow::AnswerLabelMouseMove(int32_t K) {
 }
 
 void PlayerWindow::SelectAnswer(int32_t K) {
+  if (!CanTakeAnswer(K)) {
+    return;
+  }
   Rules->PointAtAnswer(State, K);
   Render();
 }

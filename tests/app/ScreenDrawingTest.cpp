@@ -6,7 +6,7 @@
 
 namespace {
 
-class AnswerList : public ::testing::Test {
+class ScreenDrawing : public ::testing::Test {
 protected:
   void SetUp() override {
     QuestBuilder q;
@@ -20,7 +20,7 @@ protected:
 
 } // namespace
 
-TEST_F(AnswerList, AnswersShareTheBoxInEvenSlots) {
+TEST_F(ScreenDrawing, AnswersShareTheBoxInEvenSlots) {
   h.Rules().ClearAnswers();
   h.Rules().AddAnswer(0, u"Один", true);
   const int height = AnswerLabel(1)->Bounds().Height;
@@ -37,7 +37,7 @@ TEST_F(AnswerList, AnswersShareTheBoxInEvenSlots) {
   EXPECT_EQ(AnswerLabel(2)->Caption(), "- Два");
 }
 
-TEST_F(AnswerList, LabelTallerThanItsSlotMovesUp) {
+TEST_F(ScreenDrawing, LabelTallerThanItsSlotMovesUp) {
   h.Rules().ClearAnswers();
   const std::u16string longText(2000, u'ж');
   for (int k = 1; k <= 8; ++k) {
@@ -48,7 +48,7 @@ TEST_F(AnswerList, LabelTallerThanItsSlotMovesUp) {
   EXPECT_EQ(last.Top, 26 * 7 + 9 + (26 - last.Height) / 2);
 }
 
-TEST_F(AnswerList, NinthAnswerChangesNothing) {
+TEST_F(ScreenDrawing, NinthAnswerChangesNothing) {
   h.Rules().ClearAnswers();
   for (int k = 1; k <= 8; ++k) {
     h.Rules().AddAnswer(k, u"a", true);
@@ -61,7 +61,7 @@ TEST_F(AnswerList, NinthAnswerChangesNothing) {
   EXPECT_EQ(AnswerLabel(8)->Caption(), "- a");
 }
 
-TEST_F(AnswerList, MouseMovesHighlightOnlyTheLastLabel) {
+TEST_F(ScreenDrawing, MouseMovesHighlightOnlyTheLastLabel) {
   h.Rules().ClearAnswers();
   for (int k = 1; k <= 3; ++k) {
     h.Rules().AddAnswer(0, u"a", true);
@@ -76,7 +76,7 @@ TEST_F(AnswerList, MouseMovesHighlightOnlyTheLastLabel) {
   EXPECT_EQ(h.Form->State.HighlightedAnswer, 3);
 }
 
-TEST_F(AnswerList, DisabledAnswerIgnoresTheMouse) {
+TEST_F(ScreenDrawing, DisabledAnswerIgnoresTheMouse) {
   h.Rules().ClearAnswers();
   h.Rules().AddAnswer(0, u"a", true);
   h.Rules().AddAnswer(0, u"b", false);
@@ -87,14 +87,17 @@ TEST_F(AnswerList, DisabledAnswerIgnoresTheMouse) {
   EXPECT_EQ(h.Form->State.HighlightedAnswer, 1);
 }
 
-TEST_F(AnswerList, ClearingHidesAndEnablesEveryLabelButKeepsTheHighlight) {
+TEST_F(ScreenDrawing, ClearingHidesAndEnablesEveryLabelAndTheHighlightGoesWithTheAnswers) {
   h.Rules().ClearAnswers();
   h.Rules().AddAnswer(0, u"a", false);
+  h.Rules().AddAnswer(0, u"b", true);
   h.Form->State.SelectedAnswer = 1;
   h.Rules().UpdateHighlight();
+  EXPECT_FALSE(AnswerLabel(1)->Enabled());
+  EXPECT_EQ(h.Form->State.HighlightedAnswer, 2) << "never on an answer that cannot be taken";
   h.Rules().ClearAnswers();
   EXPECT_FALSE(AnswerLabel(1)->Visible());
   EXPECT_TRUE(AnswerLabel(1)->Enabled());
   EXPECT_EQ(h.Form->State.SelectedAnswer, -1);
-  EXPECT_EQ(AnswerLabel(1)->Font().Color, NavyColor);
+  EXPECT_EQ(AnswerLabel(2)->Font().Color, BlackColor);
 }

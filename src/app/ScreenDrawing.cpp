@@ -1,0 +1,203 @@
+// Drawing the game's screen on the controls: the story box, the panel,
+// the answer labels and the highlight, each only when it changed.
+#include <algorithm>
+
+#include "app/PlayerWindow.h"
+#include "support/CodePage.h"
+
+void PlayerWindow::Render() {
+  const bool storyChanged = State.StoryVersion != DrawnStoryVersion || ViewSwitched;
+  if (Reading && (storyChanged || State.StoryLog.size() != ReadingLogSize)) {
+    DrawReadingStory(ViewSwitched);
+  } else if (!Reading && storyChanged) {
+    DrawStory(State.ShownStory, State.StoryColoured);
+  }
+  DrawnStoryVersion = State.StoryVersion;
+  ViewSwitched = false;
+  if (ParameterPanel->Caption() != State.Panel) {
+    ParameterPanel->SetCaption(State.Panel);
+  }
+  DrawAnswers();
+  KeepHighlightTakeable();
+  if (State.HighlightedAnswer != DrawnHighlight) {
+    DrawHighlight(State.HighlightedAnswer);
+    DrawnHighlight = State.HighlightedAnswer;
+    if (OnHighlightChanged) {
+      OnHighlightChanged();
+    }
+  }
+  // Shown once a game has taken a path (one restored from a file too), so
+  // that it stays where it is; never hidden again.
+  if (!BackButton->Visible() && State.Active && (State.TopHistoryRow >= 0 || State.CanStepBack())) {
+    BackButton->SetVisible(true);
+  }
+  if (BackButton->Enabled() != State.CanStepBack()) {
+    BackButton->SetEnabled(State.CanStepBack());
+  }
+}
+
+bool PlayerWindow::CanTakeAnswer(int32_t K) const {
+  return K >= 1 && K <= std::min(State.AnswerCount, MaxAnswers) && State.Answers[K].Enabled;
+}
+
+// The highlight is what Enter takes, so it never rests on an answer that
+// cannot be taken: it moves to the first one that can, or goes when none can.
+void PlayerWindow::KeepHighlightTakeable() {
+  if (CanTakeAnswer(State.HighlightedAnswer)) {
+    return;
+  }
+  int32_t first = -1;
+  for (int32_t k = 1; k <= std::min(State.AnswerCount, MaxAnswers); ++k) {
+    if (CanTakeAnswer(k)) {
+      first = k;
+      break;
+    }
+  }
+  if (first > 0 || State.HighlightedAnswer > 0) {
+    Rules->PointAtAnswer(State, first);
+  }
+}
+
+void PlayerWindow::SetStoryText(const std::u16string& Text) {
+  State.SetStoryText(Text);
+  Render();
+}
+
+// The box as the coloured display leaves it: black all over, then the blue
+// spans in order.
+void PlayerWindow::DrawStory(const StoryText& Story, bool Coloured) {
+  StoryBox->SetText(Story.Text);
+  if (!Coloured) {
+    return;
+  }
+  StoryBox->SelectAll();
+  StoryBox->SetSelectionColor(BlackColor);
+  StoryBox->ClearSelection();
+  for (const auto& [start, length] : Story.Blue) {
+    StoryBox->Select(start - 1, length);
+    StoryBox->SetSelectionColor(BlueColor);
+  }
+  StoryBox->ClearSelection();
+  StoryBox->SetTypingColor(BlackColor);
+}
+
+void PlayerWindow::SetReadingView(bool On) {
+  if (On == Reading) {
+    return;
+  }
+  Reading = On;
+  ViewSwitched = true;
+  Render();
+}
+
+namespace {
+
+// Text appended to the reading text, its blue spans moved with it.
+void AppendStory(StoryText& Reading, const StoryText& Entry) {
+  if (!Reading.Text.empty()) {
+    Reading.Text += u"\r\n\r\n";
+  }
+  const auto offset = static_cast<int32_t>(Reading.Text.size());
+  Reading.Text += Entry.Text;
+  for (const auto& [start, length] : Entry.Blue) {
+    Reading.Blue.emplace_back(start + offset, length);
+  }
+}
+
+} // namespace
+
+// The log's texts and answers in order, a blank line between them, then the
+// box's own text when the log does not end with it (the messages of the
+// window, "Квест загружен…"). The box scrolls to the first text added since
+// it was drawn last; drawn afresh (the view just chosen, a step back, a new
+// game), it shows its last text.
+void PlayerWindow::DrawReadingStory(bool Afresh) {
+  const std::vector<StoryText>& log = State.StoryLog;
+  std::vector<const StoryText*> items;
+  items.reserve(log.size() + 1);
+  const StoryText* lastText = nullptr;
+  for (const StoryText& entry : log) {
+    items.push_back(&entry);
+    if (!entry.Answer) {
+      lastText = &entry;
+    }
+  }
+  StoryText shown;
+  if (lastText == nullptr || lastText->Text != State.ShownStory.Text) {
+    shown.Text = State.ShownStory.Text;
+    if (State.StoryColoured) {
+      shown.Blue = State.ShownStory.Blue;
+    }
+    items.push_back(&shown);
+  }
+  const size_t scrollTo =
+      !Afresh && log.size() > ReadingLogSize ? ReadingLogSize : items.size() - 1;
+  StoryText reading;
+  int32_t scrollStart = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    AppendStory(reading, *items[i]);
+    if (i == scrollTo) {
+      scrollStart = static_cast<int32_t>(reading.Text.size() - items[i]->Text.size());
+    }
+  }
+  DrawStory(reading, true);
+  StoryBox->ScrollToShow(scrollStart);
+  ReadingLogSize = log.size();
+}
+
+void PlayerWindow::DrawAnswers() {
+  const int32_t count = std::clamp(State.AnswerCount, 0, MaxAnswers);
+  if (AnswersDrawn && DrawnAnswerCount == count &&
+      std::equal(DrawnAnswers.begin() + 1, DrawnAnswers.begin() + 1 + count,
+                 State.Answers.begin() + 1)) {
+    return;
+  }
+  AnswersDrawn = true;
+  DrawnAnswerCount = count;
+  // Assigned in place: the captions keep their storage from click to click.
+  for (int32_t k = 1; k <= count; ++k) {
+    DrawnAnswers[k] = State.Answers[k];
+  }
+  for (int32_t k = 1; k <= MaxAnswers; ++k) {
+    AnswerLabels[k]->SetVisible(false);
+    AnswerLabels[k]->SetEnabled(true);
+  }
+  for (int32_t k = 1; k <= count; ++k) {
+    AddAnswerLabel(k, DrawnAnswers[k]);
+  }
+}
+
+void PlayerWindow::AddAnswerLabel(int32_t Count, const ShownAnswer& Answer) {
+  Label* added = AnswerLabels[Count];
+  added->SetCaption(Answer.Caption);
+  added->SetEnabled(Answer.Enabled);
+
+  // The answers share the box evenly, each centred in its own slot.
+  const int32_t slot = (AnswerBox->Bounds().Height - 10) / Count;
+  for (int32_t k = 1; k <= Count; ++k) {
+    Label* label = AnswerLabels[k];
+    label->SetAutoSize(true);
+    label->SetCaption(label->Caption()); // measured at its current width
+    label->SetAutoSize(false);
+    label->SetWidth(707);
+    const int32_t height = label->Bounds().Height;
+    label->SetTop(slot * (k - 1) + 9 + (slot - height) / 2);
+    label->SetVisible(true);
+  }
+}
+
+void PlayerWindow::DrawHighlight(int32_t Answer) {
+  for (int32_t k = 1; k <= MaxAnswers; ++k) {
+    TextFont font = AnswerLabels[k]->Font();
+    font.Color = BlackColor;
+    font.Underline = false;
+    font.Bold = false;
+    AnswerLabels[k]->SetFont(font);
+  }
+  if (Answer >= 1 && Answer <= MaxAnswers) {
+    TextFont font = AnswerLabels[Answer]->Font();
+    font.Color = NavyColor;
+    font.Underline = true;
+    AnswerLabels[Answer]->SetFont(font);
+  }
+}
