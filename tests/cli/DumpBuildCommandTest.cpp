@@ -215,6 +215,31 @@ TEST_F(DumpBuildCommand, AnInputThatIsNotARegularFileIsRefusedAtOnce) {
   }
 }
 
+TEST_F(DumpBuildCommand, AnOutputThatIsNotARegularFileIsRefusedAndStaysAsItWas) {
+  Write("quest.json", SmallQuest);
+  std::filesystem::create_directory(Folder / "folder");
+  std::vector<std::string> outputs{File("folder")};
+  if (!TestSystem::OnWindows) {
+    ASSERT_TRUE(TestSystem::MakeFifo(File("pipe")));
+    outputs.push_back(File("pipe"));
+  }
+  for (const std::string& output : outputs) {
+    const auto type = std::filesystem::symlink_status(output).type();
+    EXPECT_EQ(Run({"build", File("quest.json"), "-o", output}), 1);
+    EXPECT_NE(Errors.find(output + " is not a regular file"), std::string::npos) << Errors;
+    EXPECT_EQ(std::filesystem::symlink_status(output).type(), type);
+  }
+  if (!TestSystem::OnWindows) {
+    // A link stays a link: the quest goes to the file it names.
+    Write("real.qm", "old");
+    std::filesystem::create_symlink("real.qm", Folder / "link.qm");
+    ASSERT_EQ(Run({"build", File("quest.json"), "-o", File("link.qm")}), 0) << Errors;
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.qm"));
+    EXPECT_EQ(Dump(File("real.qm")), Dump(File("link.qm")));
+    EXPECT_EQ(Dump(File("real.qm"))["QuestDescription"], "\r\nДобро пожаловать, <Ranger>!");
+  }
+}
+
 TEST_F(DumpBuildCommand, FailuresAndUsage) {
   EXPECT_EQ(Run({"dump", File("missing.qm")}), 1);
   EXPECT_NE(Errors.find("missing.qm"), std::string::npos);
