@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "cli/OrderedJsonParser.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
@@ -244,12 +245,11 @@ public:
   }
 
   const Json* Get(const std::string& Key) {
-    const auto it = Object.find(Key);
-    if (it == Object.end()) {
-      return nullptr;
+    const Json* value = Find(Key);
+    if (value != nullptr) {
+      Taken.insert(Key);
     }
-    Taken.insert(Key);
-    return &*it;
+    return value;
   }
 
   void Int(const std::string& Key, int32_t& Out) {
@@ -310,9 +310,29 @@ public:
   }
 
 private:
+  // An object has a few dozen fields; one of many keys (all of them wrong
+  // but the few that count) gets an index, so that each field is not
+  // searched for among them all.
+  static constexpr size_t IndexedFrom = 64;
+
+  const Json* Find(const std::string& Key) {
+    const auto& entries =
+        static_cast<const JsonKeyIndex::Entries&>(Object.get_ref<const Json::object_t&>());
+    if (entries.size() < IndexedFrom) {
+      const auto it = Object.find(Key);
+      return it == Object.end() ? nullptr : &*it;
+    }
+    if (Index.Empty()) {
+      Index.Build(entries);
+    }
+    const size_t at = Index.Find(entries, Key);
+    return at == entries.size() ? nullptr : &entries[at].second;
+  }
+
   const Json& Object;
   std::string JsonPath;
   std::set<std::string> Taken;
+  JsonKeyIndex Index;
 };
 
 // Calls Visit for every slot of a table given as an object keyed by slot
@@ -688,7 +708,7 @@ void QuestFromJsonText(const std::string& Name, std::string_view Text, Quest& Ga
   }
   Json json;
   try {
-    json = Json::parse(Text);
+    json = ParseOrderedJson(Text);
   } catch (const nlohmann::json::exception& error) {
     // The parser quotes what it last read, which may be a whole long string.
     throw Exception(Name + ": " + Cut(error.what(), 160));
