@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/OrderedJsonParser.h"
+#include "formula/Formula.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
@@ -274,6 +275,17 @@ public:
     }
   }
 
+  // A text that is a formula, held to the bound a quest file is held to.
+  void FormulaText(const std::string& Key, TextField& Out) {
+    Text(Key, Out);
+    const size_t length = FormulaLength(Out.Text);
+    if (length > MaxFormulaLength) {
+      Fail(Child(JsonPath, Key), "the formula is " + std::to_string(length) +
+                                     " characters long, more than " +
+                                     std::to_string(MaxFormulaLength));
+    }
+  }
+
   static std::u16string ReadText(const Json& Value, const std::string& JsonPath) {
     if (!Value.is_string()) {
       Fail(JsonPath, "expected a string, found " + Excerpt(Value));
@@ -407,7 +419,7 @@ void DeltaFromJson(const Json& Value, const std::string& JsonPath, ParameterDelt
   r.Flag("IsPercent", D.IsPercent);
   r.Flag("IsAssign", D.IsAssign);
   r.Flag("IsFormula", D.IsFormula);
-  r.Text("Formula", D.Formula);
+  r.FormulaText("Formula", D.Formula);
   r.Text("CriticalText", D.CriticalText);
   r.Int("ViewChange", D.ViewChange);
   r.Flag("AuxFlag", D.AuxFlag);
@@ -488,7 +500,7 @@ void LocationFromJson(const Json& Value, const std::string& JsonPath, Location& 
   }
   r.Flag("TextByFormula", L.TextByFormula);
   r.Int("NextText", L.NextText);
-  r.Text("TextFormula", L.TextFormula);
+  r.FormulaText("TextFormula", L.TextFormula);
   r.Flag("TextAsFallback", L.TextAsFallback);
   DeltasFromJson(r, L.Deltas);
   r.Flag("AuxFlag", L.AuxFlag);
@@ -512,7 +524,7 @@ void PathFromJson(const Json& Value, const std::string& JsonPath, Path& P) {
   r.Int("ToLocation", P.ToLocation);
   r.Text("AnswerText", P.AnswerText);
   r.Text("ResultText", P.ResultText);
-  r.Text("Condition", P.Condition);
+  r.FormulaText("Condition", P.Condition);
   DeltasFromJson(r, P.Deltas);
   r.Finish();
 }

@@ -183,6 +183,13 @@ TEST_F(DumpBuildCommand, HostileJsonIsRefusedWithAShortMessage) {
        "JSON /Locations/1/" + std::string(107, 'k') + "…: unknown field"},
       {R"({"LocationCount": [)" + std::string(60, '[') + std::string(61, ']') + "}",
        "JSON /LocationCount: expected an integer, found [[[…]]]"},
+      // Formulas are held to the bound of a quest file, each where it is.
+      {R"({"Paths": [{}, {"Condition": ")" + std::string(65537, '1') + R"("}]})",
+       "JSON /Paths/1/Condition: the formula is 65537 characters long, more than 65536"},
+      {R"({"Paths": [{"Deltas": {"7": {"Formula": ")" + std::string(100001, '1') + R"("}}}]})",
+       "JSON /Paths/0/Deltas/7/Formula: the formula is 100001 characters long"},
+      {R"({"Locations": {"3": {"TextFormula": ")" + std::string(65537, '1') + R"("}}})",
+       "JSON /Locations/3/TextFormula: the formula is 65537"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Expected);
@@ -191,6 +198,9 @@ TEST_F(DumpBuildCommand, HostileJsonIsRefusedWithAShortMessage) {
     EXPECT_NE(Errors.find(c.Expected), std::string::npos) << Errors.substr(0, 300);
     EXPECT_LT(Errors.size(), 300u);
   }
+  // A formula at the bound builds, blanks around it not counted.
+  Write("quest.json", R"({"Paths": [{"Condition": " )" + std::string(65536, '1') + R"(\r\n"}]})");
+  EXPECT_EQ(Run({"build", File("quest.json"), "-o", File("q.qm")}), 0) << Errors.substr(0, 300);
   // The deepest nesting allowed still builds (as far as the fields go).
   Write("quest.json",
         R"({"Locations": [{"Texts": [)" + std::string(60, '[') + std::string(60, ']') + "]}]}");
