@@ -1,8 +1,7 @@
 #include "quest/Path.h"
 
-#include "quest/FormulaField.h"
-
 #include "quest/DefaultText.h"
+#include "quest/FormulaField.h"
 #include "quest/QuestStream.h"
 #include "support/MessageText.h"
 
