@@ -66,6 +66,15 @@ struct EvalOptions {
   std::optional<std::string> FormulasFile;
 };
 
+// Why a formula is refused before it is looked at; empty when it is not.
+std::string LengthProblem(const std::string& Formula) {
+  const size_t length = FormulaLength(Formula);
+  return length > MaxFormulaLength
+             ? "the formula is " + std::to_string(length) + " characters long, more than " +
+                   std::to_string(MaxFormulaLength)
+             : std::string();
+}
+
 // A check that gives Problem(text) unless Accept(text) holds.
 template <typename Accept, typename Problem>
 CLI::Validator Checked(const char* Name, Accept accept, Problem problem) {
@@ -136,6 +145,14 @@ int RunEval(const EvalOptions& Options) {
     std::fprintf(stderr, "rozez-quest eval: %s\n", error.what());
     return 1;
   }
+  // Every line is held to the bound before the first is shown.
+  for (size_t line = 0; line < formulas.size(); ++line) {
+    if (const std::string problem = LengthProblem(formulas[line]); !problem.empty()) {
+      std::fprintf(stderr, "rozez-quest eval: %s, line %zu: %s\n", Options.FormulasFile->c_str(),
+                   line + 1, problem.c_str());
+      return 1;
+    }
+  }
   for (const std::string& formula : formulas) {
     PrintEvaluation(Options, formula);
   }
@@ -194,8 +211,11 @@ std::function<int()> DefineEval(CLI::App& Command) {
           [](const std::string& text) {
             return "a count 0.." + std::to_string(MaxRepeat) + " is needed, not '" + text + "'";
           }));
-  CLI::Option* formula = Command.add_option(
-      "FORMULA", options->Expression, "The formula; put it after -- when it begins with a hyphen");
+  CLI::Option* formula =
+      Command
+          .add_option("FORMULA", options->Expression,
+                      "The formula; put it after -- when it begins with a hyphen")
+          ->check(CLI::Validator([](std::string& text) { return LengthProblem(text); }, ""));
   Command
       .add_option("--formulas", options->FormulasFile,
                   "Each line of FILE is a formula, shown on a line of its own")

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "cli/OrderedJsonParser.h"
+#include "formula/Formula.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
@@ -244,12 +246,11 @@ public:
   }
 
   const Json* Get(const std::string& Key) {
-    const auto it = Object.find(Key);
-    if (it == Object.end()) {
-      return nullptr;
+    const Json* value = Find(Key);
+    if (value != nullptr) {
+      Taken.insert(Key);
     }
-    Taken.insert(Key);
-    return &*it;
+    return value;
   }
 
   void Int(const std::string& Key, int32_t& Out) {
@@ -271,6 +272,17 @@ public:
   void Text(const std::string& Key, TextField& Out) {
     if (const Json* v = Get(Key)) {
       Out.Text = ReadText(*v, Child(JsonPath, Key));
+    }
+  }
+
+  // A text that is a formula, held to the bound a quest file is held to.
+  void FormulaText(const std::string& Key, TextField& Out) {
+    Text(Key, Out);
+    const size_t length = FormulaLength(Out.Text);
+    if (length > MaxFormulaLength) {
+      Fail(Child(JsonPath, Key), "the formula is " + std::to_string(length) +
+                                     " characters long, more than " +
+                                     std::to_string(MaxFormulaLength));
     }
   }
 
@@ -310,9 +322,29 @@ public:
   }
 
 private:
+  // An object has a few dozen fields; one of many keys (all of them wrong
+  // but the few that count) gets an index, so that each field is not
+  // searched for among them all.
+  static constexpr size_t IndexedFrom = 64;
+
+  const Json* Find(const std::string& Key) {
+    const auto& entries =
+        static_cast<const JsonKeyIndex::Entries&>(Object.get_ref<const Json::object_t&>());
+    if (entries.size() < IndexedFrom) {
+      const auto it = Object.find(Key);
+      return it == Object.end() ? nullptr : &*it;
+    }
+    if (Index.Empty()) {
+      Index.Build(entries);
+    }
+    const size_t at = Index.Find(entries, Key);
+    return at == entries.size() ? nullptr : &entries[at].second;
+  }
+
   const Json& Object;
   std::string JsonPath;
   std::set<std::string> Taken;
+  JsonKeyIndex Index;
 };
 
 // Calls Visit for every slot of a table given as an object keyed by slot
@@ -387,7 +419,7 @@ void DeltaFromJson(const Json& Value, const std::string& JsonPath, ParameterDelt
   r.Flag("IsPercent", D.IsPercent);
   r.Flag("IsAssign", D.IsAssign);
   r.Flag("IsFormula", D.IsFormula);
-  r.Text("Formula", D.Formula);
+  r.FormulaText("Formula", D.Formula);
   r.Text("CriticalText", D.CriticalText);
   r.Int("ViewChange", D.ViewChange);
   r.Flag("AuxFlag", D.AuxFlag);
@@ -468,7 +500,7 @@ void LocationFromJson(const Json& Value, const std::string& JsonPath, Location& 
   }
   r.Flag("TextByFormula", L.TextByFormula);
   r.Int("NextText", L.NextText);
-  r.Text("TextFormula", L.TextFormula);
+  r.FormulaText("TextFormula", L.TextFormula);
   r.Flag("TextAsFallback", L.TextAsFallback);
   DeltasFromJson(r, L.Deltas);
   r.Flag("AuxFlag", L.AuxFlag);
@@ -492,7 +524,7 @@ void PathFromJson(const Json& Value, const std::string& JsonPath, Path& P) {
   r.Int("ToLocation", P.ToLocation);
   r.Text("AnswerText", P.AnswerText);
   r.Text("ResultText", P.ResultText);
-  r.Text("Condition", P.Condition);
+  r.FormulaText("Condition", P.Condition);
   DeltasFromJson(r, P.Deltas);
   r.Finish();
 }
@@ -688,7 +720,7 @@ void QuestFromJsonText(const std::string& Name, std::string_view Text, Quest& Ga
   }
   Json json;
   try {
-    json = Json::parse(Text);
+    json = ParseOrderedJson(Text);
   } catch (const nlohmann::json::exception& error) {
     // The parser quotes what it last read, which may be a whole long string.
     throw Exception(Name + ": " + Cut(error.what(), 160));

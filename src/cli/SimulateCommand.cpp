@@ -289,9 +289,8 @@ std::function<int()> DefineSimulate(CLI::App& Command) {
       Command, "--runs", 1, 10000000, [&options](int64_t n) { options.Runs = n; },
       "How many games to play")
       ->required();
-  AddCount(
-      Command, "--seed", 0, INT64_MAX,
-      [&options](int64_t n) { options.Seed = static_cast<uint64_t>(n); },
+  AddSeedOption(
+      Command, [&options](uint64_t seed) { options.Seed = seed; },
       "Seed of the first game; the same seed gives the same report");
   AddCount(
       Command, "--jobs", 1, 1024, [&options](int64_t n) { options.Jobs = static_cast<int32_t>(n); },

@@ -5,13 +5,10 @@
 #include "formula/FormulaValue.h"
 #include "formula/Range.h"
 #include "formula/RuleTable.h"
+#include "support/CodePage.h"
 #include "support/DecimalText.h"
 
 namespace {
-// Formulas longer than this are refused by PrepareFormula: some texts make
-// the repeat-until-unchanged passes quadratic, and no quest formula comes
-// near this length.
-constexpr size_t MaxPreparedSourceLength = 65536;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -413,10 +410,37 @@ bool NormalizeNumbers(const std::string& text, std::string& result) {
 }
 } // namespace
 
+size_t FormulaLength(std::string_view Text) {
+  // Blanks and line breaks (code 32 or below) as TrimText takes them off.
+  size_t first = 0;
+  size_t last = Text.size();
+  while (first < last && static_cast<unsigned char>(Text[first]) <= 32) {
+    ++first;
+  }
+  while (last > first && static_cast<unsigned char>(Text[last - 1]) <= 32) {
+    --last;
+  }
+  return last - first;
+}
+
+size_t FormulaLength(std::u16string_view Text) {
+  size_t first = 0;
+  size_t last = Text.size();
+  while (first < last && Text[first] <= 32) {
+    ++first;
+  }
+  while (last > first && Text[last - 1] <= 32) {
+    --last;
+  }
+  return AnsiLength(Text.substr(first, last - first));
+}
+
 void Formula::PrepareFormula(const std::string& Text, int N) {
   Reset();
   SourceText = Text;
-  if (Text.size() > MaxPreparedSourceLength) {
+  // Some texts make the repeat-until-unchanged passes below quadratic, so
+  // the blanks around a formula are bounded too.
+  if (FormulaLength(Text) > MaxFormulaLength || Text.size() > 2 * MaxFormulaLength) {
     HasError = true;
     return;
   }

@@ -5,8 +5,21 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class RandomGenerator;
+
+// The longest formula a quest or a command may hold, in characters: bytes
+// of its UTF-8 text (formulas are written in ASCII), without the blanks and
+// line breaks around it. No quest formula comes near it; far longer ones
+// make some preparations quadratic and fill memory for nothing. A quest
+// holding a longer formula does not load; a longer text given to
+// PrepareFormula (a "{...}" insert of a text) counts as faulty.
+constexpr size_t MaxFormulaLength = 65536;
+// The length MaxFormulaLength bounds, of 8-bit text and of UTF-16 text as
+// it would be once converted (WideToAnsi).
+size_t FormulaLength(std::string_view Text);
+size_t FormulaLength(std::u16string_view Text);
 
 // Replaces every occurrence of Pattern, scanning left to right without
 // overlaps and without rescanning the replacement. An empty Text, a Text

@@ -3,6 +3,7 @@
 #include "formula/Formula.h"
 #include "formula/SharedRandom.h"
 #include "quest/DefaultText.h"
+#include "quest/FormulaField.h"
 #include "quest/QuestStream.h"
 #include "support/MessageText.h"
 
@@ -79,7 +80,10 @@ void Location::ReadFromFile(QuestReader& F, LocationRecordForm Form) {
     TextAsFallback = F.ReadByte();
   }
   for (int32_t i = 1; i <= layout.DeltaCount; ++i) {
-    Deltas[i].ReadFromFile(F, layout.DeltaForm);
+    Deltas[i].ReadFromFile(F, layout.DeltaForm, [&] {
+      return "the change formula of parameter " + std::to_string(i) + " at location " +
+             std::to_string(Number);
+    });
   }
   if (oldForm) {
     Name.ReadFromFile(F);
@@ -98,7 +102,8 @@ void Location::ReadFromFile(QuestReader& F, LocationRecordForm Form) {
   CurrentText.ReadFromFile(F);
   CurrentText.Clear();
   if (Form >= LocationRecordForm::L6) {
-    TextFormula.ReadFromFile(F);
+    ReadFormulaField(F, TextFormula,
+                     [&] { return "the text formula of location " + std::to_string(Number); });
   }
 }
 

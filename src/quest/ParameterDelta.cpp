@@ -1,5 +1,6 @@
 #include "quest/ParameterDelta.h"
 
+#include "quest/FormulaField.h"
 #include "quest/QuestStream.h"
 
 ParameterDelta::ParameterDelta() {
@@ -22,7 +23,8 @@ void ParameterDelta::Clear() {
   AuxFlag = 0;
 }
 
-void ParameterDelta::ReadFromFile(QuestReader& F, DeltaRecordForm Form) {
+void ParameterDelta::ReadFromFile(QuestReader& F, DeltaRecordForm Form,
+                                  const std::function<std::string()>& FormulaName) {
   Clear();
   if (Form == DeltaRecordForm::D1) {
     GateMin = F.ReadInt32();
@@ -46,7 +48,7 @@ void ParameterDelta::ReadFromFile(QuestReader& F, DeltaRecordForm Form) {
   }
   if (Form == DeltaRecordForm::D4) {
     IsFormula = F.ReadByte();
-    Formula.ReadFromFile(F);
+    ReadFormulaField(F, Formula, FormulaName);
   }
   ValueGate.ReadFromFile(F);
   ModGate.ReadFromFile(F);

@@ -3,6 +3,8 @@
 // value (tested for paths only), the change applied, a panel visibility
 // change and a text that replaces the parameter's critical message.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "quest/TextField.h"
 #include "quest/ValueList.h"
@@ -33,8 +35,9 @@ public:
 
   void Clear();
   // Clear, then one record of the given form; fields the form does not store
-  // keep their defaults.
-  void ReadFromFile(QuestReader& F, DeltaRecordForm Form);
+  // keep their defaults. FormulaName names the formula when it is too long.
+  void ReadFromFile(QuestReader& F, DeltaRecordForm Form,
+                    const std::function<std::string()>& FormulaName = {});
   // Every field; Formula and CriticalText trimmed.
   void CopyFrom(const ParameterDelta& Other);
 };

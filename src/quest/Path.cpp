@@ -1,6 +1,7 @@
 #include "quest/Path.h"
 
 #include "quest/DefaultText.h"
+#include "quest/FormulaField.h"
 #include "quest/QuestStream.h"
 #include "support/MessageText.h"
 
@@ -88,10 +89,14 @@ void Path::ReadFromFile(QuestReader& F, PathRecordForm Form) {
     }
   }
   for (int32_t i = 1; i <= layout.DeltaCount; ++i) {
-    Deltas[i].ReadFromFile(F, layout.DeltaForm);
+    Deltas[i].ReadFromFile(F, layout.DeltaForm, [&] {
+      return "the change formula of parameter " + std::to_string(i) + " on path " +
+             std::to_string(Number);
+    });
   }
   if (Form >= PathRecordForm::P7) {
-    Condition.ReadFromFile(F);
+    ReadFormulaField(F, Condition,
+                     [&] { return "the condition of path " + std::to_string(Number); });
   }
   AnswerText.ReadFromFile(F);
   ResultText.ReadFromFile(F);

@@ -127,6 +127,25 @@ std::string WideToAnsi(std::u16string_view text) {
   return out;
 }
 
+size_t AnsiLength(std::u16string_view text) {
+  size_t length = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit < 0x80) {
+      length += 1;
+    } else if (unit < 0x800) {
+      length += 2;
+    } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+               text[i + 1] <= 0xDFFF) {
+      length += 4;
+      ++i;
+    } else {
+      length += 3; // the rest of the plane, and U+FFFD for a lone surrogate
+    }
+  }
+  return length;
+}
+
 void AppendWideAsAnsi(std::string& out, std::u16string_view text) {
   // Most texts are Cyrillic: units below U+0800 are written straight into
   // the buffer, the rest one code point at a time.

@@ -129,6 +129,26 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base) 
   throw EInOutError("Cannot write file " + Name + ": " + System::ErrorText(Error));
 }
 
+// The file a write to Name replaces: Name itself, or the file its link
+// leads to. Anything but a regular file (or none) there is refused, before
+// anything is created.
+System::WriteTarget TargetToReplace(const std::string& Name) {
+  System::WriteTarget target;
+  int error = 0;
+  if (!System::FindWriteTarget(Name, target, error)) {
+    WriteFailed(Name, error);
+  }
+  switch (target.What) {
+  case System::WriteTarget::Kind::NotRegular:
+    throw EInOutError(Name + " is not a regular file");
+  case System::WriteTarget::Kind::DanglingLink:
+    throw EInOutError("Cannot write file " + Name + ": it is a link to " + target.Name +
+                      ", which does not exist");
+  default:
+    return target;
+  }
+}
+
 // The descriptor of a fresh temporary file beside Name, created exclusively
 // so that neither a peer's file nor a planted link is ever opened.
 int CreateTemporary(const std::string& Name, unsigned Mode, std::string& Temporary) {
@@ -256,18 +276,21 @@ std::vector<uint8_t> ReadWholeFile(const std::string& Name) {
 }
 
 void WriteFileAtomically(const std::string& Name, const std::vector<uint8_t>& Bytes) {
-  const std::string folder = FolderOf(Name);
-  RemoveStaleTemporaries(folder, BaseOf(Name));
+  const System::WriteTarget target = TargetToReplace(Name);
+  const std::string& file = target.Name;
+  const std::string folder = FolderOf(file);
+  RemoveStaleTemporaries(folder, BaseOf(file));
 
   // The new file keeps the permissions of the one it replaces (never a
-  // set-user or set-group bit); a new one gets the usual ones less the umask.
-  unsigned mode = 0666;
-  const bool keepMode = System::RegularFileMode(Name, mode);
+  // set-user or set-group bit) and its owner where the writer may set it;
+  // a new one gets the usual permissions less the umask.
+  const bool replacing = target.What == System::WriteTarget::Kind::Regular;
+  const unsigned mode = replacing ? target.Mode : 0666;
 
   int error = 0;
   std::string temporary;
   const int fd = Injected(WriteStep::Open, error) ? (errno = error, -1)
-                                                  : CreateTemporary(Name, mode, temporary);
+                                                  : CreateTemporary(file, mode, temporary);
   if (fd < 0) {
     WriteFailed(Name, errno);
   }
@@ -279,7 +302,10 @@ void WriteFileAtomically(const std::string& Name, const std::vector<uint8_t>& By
     removeTemporary();
     WriteFailed(Name, Error);
   };
-  if (keepMode && System::SetMode(fd, mode) != 0) {
+  if (replacing) {
+    System::TakeOwnerOf(fd, target);
+  }
+  if (replacing && System::SetMode(fd, mode) != 0) {
     error = errno;
     System::Close(fd);
     fail(error);
@@ -303,7 +329,7 @@ void WriteFileAtomically(const std::string& Name, const std::vector<uint8_t>& By
     fail(error);
   }
   std::string reason;
-  if (!System::RenameReplacing(temporary, Name, reason)) {
+  if (!System::RenameReplacing(temporary, file, reason)) {
     removeTemporary();
     throw EInOutError("Cannot write file " + Name + ": " + reason);
   }

@@ -4,8 +4,9 @@
 // - reading never blocks and takes only regular files (a FIFO, a device or a
 //   folder is refused before any byte is read), and no more than
 //   MaxInputFileSize bytes;
-// - writing replaces a file whole or not at all, even against a second
-//   writer, a crash, a power cut or a link planted beside the file.
+// - writing replaces a regular file whole or not at all, even against a
+//   second writer, a crash, a power cut or a link planted beside the file,
+//   and replaces nothing else.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,11 +42,16 @@ std::string ReadProblemInPlainWords(const std::string& Name);
 
 // Replaces Name whole or not at all: the bytes go to a temporary file of a
 // unique name in the same folder, created exclusively (an existing file or
-// link of that name is never followed) with the permissions Name has, every
-// write and the close checked, flushed to the disk before it is renamed over
-// Name, and the folder flushed after. Temporary files of this naming left by
-// a crash more than a day ago are removed. Raises EInOutError naming Name and
-// the reason; Name is then untouched and no temporary file remains.
+// link of that name is never followed) with the permissions and, where the
+// writer may set it, the owner Name has, every write and the close checked,
+// flushed to the disk before it is renamed over Name, and the folder flushed
+// after. A Name that is a symbolic link stays one: the file it leads to is
+// replaced so, in that file's folder. Anything but a regular file at Name (a
+// folder, a device, a FIFO, a socket, a link to one of them or to nothing) is
+// refused ("… is not a regular file") before anything is created. Temporary
+// files of this naming left by a crash more than a day ago are removed.
+// Raises EInOutError naming Name and the reason; Name is then untouched and
+// no temporary file remains.
 void WriteFileAtomically(const std::string& Name, const std::vector<uint8_t>& Bytes);
 
 // Creates Folder and its parents; raises EInOutError naming the folder that

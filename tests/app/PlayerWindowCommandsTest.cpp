@@ -77,7 +77,7 @@ TEST(PlayerWindowCommands, BrokenPathCfgCostsOnlyTheFolder) {
   EXPECT_FALSE(ReadPathConfig(h.Form->CfgFileName).empty());
 }
 
-TEST(PlayerWindowCommands, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextLoad) {
+TEST(PlayerWindowCommands, AFifoNamedPathCfgIsRefusedAtOnceAndLeftAsItIs) {
   if (TestSystem::OnWindows) {
     GTEST_SKIP() << "Windows has no FIFOs among its files";
   }
@@ -87,9 +87,14 @@ TEST(PlayerWindowCommands, AFifoNamedPathCfgIsRefusedAtOnceAndReplacedByTheNextL
   h.Load(OneRoomQuest()); // blocked forever while path.cfg was opened blindly
   EXPECT_THAT(h.MessageTexts(),
               ElementsAre("Не удалось прочитать «path.cfg»: папка последнего квеста забыта.\n\n" +
-                          h.Form->CfgFileName + " is not a regular file"));
+                              h.Form->CfgFileName + " is not a regular file",
+                          "Не удалось запомнить папку квеста в «path.cfg»: квест загружен, но "
+                          "диалог откроется в прежней папке.\n\n" +
+                              h.Form->CfgFileName + " is not a regular file"));
   EXPECT_TRUE(h.Form->StartButton->Visible());
-  EXPECT_TRUE(std::filesystem::is_regular_file(h.Form->CfgFileName));
+  // Whoever made the FIFO still has it.
+  EXPECT_EQ(std::filesystem::status(h.Form->CfgFileName).type(), std::filesystem::file_type::fifo);
+  std::filesystem::remove(h.Form->CfgFileName);
 }
 
 TEST(PlayerWindowCommands, UnwritablePathCfgIsReportedOnceAndTheQuestStillLoads) {

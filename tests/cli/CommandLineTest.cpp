@@ -87,4 +87,36 @@ TEST(QuestToolCommandLine, EveryBadOptionGetsTheSameError) {
   }
 }
 
+// Every command that takes a seed takes the same ones: the whole numbers
+// from -2^63 to 2^64 - 1, in decimal, and nothing else.
+TEST(QuestToolCommandLine, EveryCommandTakesTheSameSeeds) {
+  const std::string demo = ROZEZ_BIN_DIR "/demo.qm";
+  const std::vector<std::vector<std::string>> commands = {
+      {"eval", "--encode", "[1..100]", "--seed"},
+      {"play", demo, "--seed"},
+      {"simulate", demo, "--runs", "2", "--seed"},
+      {"transcript", demo, "--seed"},
+  };
+  const auto with = [](std::vector<std::string> Command, const std::string& Seed) {
+    Command.push_back(Seed);
+    return Command;
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0]);
+    for (const char* seed :
+         {"0", "-1", "4294967295", "-9223372036854775808", "18446744073709551615"}) {
+      const ToolRun run = Tool(with(command, seed));
+      EXPECT_EQ(run.Status, 0) << seed << ": " << run.Errors;
+    }
+    for (const char* seed : {"-9223372036854775809", "18446744073709551616", "1.5", "", " 1", "+1",
+                             "0x10", "1e3", "-", "--1"}) {
+      const ToolRun run = Tool(with(command, seed));
+      EXPECT_EQ(run.Status, 2) << seed;
+      EXPECT_THAT(run.Errors, StartsWith("rozez-quest " + command[0] + ": --seed: ")) << seed;
+    }
+    // A negative seed is the same seed as the whole number it counts as.
+    EXPECT_EQ(Tool(with(command, "-1")).Output, Tool(with(command, "18446744073709551615")).Output);
+  }
+}
+
 } // namespace

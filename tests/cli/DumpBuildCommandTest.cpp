@@ -183,6 +183,13 @@ TEST_F(DumpBuildCommand, HostileJsonIsRefusedWithAShortMessage) {
        "JSON /Locations/1/" + std::string(107, 'k') + "…: unknown field"},
       {R"({"LocationCount": [)" + std::string(60, '[') + std::string(61, ']') + "}",
        "JSON /LocationCount: expected an integer, found [[[…]]]"},
+      // Formulas are held to the bound of a quest file, each where it is.
+      {R"({"Paths": [{}, {"Condition": ")" + std::string(65537, '1') + R"("}]})",
+       "JSON /Paths/1/Condition: the formula is 65537 characters long, more than 65536"},
+      {R"({"Paths": [{"Deltas": {"7": {"Formula": ")" + std::string(100001, '1') + R"("}}}]})",
+       "JSON /Paths/0/Deltas/7/Formula: the formula is 100001 characters long"},
+      {R"({"Locations": {"3": {"TextFormula": ")" + std::string(65537, '1') + R"("}}})",
+       "JSON /Locations/3/TextFormula: the formula is 65537"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Expected);
@@ -191,6 +198,9 @@ TEST_F(DumpBuildCommand, HostileJsonIsRefusedWithAShortMessage) {
     EXPECT_NE(Errors.find(c.Expected), std::string::npos) << Errors.substr(0, 300);
     EXPECT_LT(Errors.size(), 300u);
   }
+  // A formula at the bound builds, blanks around it not counted.
+  Write("quest.json", R"({"Paths": [{"Condition": " )" + std::string(65536, '1') + R"(\r\n"}]})");
+  EXPECT_EQ(Run({"build", File("quest.json"), "-o", File("q.qm")}), 0) << Errors.substr(0, 300);
   // The deepest nesting allowed still builds (as far as the fields go).
   Write("quest.json",
         R"({"Locations": [{"Texts": [)" + std::string(60, '[') + std::string(60, ']') + "]}]}");
@@ -212,6 +222,31 @@ TEST_F(DumpBuildCommand, AnInputThatIsNotARegularFileIsRefusedAtOnce) {
     EXPECT_NE(Errors.find(input + " is not a regular file"), std::string::npos) << Errors;
     EXPECT_EQ(Run({"dump", input}), 1);
     EXPECT_NE(Errors.find(input + " is not a regular file"), std::string::npos) << Errors;
+  }
+}
+
+TEST_F(DumpBuildCommand, AnOutputThatIsNotARegularFileIsRefusedAndStaysAsItWas) {
+  Write("quest.json", SmallQuest);
+  std::filesystem::create_directory(Folder / "folder");
+  std::vector<std::string> outputs{File("folder")};
+  if (!TestSystem::OnWindows) {
+    ASSERT_TRUE(TestSystem::MakeFifo(File("pipe")));
+    outputs.push_back(File("pipe"));
+  }
+  for (const std::string& output : outputs) {
+    const auto type = std::filesystem::symlink_status(output).type();
+    EXPECT_EQ(Run({"build", File("quest.json"), "-o", output}), 1);
+    EXPECT_NE(Errors.find(output + " is not a regular file"), std::string::npos) << Errors;
+    EXPECT_EQ(std::filesystem::symlink_status(output).type(), type);
+  }
+  if (!TestSystem::OnWindows) {
+    // A link stays a link: the quest goes to the file it names.
+    Write("real.qm", "old");
+    std::filesystem::create_symlink("real.qm", Folder / "link.qm");
+    ASSERT_EQ(Run({"build", File("quest.json"), "-o", File("link.qm")}), 0) << Errors;
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.qm"));
+    EXPECT_EQ(Dump(File("real.qm")), Dump(File("link.qm")));
+    EXPECT_EQ(Dump(File("real.qm"))["QuestDescription"], "\r\nДобро пожаловать, <Ranger>!");
   }
 }
 

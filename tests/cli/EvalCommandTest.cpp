@@ -27,11 +27,12 @@ std::string FortyNineValues() {
 class EvalCommand : public ::testing::Test {
 protected:
   std::string Output;
+  std::string Errors;
 
   // Runs rozez-quest eval with the arguments (each passed as one shell word).
   int Run(std::vector<std::string> Arguments) {
     Arguments.insert(Arguments.begin(), "eval");
-    return RunQuestTool(ROZEZ_BIN_DIR, Arguments, Output);
+    return RunQuestTool(ROZEZ_BIN_DIR, Arguments, Output, Errors);
   }
 };
 
@@ -140,6 +141,30 @@ TEST_F(EvalCommand, AFormulasFileThatCannotBeReadGivesOne) {
     EXPECT_EQ(Run({"--encode", "--formulas", name.string()}), 1) << name;
     EXPECT_TRUE(Output.empty());
   }
+}
+
+// As in a quest: a longer formula is refused before anything is shown.
+TEST_F(EvalCommand, AFormulaLongerThanTheBoundIsRefused) {
+  const std::string beyond(MaxFormulaLength + 1, '1');
+  // Windows passes no command line that long.
+  if (!TestSystem::OnWindows) {
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--encode"}, std::vector<std::string>{"--prepare", "1"}}) {
+      std::vector<std::string> arguments = mode;
+      arguments.insert(arguments.end(), {"--", beyond});
+      EXPECT_EQ(Run(arguments), 2) << mode[0];
+      EXPECT_EQ(Output, "");
+      EXPECT_NE(Errors.find("FORMULA: the formula is 65537 characters long, more than 65536"),
+                std::string::npos)
+          << Errors;
+    }
+    EXPECT_EQ(Run({"--encode", "--", " " + std::string(MaxFormulaLength, '1') + " "}), 0);
+  }
+  EXPECT_EQ(Run({"--encode", "--formulas", FormulasFile("1\n" + beyond + "\n2")}), 1);
+  EXPECT_EQ(Output, "");
+  EXPECT_NE(Errors.find("formulas.txt, line 2: the formula is 65537 characters long"),
+            std::string::npos)
+      << Errors;
 }
 
 } // namespace

@@ -569,3 +569,41 @@ TEST(SaveGame, AnyDamagedByteBehindAValidChecksumIsRefusedOrPlaysSafely) {
   }
   EXPECT_GT(refused, 0);
 }
+
+TEST(SaveGame, EveryFileTheWindowWritesRefusesAFolderStandingInItsPlace) {
+  const fs::path data = TempFile("xdg-folders");
+  fs::remove_all(data);
+  ScopedEnv env(TestSystem::DataFolderVariable, data.string());
+  const std::string quest = ChanceQuest().Save("folders.qm");
+  PlayHarness h;
+  h.Form->AutosaveEnabled = true;
+  const std::string save = TempFile("folder.save");
+  const std::string log = TempFile("folder.txt");
+  for (const std::string& folder : {h.Form->CfgFileName, save, log}) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  h.LoadFile(quest);
+  const std::string autosave = PlayerWindow::AutosavePath(h.Form->QuestFingerprint);
+  fs::create_directories(autosave);
+  h.Start();
+  h.Click(1);
+  EXPECT_FALSE(h.Form->SaveGameCommand(save));
+  EXPECT_THAT([&] { h.Form->SaveStoryLog(log); },
+              ::testing::ThrowsMessage<EInOutError>(log + " is not a regular file"));
+
+  const auto endsWith = [](const std::string& Tail) { return ::testing::EndsWith(Tail); };
+  EXPECT_THAT(
+      h.MessageTexts(),
+      ::testing::IsSupersetOf({endsWith("\n\n" + h.Form->CfgFileName + " is not a regular file"),
+                               endsWith("\n\n" + autosave + " is not a regular file"),
+                               endsWith("\n\n" + save + " is not a regular file")}));
+  for (const std::string& folder : {h.Form->CfgFileName, save, log, autosave}) {
+    EXPECT_TRUE(fs::is_directory(folder) && fs::is_empty(folder)) << folder;
+  }
+  EXPECT_FALSE(h.Answers().empty());
+  fs::remove_all(data);
+  for (const std::string& folder : {h.Form->CfgFileName, save, log}) {
+    fs::remove_all(folder);
+  }
+}

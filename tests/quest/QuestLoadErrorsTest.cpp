@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "QuestBuilder.h"
+#include "formula/Formula.h"
 #include "support/Exception.h"
 
 namespace {
@@ -203,3 +207,53 @@ TEST(QuestLoadErrors, MissingFileIsAnInputOutputErrorAfterClearing) {
 }
 
 } // namespace
+
+namespace {
+
+// Every text that holds a formula, and how a load error names it.
+struct FormulaField {
+  std::function<TextField&(Quest&)> Field;
+  std::string Named;
+};
+
+const std::vector<FormulaField> FormulaFields = {
+    {[](Quest& q) -> TextField& { return q.Paths[2]->Condition; }, "the condition of path 2"},
+    {[](Quest& q) -> TextField& { return q.Paths[1]->Deltas[3].Formula; },
+     "the change formula of parameter 3 on path 1"},
+    {[](Quest& q) -> TextField& { return q.Locations[2]->Deltas[48].Formula; },
+     "the change formula of parameter 48 at location 2"},
+    {[](Quest& q) -> TextField& { return q.Locations[1]->TextFormula; },
+     "the text formula of location 1"},
+};
+
+} // namespace
+
+TEST(QuestLoadErrors, AFormulaLongerThanTheBoundIsRefusedNamingItAndWhereItStarts) {
+  for (const FormulaField& field : FormulaFields) {
+    SCOPED_TRACE(field.Named);
+    // At the bound, blanks and line breaks around it not counted: it loads.
+    QuestBuilder fits = SmallQuest();
+    field.Field(fits.Game()).Text = u" \r\n" + std::u16string(MaxFormulaLength, u'1') + u"\t";
+    EXPECT_EQ(FormulaLength(field.Field(*fits.Reload()).Text), MaxFormulaLength);
+
+    // One character more, a Cyrillic one, which takes two bytes.
+    QuestBuilder beyond = SmallQuest();
+    field.Field(beyond.Game()).Text = std::u16string(MaxFormulaLength - 1, u'1') + u"д";
+    const std::vector<uint8_t> bytes = beyond.Bytes();
+    Quest game;
+    const std::string error = LoadError(bytes, game);
+    const std::string head = "Quest file broken.qm, byte offset ";
+    ASSERT_EQ(error.rfind(head, 0), 0u) << error;
+    EXPECT_THAT(error, ::testing::EndsWith(": " + field.Named +
+                                           " is 65537 characters long, more than 65536"));
+    // The offset is that of the field: one chunk of 65,536 units.
+    const size_t offset = std::stoul(error.substr(head.size()));
+    int32_t chunks = 0;
+    int32_t units = 0;
+    ASSERT_LT(offset + 8, bytes.size());
+    std::memcpy(&chunks, bytes.data() + offset, 4);
+    std::memcpy(&units, bytes.data() + offset + 4, 4);
+    EXPECT_EQ(chunks, 1);
+    EXPECT_EQ(units, MaxFormulaLength);
+  }
+}

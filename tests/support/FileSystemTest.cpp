@@ -11,12 +11,15 @@ TEST(FileSystem, NeedsPosix) {
 }
 #else
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -123,6 +126,96 @@ TEST(FileSystem, AWriteReplacesTheFileKeepingItsPermissionsAndLeavesNoTemporary)
 
   WriteFileAtomically(dir / "fresh", Bytes("x"));
   EXPECT_EQ(Content(dir / "fresh"), "x");
+}
+
+// A Unix socket bound at Name, as a server leaves one; the name stays when
+// the socket is closed.
+bool BindSocket(const std::string& Name) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (Name.size() >= sizeof address.sun_path) {
+    return false;
+  }
+  std::memcpy(address.sun_path, Name.c_str(), Name.size() + 1);
+  const int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound =
+      handle >= 0 && ::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(handle);
+  return bound;
+}
+
+TEST(FileSystem, AWriteRefusesWhatIsNotARegularFileAndReplacesNothing) {
+  TempDir dir;
+  fs::create_directory(dir.Path / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  ASSERT_TRUE(BindSocket(dir / "socket"));
+  fs::create_symlink(dir / "pipe", dir / "link-to-pipe");
+  fs::create_symlink("folder", dir / "link-to-folder");
+  const std::vector<std::string> names = {"folder", "pipe", "socket", "link-to-pipe",
+                                          "link-to-folder"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const fs::file_type type = fs::symlink_status(dir / name).type();
+    EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(dir / name, Bytes("new")); }),
+              (dir / name) + " is not a regular file");
+    EXPECT_EQ(fs::symlink_status(dir / name).type(), type);
+  }
+  EXPECT_TRUE(OtherEntries(dir.Path, names).empty());
+  EXPECT_TRUE(fs::is_empty(dir.Path / "folder"));
+}
+
+TEST(FileSystem, AWriteThroughALinkReplacesTheFileItLeadsToAndKeepsTheLink) {
+  TempDir dir;
+  fs::create_directory(dir.Path / "saves");
+  const std::string file = dir.Write("saves/game.save", "old");
+  ::chmod(file.c_str(), 0640);
+  // A chain of links, relative and absolute, from another folder.
+  fs::create_symlink("saves/game.save", dir / "relative");
+  fs::create_symlink(dir / "relative", dir / "absolute");
+  for (const char* link : {"relative", "absolute"}) {
+    SCOPED_TRACE(link);
+    const fs::path target = fs::read_symlink(dir / link);
+    WriteFileAtomically(dir / link, Bytes(link));
+    EXPECT_TRUE(fs::is_symlink(dir / link));
+    EXPECT_EQ(fs::read_symlink(dir / link), target);
+    EXPECT_EQ(Content(file), link);
+    struct stat info;
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_TRUE(OtherEntries(dir.Path / "saves", {"game.save"}).empty());
+  }
+  EXPECT_TRUE(OtherEntries(dir.Path, {"saves", "relative", "absolute"}).empty());
+}
+
+TEST(FileSystem, AWriteToADanglingLinkOrALoopIsRefusedAndCreatesNothing) {
+  TempDir dir;
+  fs::create_symlink("missing.save", dir / "dangling");
+  fs::create_symlink("loop-b", dir / "loop-a");
+  fs::create_symlink("loop-a", dir / "loop-b");
+  EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(dir / "dangling", Bytes("new")); }),
+            "Cannot write file " + (dir / "dangling") + ": it is a link to " +
+                (dir / "missing.save") + ", which does not exist");
+  EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(dir / "loop-a", Bytes("new")); }),
+            "Cannot write file " + (dir / "loop-a") + ": Too many levels of symbolic links");
+  EXPECT_TRUE(OtherEntries(dir.Path, {"dangling", "loop-a", "loop-b"}).empty());
+}
+
+TEST(FileSystem, AWriteKeepsTheOwnerOfTheFileItReplaces) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only the superuser gives a file another owner";
+  }
+  TempDir dir;
+  const std::string file = dir.Write("game.save", "old");
+  ASSERT_EQ(::chown(file.c_str(), 4321, 8765), 0);
+  WriteFileAtomically(file, Bytes("new"));
+  struct stat info;
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 8765u);
+  // A new file is the writer's.
+  WriteFileAtomically(dir / "fresh", Bytes("x"));
+  ASSERT_EQ(::stat((dir / "fresh").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
 }
 
 TEST(FileSystem, ALinkPlantedWhereTheTemporaryFileOnceWentIsNeverFollowed) {

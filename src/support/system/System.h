@@ -41,8 +41,29 @@ bool IdentityOf(FileHandle Handle, FileIdentity& Identity);
 // Whether the name exists at all (file, folder or anything else).
 bool Exists(const std::string& FileName);
 bool IsFolder(const std::string& Name);
-// The permission bits of an existing regular file; false for anything else.
-bool RegularFileMode(const std::string& FileName, unsigned& Mode);
+// What stands at a name a file is about to be written to. A symbolic link
+// is followed, link by link, to the name it finally leads to: that file is
+// the one to replace, so that the link stays.
+struct WriteTarget {
+  enum class Kind { Missing, Regular, NotRegular, DanglingLink };
+  Kind What = Kind::Missing;
+  // The name to replace: the one given, or the one its links lead to.
+  std::string Name;
+  // Of a regular file: its permission bits, and its owner where the system
+  // has owners.
+  unsigned Mode = 0;
+  bool HasOwner = false;
+  uint32_t Owner = 0;
+  uint32_t Group = 0;
+};
+// False with the C library's error number in Error when the name cannot be
+// looked at (a folder on the way is no folder or may not be read, links
+// loop).
+bool FindWriteTarget(const std::string& FileName, WriteTarget& Target, int& Error);
+// Gives an open file the owner and group of Target as far as this process
+// may set them (both as the superuser, the group alone for a member of it);
+// otherwise it keeps the writer's.
+void TakeOwnerOf(FileHandle Handle, const WriteTarget& Target);
 
 // Creates FileName for writing, failing when anything of that name exists
 // (a link is never followed); -1 with the error in errno.

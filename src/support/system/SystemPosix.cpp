@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace System {
 
 FileHandle OpenForReading(const std::string& FileName, int& Error, bool& NotRegular) {
@@ -92,13 +94,82 @@ bool IsFolder(const std::string& Name) {
   return ::stat(Name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool RegularFileMode(const std::string& FileName, unsigned& Mode) {
-  struct stat info;
-  if (::stat(FileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+namespace {
+
+// As many links in a row as Linux follows itself.
+constexpr int MaxLinksFollowed = 40;
+
+// The name a link at LinkName leads to, a relative one taken from the
+// link's own folder.
+bool LinkDestination(const std::string& LinkName, std::string& Destination, int& Error) {
+  std::string text(PATH_MAX, '\0');
+  const ssize_t length = ::readlink(LinkName.c_str(), text.data(), text.size());
+  if (length < 0) {
+    Error = errno;
     return false;
   }
-  Mode = info.st_mode & 0777;
+  if (static_cast<size_t>(length) == text.size()) {
+    Error = ENAMETOOLONG; // cut: no name of this system is that long
+    return false;
+  }
+  text.resize(static_cast<size_t>(length));
+  const size_t slash = LinkName.rfind('/');
+  Destination = (!text.empty() && text[0] == '/') || slash == std::string::npos
+                    ? text
+                    : LinkName.substr(0, slash + 1) + text;
   return true;
+}
+
+} // namespace
+
+bool FindWriteTarget(const std::string& FileName, WriteTarget& Target, int& Error) {
+  Target = WriteTarget();
+  Target.Name = FileName;
+  for (int links = 0;; ++links) {
+    struct stat info;
+    if (::lstat(Target.Name.c_str(), &info) != 0) {
+      if (errno != ENOENT) {
+        Error = errno;
+        return false;
+      }
+      Target.What = links == 0 ? WriteTarget::Kind::Missing : WriteTarget::Kind::DanglingLink;
+      return true;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      if (!S_ISREG(info.st_mode)) {
+        Target.What = WriteTarget::Kind::NotRegular;
+        return true;
+      }
+      Target.What = WriteTarget::Kind::Regular;
+      Target.Mode = info.st_mode & 0777;
+      Target.HasOwner = true;
+      Target.Owner = static_cast<uint32_t>(info.st_uid);
+      Target.Group = static_cast<uint32_t>(info.st_gid);
+      return true;
+    }
+    if (links == MaxLinksFollowed) {
+      Error = ELOOP;
+      return false;
+    }
+    std::string destination;
+    if (!LinkDestination(Target.Name, destination, Error)) {
+      return false;
+    }
+    Target.Name = std::move(destination);
+  }
+}
+
+void TakeOwnerOf(FileHandle Handle, const WriteTarget& Target) {
+  struct stat info;
+  if (!Target.HasOwner || ::fstat(Handle, &info) != 0 ||
+      (info.st_uid == Target.Owner && info.st_gid == Target.Group)) {
+    return;
+  }
+  // Another owner needs the superuser; a group the writer belongs to does
+  // not. What cannot be kept stays the writer's, as a new file would be.
+  if (::fchown(Handle, static_cast<uid_t>(Target.Owner), static_cast<gid_t>(Target.Group)) != 0) {
+    (void)::fchown(Handle, static_cast<uid_t>(-1), static_cast<gid_t>(Target.Group));
+  }
 }
 
 FileHandle CreateExclusive(const std::string& FileName, unsigned Mode) {

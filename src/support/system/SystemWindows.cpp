@@ -143,13 +143,35 @@ bool IsFolder(const std::string& Name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool RegularFileMode(const std::string& FileName, unsigned& Mode) {
-  struct _stat64 info;
-  if (::_wstat64(Wide(FileName).c_str(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+bool FindWriteTarget(const std::string& FileName, WriteTarget& Target, int& Error) {
+  Target = WriteTarget();
+  Target.Name = FileName;
+  const std::wstring name = Wide(FileName);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+      return true; // the create that follows tells a missing folder
+    }
+    Error = code == ERROR_ACCESS_DENIED ? EACCES : EIO;
     return false;
   }
-  Mode = info.st_mode & 0777;
+  // Links and other reparse points are not followed here: refused, as
+  // folders and devices are.
+  struct _stat64 info;
+  if ((attributes &
+       (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0 ||
+      ::_wstat64(name.c_str(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+    Target.What = WriteTarget::Kind::NotRegular;
+    return true;
+  }
+  Target.What = WriteTarget::Kind::Regular;
+  Target.Mode = info.st_mode & 0777;
   return true;
+}
+
+void TakeOwnerOf(FileHandle, const WriteTarget&) {
+  // A new file takes the folder's permissions here.
 }
 
 FileHandle CreateExclusive(const std::string& FileName, unsigned Mode) {
