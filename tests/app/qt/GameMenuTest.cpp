@@ -60,16 +60,21 @@ protected:
     App->PlayMenu->RestoreAction->trigger();
     return message;
   }
-  // Loads the quest; the question about its autosave gets answer.
-  QString LoadAnswering(const std::string& file, QMessageBox::StandardButton answer) {
+  // Loads the quest; the question about its autosave gets answer, and a
+  // new game started by it gets the name Name.
+  QString LoadAnswering(const std::string& file, QMessageBox::StandardButton answer,
+                        const QString& name = QString()) {
     QString question;
-    OnNextModal([file, answer, &question](QWidget* modal) {
+    OnNextModal([this, file, answer, name, &question](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
-      OnNextModal([answer, &question](QWidget* box) {
+      OnNextModal([this, answer, name, &question](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         ASSERT_NE(message, nullptr);
         question = message->text();
+        if (!name.isEmpty()) {
+          AnswerNameAndDescription(name);
+        }
         message->button(answer)->click();
       });
       ChooseFile(dialog, file);
@@ -177,12 +182,12 @@ TEST_F(GameMenuTest, AutosavedGameContinuesOrStartsAfresh) {
   EXPECT_FALSE(LoadAnswering(quest, QMessageBox::Yes).isEmpty());
   EXPECT_EQ(Story(), "Правая дорога.");
   EXPECT_EQ(Answer(1)->text(), "- Назад");
-  // Next run, afresh: the quest is loaded, ready to start.
+  // Next run, afresh: "Нет" starts a new game, name first.
   App.reset();
   App = std::make_unique<Player>(LoadTestMessages);
-  EXPECT_FALSE(LoadAnswering(quest, QMessageBox::No).isEmpty());
-  EXPECT_EQ(Story(), "Квест загружен. Можно начинать играть.");
-  EXPECT_TRUE(Widget<QPushButton>("StartButton")->isVisible());
+  EXPECT_FALSE(LoadAnswering(quest, QMessageBox::No, "Оля").isEmpty());
+  EXPECT_EQ(Description, "Привет, Оля.");
+  EXPECT_EQ(Story(), "Перекрёсток.");
 }
 
 TEST_F(GameMenuTest, StoryLogShowsEveryTextWithItsBlueValuesTheAnswersChosenAndFollowsTheGame) {

@@ -46,7 +46,7 @@ TEST(PlayerCommandLine, HelpAndVersionNeedNoDisplay) {
 // Qt's own options passed over; nothing else is printed (no word about a
 // runtime folder the session lacks).
 TEST(PlayerCommandLine, BadArgumentsAreRefusedWithStatusTwo) {
-  for (const std::string environment :
+  for (const std::string& environment :
        {std::string("env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen"), NoDisplay}) {
     for (const std::string arguments :
          {"--bogus", "a.qm b.qm", "-platform offscreen --bogus", "-style=fusion a.qm b.qm"}) {
