@@ -221,10 +221,12 @@ TEST(QuestSimulation, OneJobStartsNoThreadAndMoreJobsDo) {
   }
   // The most threads seen beyond those before, while the games are played:
   // games cut off after many steps, more of them until progress is
-  // reported in between (sooner on a slow build).
+  // reported in between (sooner on a slow build) and, for more jobs, until
+  // a thread is seen (on a loaded machine the first reports may come before
+  // any has started).
   auto threadsStarted = [](int32_t Jobs) {
     std::optional<long> most;
-    for (int64_t runs = 4; runs <= 4096 && !most; runs *= 2) {
+    for (int64_t runs = 4; runs <= 4096 && (!most || (Jobs > 1 && *most == 0)); runs *= 2) {
       SimulationOptions options;
       options.Runs = runs;
       options.Jobs = Jobs;
