@@ -440,6 +440,10 @@ void Turn::ComposeText(std::u16string_view Text) {
   G.NeedContinue = !G.ComposedStory.empty() && G.ComposedStory != TrimmedView(G.ShownStory.Text);
 }
 
+void Turn::SetStoryText(const std::u16string& Text) {
+  G.SetStoryText(Text);
+}
+
 void Turn::RenderText() {
   // The log takes each text that changes what the box shows.
   const bool newText =

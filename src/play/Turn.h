@@ -2,7 +2,8 @@
 // The rules of one command over one game: a Turn reads the compiled quest
 // and its model (both const) and changes only the game it was made for.
 // GameRules makes one per command; the rules' files (GameTurns, PathChoice,
-// ParameterChanges, ParameterPanel, TextDisplay, StepBack) implement it.
+// ParameterChanges, ParameterPanel, TextDisplay, Answers, StoryLog,
+// StepHistory, StepBack) implement it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -174,26 +175,32 @@ public:
   // Chooses the text of location LocationIndex into CurrentText: by its
   // formula, or in turn from NextText.
   void ChooseText(int32_t LocationIndex);
-  void BuildParameterPanel();
   void SetStoryText(const std::u16string& Text);
 
-  // --- Answers on the screen
+  // --- The parameter panel (ParameterPanel.cpp)
+  void BuildParameterPanel();
+
+  // --- Answers on the screen (Answers.cpp)
   void ClearAnswers();
   void AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled);
   void AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled);
   void UpdateHighlight();
 
-  // --- Step history and step back records (StepBack.cpp)
+  // --- The step history (StepHistory.cpp)
   void RecordStep();
+
+  // --- Step back records (StepBack.cpp)
   GameScreen CaptureScreen() const;
   void RecordPassCount(int32_t PathIndex);
   void RecordLocationText(int32_t LocationIndex);
   void RecordHistoryRow(int32_t Row);
   int32_t FromIndexOf(int32_t PathIndex) const;
+
+  // --- The story log (StoryLog.cpp)
   void AppendStoryLog(const StoryText& Entry);
   void LogChosenAnswer(const std::string& Caption);
 
-  // --- Look-ups and draws
+  // --- Look-ups and draws (GameRules.cpp)
   // The index of a location number, as the quest's FindLocationIndex
   // answers it; a miss shows its message box.
   int32_t LocationIndexOf(int32_t Number);
