@@ -34,8 +34,6 @@ const std::u16string ColourClose = u"<clrEnd>";
 
 } // namespace
 
-namespace {} // namespace
-
 int32_t Turn::ShowPaths(bool Probe) {
   int32_t Result = 0;
   if (G.CurLocation <= 0) {
@@ -166,47 +164,6 @@ int32_t Turn::ShowPaths(bool Probe) {
 
 bool Turn::GatesOpen(const ParameterValues& Values, int32_t PathIndex) {
   return Compiled.GatesOpen(PathIndex, Values.data() + 1, G.Random);
-}
-
-bool Turn::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
-  for (uint32_t bit = 0; bit <= 8; ++bit) {
-    const uint32_t flag = 1u << bit;
-    if ((Mask & flag) != 0 && (Value & flag) == 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool Turn::ValueGateOpen(int32_t Value, const ValueList& List) {
-  if (List.Count <= 0) {
-    return true;
-  }
-  bool listed = false;
-  for (int32_t k = 1; k <= List.Count && k < static_cast<int32_t>(List.Values.size()); ++k) {
-    if (List.Values[k] == Value) {
-      listed = true;
-      break;
-    }
-  }
-  return List.Include != 0 ? listed : !listed;
-}
-
-bool Turn::DivisorGateOpen(int32_t Value, const ValueList& List) {
-  if (List.Count <= 0) {
-    return true;
-  }
-  bool divides = false;
-  for (int32_t k = 1; k <= List.Count && k < static_cast<int32_t>(List.Values.size()); ++k) {
-    const int64_t d = List.Values[k];
-    // A divisor 0 divides only 0 (0 = 0 x k); 64-bit arithmetic keeps the
-    // smallest 32-bit value divided by -1 from overflowing.
-    if (d == 0 ? Value == 0 : static_cast<int64_t>(Value) % d == 0) {
-      divides = true;
-      break;
-    }
-  }
-  return List.Include != 0 ? divides : !divides;
 }
 
 AnswerCandidate Turn::ChooseByWeight(const std::vector<AnswerCandidate>& Candidates,

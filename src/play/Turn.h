@@ -13,7 +13,6 @@
 
 #include "play/GameRules.h"
 #include "quest/ParameterDelta.h"
-#include "quest/ValueList.h"
 #include "support/Real.h"
 
 class Quest;
@@ -115,9 +114,6 @@ public:
   int32_t ShowPaths(bool Probe);
   // The condition and the gates of a path; the condition draws first.
   bool GatesOpen(const ParameterValues& Values, int32_t PathIndex);
-  static bool BitMaskGateOpen(uint32_t Value, uint32_t Mask);
-  static bool ValueGateOpen(int32_t Value, const ValueList& List);
-  static bool DivisorGateOpen(int32_t Value, const ValueList& List);
   // Candidates at 1..Count (element 0 is left empty).
   AnswerCandidate ChooseByWeight(const std::vector<AnswerCandidate>& Candidates, int32_t Count);
   // The same over Candidates[1..Count]: the index picked, 0 for none.
