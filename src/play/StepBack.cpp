@@ -177,7 +177,7 @@ std::u16string_view QuestTextOf(const Location& Place, const std::u16string& Tex
     return {};
   }
   for (int32_t k = 1; k <= Location::TextCount; ++k) {
-    const std::u16string_view slot = Turn::TrimmedView(Place.Texts[k].Text);
+    const std::u16string_view slot = TrimmedView(Place.Texts[k].Text);
     if (slot == Text) {
       return slot;
     }

@@ -146,9 +146,6 @@ public:
                                         const std::u16string& Replacement);
   static bool StringStartsFrom(const std::u16string& Text, int32_t Index,
                                const std::u16string& Sub);
-  // The text with blanks and control characters cut from both ends, as
-  // TrimText cuts them, without a copy.
-  static std::u16string_view TrimmedView(std::u16string_view Text);
   std::u16string SubstituteTags(const std::u16string& Text, bool Colour) const;
   std::u16string SubstituteValues(const std::u16string& Text, bool Colour);
   // The brace inserts and [pN] of a text whose tags are already substituted.
