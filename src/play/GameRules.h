@@ -39,6 +39,11 @@ struct RuleScratch;
 // The small part of a game, as a step back returns to it.
 GameScreen CaptureScreenOf(const GameState& Game);
 
+// Remaining passes of path PathIndex out of location LocationIndex (0 for
+// any location but its own).
+int32_t PathPassCount(const CompiledQuest& Quest, const GameState& Game, int32_t LocationIndex,
+                      int32_t PathIndex);
+
 class GameRules {
 public:
   static constexpr int32_t ParameterCount = 48;
@@ -91,7 +96,9 @@ public:
 
   // Remaining passes of path PathIndex out of location LocationIndex (0 for
   // any location but its own).
-  int32_t PathPassCount(const GameState& Game, int32_t LocationIndex, int32_t PathIndex) const;
+  int32_t PathPassCount(const GameState& Game, int32_t LocationIndex, int32_t PathIndex) const {
+    return ::PathPassCount(*Prepared, Game, LocationIndex, PathIndex);
+  }
 
   // The turn machinery, for the rules' own files and their tests.
   RuleScratch& Scratch() { return *Buffers; }

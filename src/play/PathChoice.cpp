@@ -61,7 +61,7 @@ int32_t Turn::ShowPaths(bool Probe) {
     }
     const Path& path = *Model.Paths[j];
     const int32_t here = found > 0 ? found : LocationIndexOf(G.CurLocation);
-    if (here <= 0 || PathPassCount(here, j) < 1) {
+    if (here <= 0 || PathPassCount(Compiled, G, here, j) < 1) {
       continue;
     }
     if (!HasPathsLeft(LocationIndexOf(path.ToLocation))) {
@@ -229,7 +229,7 @@ bool Turn::HasPathsLeft(int32_t LocationIndex) {
   }
   // Only cells of paths out of this location's number can be non-zero.
   for (int32_t j : PathsFrom(location.Number)) {
-    if (PathPassCount(LocationIndex, j) >= 1) {
+    if (PathPassCount(Compiled, G, LocationIndex, j) >= 1) {
       return true;
     }
   }

@@ -120,7 +120,6 @@ public:
   int32_t PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count);
   bool HasPathsLeft(int32_t LocationIndex);
   bool HasNoPaths(int32_t LocationIndex);
-  int32_t PathPassCount(int32_t LocationIndex, int32_t PathIndex) const;
 
   // --- Parameter changes and critical values (ParameterChanges.cpp)
   struct ChangeOwner {
