@@ -50,7 +50,7 @@ public:
   static constexpr int32_t MaxAnswers = GameState::MaxAnswers;
   static constexpr int32_t MaxCandidates = GameState::MaxCandidates;
   static constexpr int32_t AutoPathChainLimit = 2400;
-  static constexpr int32_t UnlimitedPasses = 2000000000;
+  static constexpr int32_t UnlimitedPasses = CompiledQuest::UnlimitedPasses;
   static constexpr int32_t HistoryLastRow = 498;
 
   explicit GameRules(std::shared_ptr<const CompiledQuest> Quest);

@@ -85,12 +85,10 @@ void Turn::StartGame() {
   G.PanelMemo.Valid = false;
   G.Passes.assign(static_cast<size_t>(pathCount), 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
-    const Path& path = *Model.Paths[j];
     // Looked up for every path, so that one out of a missing location is
     // reported at the start.
-    const int32_t from = LocationIndexOf(path.FromLocation);
-    if (from > 0) {
-      G.Passes[j - 1] = path.PassLimit != 0 ? path.PassLimit : UnlimitedPasses;
+    if (LocationIndexOf(Model.Paths[j]->FromLocation) > 0) {
+      G.Passes[j - 1] = Compiled.StartPasses(j);
     }
   }
   G.HistoryHasSteps = false;

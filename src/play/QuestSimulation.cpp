@@ -54,27 +54,9 @@ public:
     const Quest& game = Rules.Model();
     LocationCount = game.LocationsInUse();
     PathCount = game.PathsInUse();
-    // Play finds a location by its number, and the highest slot wins.
-    std::map<int32_t, int32_t> slotOf;
-    for (int32_t i = 1; i <= LocationCount; ++i) {
-      slotOf[game.Locations[i]->Number] = i;
-    }
-    auto slot = [&](int32_t Number) {
-      const auto found = slotOf.find(Number);
-      return found == slotOf.end() ? 0 : found->second;
-    };
-    FromSlot.assign(PathCount + 1, 0);
-    ToSlot.assign(PathCount + 1, 0);
-    Passes.assign(PathCount + 1, 0);
-    for (int32_t j = 1; j <= PathCount; ++j) {
-      const Path& path = *game.Paths[j];
-      FromSlot[j] = slot(path.FromLocation);
-      ToSlot[j] = slot(path.ToLocation);
-      Passes[j] = path.PassLimit != 0 ? path.PassLimit : GameRules::UnlimitedPasses;
-    }
     for (int32_t i = 1; i <= LocationCount; ++i) {
       if (game.Locations[i]->IsStart != 0) {
-        StartSlot = slot(game.Locations[i]->Number);
+        StartSlot = Compiled->LocationIndex(game.Locations[i]->Number);
       }
     }
     Visits.assign(LocationCount + 1, 0);
@@ -165,8 +147,11 @@ private:
     Events.clear();
   }
 
+  // Without steps back, every path taken used up one of its passes.
   int32_t Taken(int32_t j) const {
-    return FromSlot[j] > 0 ? Passes[j] - Rules.PathPassCount(Game, FromSlot[j], j) : 0;
+    const CompiledQuest& compiled = Rules.Compiled();
+    const int32_t from = compiled.FromIndex(j);
+    return from > 0 ? compiled.StartPasses(j) - Rules.PathPassCount(Game, from, j) : 0;
   }
 
   // Without steps back, every path taken used up one of its passes.
@@ -187,8 +172,8 @@ private:
       steps += taken;
       Tally.PathTakes[j] += taken;
       ++Tally.PathGames[j];
-      if (ToSlot[j] > 0) {
-        Visits[ToSlot[j]] += taken;
+      if (const int32_t to = Rules.Compiled().ToIndex(j); to > 0) {
+        Visits[to] += taken;
       }
     }
     for (int32_t i = 1; i <= LocationCount; ++i) {
@@ -208,9 +193,6 @@ private:
   int32_t LocationCount = 0;
   int32_t PathCount = 0;
   int32_t StartSlot = 0;
-  std::vector<int32_t> FromSlot;
-  std::vector<int32_t> ToSlot;
-  std::vector<int32_t> Passes; // passes at the start of a game
   std::vector<int64_t> Visits; // of the game being tallied
   std::vector<int32_t> Answers;
 };

@@ -28,8 +28,8 @@ TEST(CompiledQuest, LookUpsAnswerAsTheQuestDoes) {
   q.AddLocation(5); // the highest slot with a number wins
   q.AddPath(6, 5, u"a");
   q.AddPath(5, 6, u"  b  ");
-  q.AddPath(9, 5, u"from nowhere");
-  q.AddPath(5, 5, u"");
+  q.AddPath(9, 5, u"from nowhere").PassLimit = 3;
+  q.AddPath(5, 5, u"").PassLimit = 0;
   const CompiledQuest compiled(Borrowed(q.Game()));
   EXPECT_EQ(compiled.LocationIndex(5), 3);
   EXPECT_EQ(compiled.LocationIndex(6), 2);
@@ -38,6 +38,11 @@ TEST(CompiledQuest, LookUpsAnswerAsTheQuestDoes) {
   EXPECT_TRUE(compiled.PathsFrom(7).empty());
   EXPECT_EQ(compiled.FromIndex(2), 3);
   EXPECT_EQ(compiled.FromIndex(3), 0);
+  EXPECT_EQ(compiled.ToIndex(1), 3);
+  EXPECT_EQ(compiled.ToIndex(2), 2);
+  EXPECT_EQ(compiled.StartPasses(1), 1);
+  EXPECT_EQ(compiled.StartPasses(3), 0); // out of no location: never read
+  EXPECT_EQ(compiled.StartPasses(4), CompiledQuest::UnlimitedPasses);
   EXPECT_EQ(compiled.AnswerText(2), u"b");
   EXPECT_TRUE(compiled.AnswerText(4).empty());
 }
