@@ -64,12 +64,6 @@ struct GameState {
   static constexpr int32_t MaxCandidates = 50;
   static constexpr int32_t HistoryRows = 501; // rows 0..500; 0..498 are used
 
-  // Phase values.
-  static constexpr int32_t StateEnded = 1;
-  static constexpr int32_t StateWalking = 6;
-  static constexpr int32_t StateJustStarted = 7;
-  static constexpr int32_t StateCriticalFail = 8;
-
   GameState() {
     // Rows are added as a game writes them; the room for all of them is
     // taken at once, so that a click never has to move them.
@@ -83,7 +77,7 @@ struct GameState {
   std::u16string Ranger;
   std::u16string QuestDescription;
 
-  int32_t Phase = 0;
+  GamePhase Phase = GamePhase::None;
   int32_t CurLocation = 0; // Number of the current location
   int32_t CurPath = 0;     // index of the path last taken
   int32_t AutoPath = 0;

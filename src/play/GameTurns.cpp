@@ -105,7 +105,7 @@ void Turn::StartGame() {
     Events.push_back({GameEvent::Kind::CloseWindow, {}});
     return;
   }
-  G.Phase = StateJustStarted;
+  G.Phase = GamePhase::JustStarted;
   G.Active = true;
   G.GameOver = false;
   G.StoryLog.clear();
@@ -132,8 +132,8 @@ void Turn::ProcessAction() {
   if (answer && !G.ScreenBeforeAnswer) {
     G.ScreenBeforeAnswer = CaptureScreen();
   }
-  if (G.Phase == StateJustStarted) {
-    G.Phase = StateWalking;
+  if (G.Phase == GamePhase::JustStarted) {
+    G.Phase = GamePhase::Walking;
   }
   G.NeedContinue = false;
   switch (G.PendingAction) {
@@ -273,7 +273,7 @@ Turn::Arrival Turn::FinishArrival(int32_t Depth, int32_t L, const ParameterValue
 
   ClearAnswers();
   CheckLocationKind();
-  if (G.Phase != StateWalking) {
+  if (G.Phase != GamePhase::Walking) {
     return Arrival::Stays;
   }
   const int32_t R = ShowPaths(true);
@@ -359,7 +359,7 @@ Turn::PathTaken Turn::TakePath(int32_t NextDepth) {
 }
 
 void Turn::FinishPath() {
-  G.Phase = StateWalking;
+  G.Phase = GamePhase::Walking;
   G.PendingAction = PendingKind::TakeAnswer;
 }
 
@@ -370,17 +370,17 @@ void Turn::CheckLocationKind() {
   }
   const Location& location = *Model.Locations[L];
   if (location.IsSuccess != 0) {
-    G.Phase = StateEnded;
+    G.Phase = GamePhase::Ended;
     ClearAnswers();
     AddAnswer(0, u"Конец квеста", true);
     G.PendingAction = PendingKind::SuccessMessage;
   } else if (location.IsFail != 0) {
-    G.Phase = StateEnded;
+    G.Phase = GamePhase::Ended;
     ClearAnswers();
     AddAnswer(0, u"Игра кончилась", true);
     G.PendingAction = PendingKind::FailMessage;
   } else {
-    G.Phase = StateWalking;
+    G.Phase = GamePhase::Walking;
     G.PendingAction = PendingKind::TakeAnswer;
   }
 }
@@ -407,7 +407,7 @@ void Turn::EndWithFailure() {
   ClearAnswers();
   AddAnswer(0, u"Игра кончилась", true);
   G.PendingAction = PendingKind::FailMessage;
-  G.Phase = StateCriticalFail;
+  G.Phase = GamePhase::CriticalFail;
 }
 
 bool Turn::ShowSuccess() {

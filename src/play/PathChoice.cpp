@@ -43,7 +43,7 @@ int32_t Turn::ShowPaths(bool Probe) {
     ClearAnswers();
     BuildParameterPanel();
   }
-  if (G.Phase != StateWalking && G.Phase != StateJustStarted) {
+  if (G.Phase != GamePhase::Walking && G.Phase != GamePhase::JustStarted) {
     return 0;
   }
   std::fill(G.AnswerPath.begin() + 1, G.AnswerPath.end(), -1);

@@ -90,12 +90,12 @@ public:
     for (;;) {
       if (Game.AnswerCount > 0 && Game.PendingAction == PendingKind::SuccessMessage) {
         game.Outcome = GameOutcome::Success;
-        game.CriticalParameter = Game.Phase == GameState::StateEnded ? 0 : Game.CriticalPar;
+        game.CriticalParameter = Game.Phase == GamePhase::Ended ? 0 : Game.CriticalPar;
         break;
       }
       if (Game.AnswerCount > 0 && Game.PendingAction == PendingKind::FailMessage) {
         game.Outcome = GameOutcome::Failure;
-        game.CriticalParameter = Game.Phase == GameState::StateCriticalFail ? Game.CriticalPar : 0;
+        game.CriticalParameter = Game.Phase == GamePhase::CriticalFail ? Game.CriticalPar : 0;
         break;
       }
       if (StepsTaken() >= StepLimit || clicks >= StepLimit) {

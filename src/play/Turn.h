@@ -64,10 +64,6 @@ public:
   static constexpr int32_t AutoPathChainLimit = GameRules::AutoPathChainLimit;
   static constexpr int32_t UnlimitedPasses = GameRules::UnlimitedPasses;
   static constexpr int32_t HistoryLastRow = GameRules::HistoryLastRow;
-  static constexpr int32_t StateEnded = GameState::StateEnded;
-  static constexpr int32_t StateWalking = GameState::StateWalking;
-  static constexpr int32_t StateJustStarted = GameState::StateJustStarted;
-  static constexpr int32_t StateCriticalFail = GameState::StateCriticalFail;
 
   Turn(const CompiledQuest& Quest, GameState& Game, RuleScratch& Buffers, GameEvents& Out);
 
