@@ -98,7 +98,7 @@ public:
         game.CriticalParameter = Game.Phase == GamePhase::CriticalFail ? Game.CriticalPar : 0;
         break;
       }
-      if (StepsTaken() >= StepLimit || clicks >= StepLimit) {
+      if (Game.PathsTaken >= StepLimit || clicks >= StepLimit) {
         game.Outcome = GameOutcome::CutOff;
         break;
       }
@@ -120,7 +120,8 @@ public:
     }
     game.Location = Game.CurLocation;
     game.Days = Game.Days;
-    game.Steps = Tallied(Tally);
+    game.Steps = Game.PathsTaken;
+    AddPlaces(Tally);
     if (game.Outcome == GameOutcome::Stuck || game.Outcome == GameOutcome::CutOff) {
       std::optional<GameReplay>& first =
           game.Outcome == GameOutcome::Stuck ? Tally.FirstStuck : Tally.FirstCutOff;
@@ -147,29 +148,25 @@ private:
     Events.clear();
   }
 
-  // Without steps back, every path taken used up one of its passes.
+  // The times path j was taken in this game: without steps back, each took
+  // one of its passes.
   int32_t Taken(int32_t j) const {
     const CompiledQuest& compiled = Rules.Compiled();
     const int32_t from = compiled.FromIndex(j);
     return from > 0 ? compiled.StartPasses(j) - Rules.PathPassCount(Game, from, j) : 0;
   }
 
-  // Without steps back, every path taken used up one of its passes.
-  int32_t StepsTaken() const { return Game.PathsTaken; }
-
-  // Adds this game's places to the tally; returns the paths taken.
-  int32_t Tallied(PlayerTally& Tally) {
+  // Adds the places of this game to the tally.
+  void AddPlaces(PlayerTally& Tally) {
     std::fill(Visits.begin(), Visits.end(), 0);
     if (StartSlot > 0) {
       Visits[StartSlot] = 1;
     }
-    int64_t steps = 0;
     for (int32_t j = 1; j <= PathCount; ++j) {
       const int32_t taken = Taken(j);
       if (taken <= 0) {
         continue;
       }
-      steps += taken;
       Tally.PathTakes[j] += taken;
       ++Tally.PathGames[j];
       if (const int32_t to = Rules.Compiled().ToIndex(j); to > 0) {
@@ -182,7 +179,6 @@ private:
         ++Tally.LocationGames[i];
       }
     }
-    return static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX));
   }
 
   GameRules Rules;
