@@ -35,3 +35,8 @@ void Turn::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool 
 void Turn::UpdateHighlight() {
   G.HighlightedAnswer = G.SelectedAnswer;
 }
+
+void Turn::SelectFirstAnswer() {
+  G.SelectedAnswer = G.AnswerCount >= 1 ? 1 : -1;
+  UpdateHighlight();
+}

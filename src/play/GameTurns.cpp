@@ -205,7 +205,7 @@ void Turn::ResumeTurn() {
     break;
   case WaitingStep::FallbackText:
     G.PendingAction = PendingKind::TakeAnswer;
-    ShowPaths(false);
+    ShowAnswers();
     break;
   case WaitingStep::CriticalSuccess:
     EndWithSuccess();
@@ -276,7 +276,7 @@ Turn::Arrival Turn::FinishArrival(int32_t Depth, int32_t L, const ParameterValue
   if (G.Phase != GamePhase::Walking) {
     return Arrival::Stays;
   }
-  const int32_t R = ShowPaths(true);
+  const int32_t R = FindAutomaticPath();
   G.AutoPath = R;
   if (R > 0) {
     // A chain longer than the limit stops silently with no answers.
@@ -296,7 +296,7 @@ Turn::Arrival Turn::FinishArrival(int32_t Depth, int32_t L, const ParameterValue
     // here, and the answers offered next would take no path.
     G.PendingAction = PendingKind::TakeAnswer;
   }
-  ShowPaths(false);
+  ShowAnswers();
   return Arrival::Stays;
 }
 

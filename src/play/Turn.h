@@ -21,12 +21,23 @@ class Range;
 // Parameter changes of a location or a path: element k is parameter k.
 using ParameterDeltas = std::array<ParameterDelta, 49>;
 
-// One answer that ShowPaths considers.
+// One path out of the current location that may become an answer.
 struct AnswerCandidate {
   int32_t PathIndex = -1; // -1: no candidate
   int32_t ShowOrder = 0;
   bool Enabled = false;
-  std::u16string Text;
+  std::u16string Text; // the answer text with its inserts substituted
+  // Text trimmed: candidates with the same key form one group. Group is the
+  // index of the group's first candidate, -1 until it is grouped.
+  std::u16string_view Key;
+  int32_t Group = -1;
+};
+
+// The answers a location offers, one pick per group of candidates, in the
+// order the groups first appear (until sorted by ShowOrder).
+struct ChosenAnswers {
+  std::array<AnswerCandidate*, GameState::MaxCandidates> Picks;
+  int32_t Count = 0;
 };
 
 struct RuleScratch {
@@ -107,7 +118,22 @@ public:
   void SuccessMessage();
 
   // --- Path availability and choice (PathChoice.cpp)
-  int32_t ShowPaths(bool Probe);
+  // The location's answers on the screen, after the panel is rebuilt.
+  void ShowAnswers();
+  // The path to take at once, without an answer: the only one offered, when
+  // it has no answer text; 0 for none. It draws as ShowAnswers does and
+  // adds no answer, and it selects the first answer as ShowAnswers does.
+  int32_t FindAutomaticPath();
+  // Whether the game's phase lets the location offer paths at all.
+  bool OffersPaths() const;
+  // The candidates into the rules' buffer; their number.
+  int32_t CollectCandidates();
+  // The candidates collected and grouped, and each group's pick.
+  void ChooseAnswers(ChosenAnswers& Chosen);
+  // Groups the candidates from First on that share First's text; the pick
+  // of the group by weight, nullptr for none.
+  AnswerCandidate* PickFromGroup(int32_t First, int32_t Count);
+  static void SortByShowOrder(ChosenAnswers& Chosen);
   // The condition and the gates of a path; the condition draws first.
   bool GatesOpen(const ParameterValues& Values, int32_t PathIndex);
   // Candidates at 1..Count (element 0 is left empty).
@@ -173,6 +199,8 @@ public:
   void AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled);
   void AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled);
   void UpdateHighlight();
+  // The first answer selected and highlighted; none without answers.
+  void SelectFirstAnswer();
 
   // --- The step history (StepHistory.cpp)
   void RecordStep();

@@ -224,8 +224,9 @@ TEST(PathChoice, WeightsBelowZeroAndEmptyDrawsFollowTheArithmetic) {
   }
 }
 
-// The probe and the display draw for themselves: the display never reuses
-// the probe's picks, so each arrival draws twice per group that needs a draw.
+// The search for an automatic path and the answers shown draw for
+// themselves: the answers never reuse the search's picks, so each arrival
+// draws twice per group that needs a draw.
 TEST(PathChoice, ProbeAndDisplayEachDrawForEveryGroup) {
   struct Case {
     double Twins, Lone; // probabilities of a pair sharing a text, of a path alone
