@@ -11,18 +11,6 @@ void WriteChunk(QuestWriterStream& F, std::u16string_view chunk) {
 }
 } // namespace
 
-std::u16string_view TrimmedView(std::u16string_view Text) {
-  size_t first = 0;
-  size_t last = Text.size();
-  while (first < last && Text[first] <= 32) {
-    ++first;
-  }
-  while (last > first && Text[last - 1] <= 32) {
-    --last;
-  }
-  return Text.substr(first, last - first);
-}
-
 std::u16string TrimText(const std::u16string& Text) {
   return std::u16string(TrimmedView(Text));
 }

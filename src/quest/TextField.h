@@ -28,6 +28,16 @@ public:
 };
 
 // Text without its leading and trailing characters of code 32 or below: as
-// a view into Text, or copied.
-std::u16string_view TrimmedView(std::u16string_view Text);
+// a view into Text (inline: the rules trim texts at every step), or copied.
+inline std::u16string_view TrimmedView(std::u16string_view Text) {
+  size_t first = 0;
+  size_t last = Text.size();
+  while (first < last && Text[first] <= 32) {
+    ++first;
+  }
+  while (last > first && Text[last - 1] <= 32) {
+    --last;
+  }
+  return Text.substr(first, last - first);
+}
 std::u16string TrimText(const std::u16string& Text);
