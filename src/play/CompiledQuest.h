@@ -123,10 +123,10 @@ private:
     int32_t ChangesBegin = 0; // in ChangeFormulas, per parameter 1..48
   };
 
-  // The gate rule: Value lies within Min..Max, has
-  // every bit of Mask set, is listed among the values (or, for an excluding
-  // list, is not) and is divisible by one of the divisors (or by none); 0
-  // divides only 0, and a list that decides nothing is not kept.
+  // The gate rule: Value lies within Min..Max, has every bit of Mask set,
+  // is listed among the values (or, for an excluding list, is not) and is
+  // divisible by one of the divisors (or by none); 0 divides only 0, and a
+  // list that decides nothing is not kept.
   bool GateOpen(const Gate& G, int32_t Value) const;
   // Appends the 48 change entries of one path or location; their start.
   int32_t AddChanges(const ParameterDelta* Deltas);

@@ -26,7 +26,7 @@ enum class PendingKind : int32_t {
 enum class GamePhase : int32_t {
   None = 0,         // no game has started
   Ended = 1,        // at a success or failure location: its closing answer is next
-  Walking = 6,      // from the first answer on, until the game ends
+  Walking = 6,      // from the first answer on (a critical success leaves it so)
   JustStarted = 7,  // the first screen, before any answer
   CriticalFail = 8, // a critical value ended the game in failure
 };
