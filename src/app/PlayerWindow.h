@@ -32,10 +32,6 @@ public:
   static constexpr int32_t UnlimitedPasses = GameRules::UnlimitedPasses;
   static constexpr int32_t HistoryRows = GameState::HistoryRows;
   static constexpr int32_t HistoryLastRow = GameRules::HistoryLastRow;
-  static constexpr int32_t StateEnded = GameState::StateEnded;
-  static constexpr int32_t StateWalking = GameState::StateWalking;
-  static constexpr int32_t StateJustStarted = GameState::StateJustStarted;
-  static constexpr int32_t StateCriticalFail = GameState::StateCriticalFail;
 
   // Creates the window's controls on the platform, then runs InitialiseWindow.
   // Seed replaces the clock as the seed of the game's generator (scripted

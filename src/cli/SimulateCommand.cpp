@@ -298,7 +298,8 @@ std::function<int()> DefineSimulate(CLI::App& Command) {
   AddCount(
       Command, "--max-steps", 1, 1000000,
       [&options](int64_t n) { options.MaxSteps = static_cast<int32_t>(n); },
-      "Answers after which a game is cut off");
+      "Paths (automatic ones included) or chosen answers after which a game is cut off "
+      "(default: 2000)");
   Command.add_flag("--json", setup->AsJson, "Print the report as JSON");
   return [setup] { return RunSimulate(setup->QuestPath, setup->Options, setup->AsJson); };
 }

@@ -73,7 +73,7 @@ public:
       }
     }
     screen["answers"] = answers;
-    screen["state"] = Form.State.Phase;
+    screen["state"] = static_cast<int32_t>(Form.State.Phase);
     screen["loc"] = Form.State.CurLocation;
     screen["days"] = Form.State.Days;
     Json values = Json::array();

@@ -73,6 +73,10 @@ CompiledQuest::CompiledQuest(std::shared_ptr<const Quest> Shared) : Source(std::
     CompiledPath& compiled = Paths[j - 1];
     PathsByFromNumber[path->FromLocation].push_back(j);
     compiled.From = LocationIndex(path->FromLocation);
+    compiled.To = LocationIndex(path->ToLocation);
+    if (compiled.From > 0) {
+      compiled.StartPasses = path->PassLimit != 0 ? path->PassLimit : UnlimitedPasses;
+    }
     compiled.Answer = TrimText(path->AnswerText.Text);
     const std::u16string condition = TrimText(path->Condition.Text);
     if (!condition.empty()) {

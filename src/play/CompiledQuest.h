@@ -30,8 +30,16 @@ public:
   int32_t LocationIndex(int32_t Number) const;
   // The paths out of the location numbered Number, in path order.
   const std::vector<int32_t>& PathsFrom(int32_t Number) const;
-  // The slot of path PathIndex's own location; 0 when it has none.
+  // The slot of path PathIndex's own location, and of the one it leads to;
+  // 0 when there is none.
   int32_t FromIndex(int32_t PathIndex) const { return Paths[PathIndex - 1].From; }
+  int32_t ToIndex(int32_t PathIndex) const { return Paths[PathIndex - 1].To; }
+
+  // The passes path PathIndex has when a game starts: its pass limit, or
+  // UnlimitedPasses for a path without one; 0 for a path out of no location
+  // (none of its passes is ever read).
+  static constexpr int32_t UnlimitedPasses = 2000000000;
+  int32_t StartPasses(int32_t PathIndex) const { return Paths[PathIndex - 1].StartPasses; }
 
   // Path PathIndex's answer text, trimmed; empty for a path taken without
   // an answer.
@@ -104,6 +112,8 @@ private:
   static constexpr int32_t NoFormula = -1;
   struct CompiledPath {
     int32_t From = 0;
+    int32_t To = 0;
+    int32_t StartPasses = 0;
     std::u16string Answer;         // trimmed
     int32_t Condition = NoFormula; // in Formulas
     // Gates that can close, in parameter order; none when every gate of the
@@ -113,6 +123,10 @@ private:
     int32_t ChangesBegin = 0; // in ChangeFormulas, per parameter 1..48
   };
 
+  // The gate rule: Value lies within Min..Max, has every bit of Mask set,
+  // is listed among the values (or, for an excluding list, is not) and is
+  // divisible by one of the divisors (or by none); 0 divides only 0, and a
+  // list that decides nothing is not kept.
   bool GateOpen(const Gate& G, int32_t Value) const;
   // Appends the 48 change entries of one path or location; their start.
   int32_t AddChanges(const ParameterDelta* Deltas);

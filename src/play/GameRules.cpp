@@ -61,21 +61,13 @@ std::u16string GameRules::SubstituteTags(const GameState& Game, const std::u16st
   return out;
 }
 
-int32_t GameRules::PathPassCount(const GameState& Game, int32_t LocationIndex,
-                                 int32_t PathIndex) const {
+int32_t PathPassCount(const CompiledQuest& Quest, const GameState& Game, int32_t LocationIndex,
+                      int32_t PathIndex) {
   if (PathIndex < 1 || PathIndex > static_cast<int32_t>(Game.Passes.size()) ||
-      LocationIndex != Prepared->FromIndex(PathIndex)) {
+      LocationIndex != Quest.FromIndex(PathIndex)) {
     return 0;
   }
   return Game.Passes[PathIndex - 1];
-}
-
-int32_t Turn::PathPassCount(int32_t LocationIndex, int32_t PathIndex) const {
-  if (PathIndex < 1 || PathIndex > static_cast<int32_t>(G.Passes.size()) ||
-      LocationIndex != FromIndexOf(PathIndex)) {
-    return 0;
-  }
-  return G.Passes[PathIndex - 1];
 }
 
 FormulaResult Turn::EvaluateFormula(const CompiledFormula& Prepared, const int32_t* Values) {

@@ -39,13 +39,18 @@ struct RuleScratch;
 // The small part of a game, as a step back returns to it.
 GameScreen CaptureScreenOf(const GameState& Game);
 
+// Remaining passes of path PathIndex out of location LocationIndex (0 for
+// any location but its own).
+int32_t PathPassCount(const CompiledQuest& Quest, const GameState& Game, int32_t LocationIndex,
+                      int32_t PathIndex);
+
 class GameRules {
 public:
   static constexpr int32_t ParameterCount = 48;
   static constexpr int32_t MaxAnswers = GameState::MaxAnswers;
   static constexpr int32_t MaxCandidates = GameState::MaxCandidates;
   static constexpr int32_t AutoPathChainLimit = 2400;
-  static constexpr int32_t UnlimitedPasses = 2000000000;
+  static constexpr int32_t UnlimitedPasses = CompiledQuest::UnlimitedPasses;
   static constexpr int32_t HistoryLastRow = 498;
 
   explicit GameRules(std::shared_ptr<const CompiledQuest> Quest);
@@ -91,7 +96,9 @@ public:
 
   // Remaining passes of path PathIndex out of location LocationIndex (0 for
   // any location but its own).
-  int32_t PathPassCount(const GameState& Game, int32_t LocationIndex, int32_t PathIndex) const;
+  int32_t PathPassCount(const GameState& Game, int32_t LocationIndex, int32_t PathIndex) const {
+    return ::PathPassCount(*Prepared, Game, LocationIndex, PathIndex);
+  }
 
   // The turn machinery, for the rules' own files and their tests.
   RuleScratch& Scratch() { return *Buffers; }

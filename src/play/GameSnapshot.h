@@ -21,6 +21,16 @@ enum class PendingKind : int32_t {
   Proceed = 4
 };
 
+// Where a game stands, as the rules read it; save files and transcripts
+// hold its number.
+enum class GamePhase : int32_t {
+  None = 0,         // no game has started
+  Ended = 1,        // at a success or failure location: its closing answer is next
+  Walking = 6,      // from the first answer on (a critical success leaves it so)
+  JustStarted = 7,  // the first screen, before any answer
+  CriticalFail = 8, // a critical value ended the game in failure
+};
+
 // One text of the story box. Blue holds the blue spans as they were
 // coloured: 1-based start in UTF-16 units, length; empty spans included.
 // In the story log, Answer marks the answer the player chose between texts.
@@ -53,7 +63,7 @@ struct HistoryRow {
 
 // The small part of a game: its scalar members and what the screen shows.
 struct GameScreen {
-  int32_t GameState = 0;
+  GamePhase Phase = GamePhase::None;
   int32_t CurLocation = 0;
   int32_t CurPath = 0;
   int32_t AutoPath = 0;

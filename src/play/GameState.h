@@ -64,12 +64,6 @@ struct GameState {
   static constexpr int32_t MaxCandidates = 50;
   static constexpr int32_t HistoryRows = 501; // rows 0..500; 0..498 are used
 
-  // Phase values.
-  static constexpr int32_t StateEnded = 1;
-  static constexpr int32_t StateWalking = 6;
-  static constexpr int32_t StateJustStarted = 7;
-  static constexpr int32_t StateCriticalFail = 8;
-
   GameState() {
     // Rows are added as a game writes them; the room for all of them is
     // taken at once, so that a click never has to move them.
@@ -83,7 +77,7 @@ struct GameState {
   std::u16string Ranger;
   std::u16string QuestDescription;
 
-  int32_t Phase = 0;
+  GamePhase Phase = GamePhase::None;
   int32_t CurLocation = 0; // Number of the current location
   int32_t CurPath = 0;     // index of the path last taken
   int32_t AutoPath = 0;
@@ -108,17 +102,27 @@ struct GameState {
   std::vector<int32_t> NextText;
   std::vector<std::u16string_view> CurrentText;
 
-  // The step history: rows 0..500, as many as any game in this state has
-  // written; rows above the ones this game wrote keep what an earlier game
-  // left there.
+  // The step history: a row for each path taken, automatic ones included;
+  // rows 0..500, as many as any game in this state has written; rows above
+  // the ones this game wrote keep what an earlier game left there. Save
+  // files keep the rows and the three members after them.
   std::vector<HistoryRow> History;
+  // The row the last path wrote: -1 before a game's first path, which
+  // writes row 0. After row 498 the history starts over: one path writes
+  // nothing and leaves it at 0, the next writes row 1.
   int32_t TopHistoryRow = -1;
-  int32_t HistoryRowsUsed = -1; // highest row written in this game
-  bool HistoryHasSteps = false; // save files keep it
-  // Steps written into the history, counted over every game of this value
-  // (a window shows its back button from the first).
+  // The highest row written in this game (0 from its start).
+  int32_t HistoryRowsUsed = -1;
+  // TopHistoryRow > 0 as the last row written left it: set from a game's
+  // second path on, and kept while the history starts over.
+  bool HistoryHasSteps = false;
+  // Rows written, over every game this value has played (never reset; the
+  // path that starts the history over writes none): a window shows "<"
+  // once it changes.
   uint64_t StepsRecorded = 0;
-  // Paths taken since the start, automatic ones included.
+  // Paths taken in this game, automatic ones included: each used up one of
+  // its passes. A step back or a restore does not count back; only simulate
+  // reads it, where neither happens.
   int32_t PathsTaken = 0;
   int32_t LastLocIndex = 0;
   int32_t LastPathIndex = 0;
@@ -169,7 +173,9 @@ struct GameState {
   bool KeepPlayerRecords = true;
   // Before every answer that takes a path the game as it stands is kept,
   // and the turn records the old contents of everything it changes in the
-  // large tables; a step back puts all of it back.
+  // large tables; a step back puts all of it back. Its size is the number
+  // of steps back left: answers, not paths (the automatic paths after an
+  // answer go back with it).
   std::vector<StepBackRecord> StepBackStack;
   std::optional<GameScreen> ScreenBeforeAnswer;
   // The last record belongs to the turn under way (also while it waits).

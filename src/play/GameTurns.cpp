@@ -85,12 +85,10 @@ void Turn::StartGame() {
   G.PanelMemo.Valid = false;
   G.Passes.assign(static_cast<size_t>(pathCount), 0);
   for (int32_t j = 1; j <= pathCount; ++j) {
-    const Path& path = *Model.Paths[j];
     // Looked up for every path, so that one out of a missing location is
     // reported at the start.
-    const int32_t from = LocationIndexOf(path.FromLocation);
-    if (from > 0) {
-      G.Passes[j - 1] = path.PassLimit != 0 ? path.PassLimit : UnlimitedPasses;
+    if (LocationIndexOf(Model.Paths[j]->FromLocation) > 0) {
+      G.Passes[j - 1] = Compiled.StartPasses(j);
     }
   }
   G.HistoryHasSteps = false;
@@ -107,7 +105,7 @@ void Turn::StartGame() {
     Events.push_back({GameEvent::Kind::CloseWindow, {}});
     return;
   }
-  G.Phase = StateJustStarted;
+  G.Phase = GamePhase::JustStarted;
   G.Active = true;
   G.GameOver = false;
   G.StoryLog.clear();
@@ -134,8 +132,8 @@ void Turn::ProcessAction() {
   if (answer && !G.ScreenBeforeAnswer) {
     G.ScreenBeforeAnswer = CaptureScreen();
   }
-  if (G.Phase == StateJustStarted) {
-    G.Phase = StateWalking;
+  if (G.Phase == GamePhase::JustStarted) {
+    G.Phase = GamePhase::Walking;
   }
   G.NeedContinue = false;
   switch (G.PendingAction) {
@@ -207,7 +205,7 @@ void Turn::ResumeTurn() {
     break;
   case WaitingStep::FallbackText:
     G.PendingAction = PendingKind::TakeAnswer;
-    ShowPaths(false);
+    ShowAnswers();
     break;
   case WaitingStep::CriticalSuccess:
     EndWithSuccess();
@@ -275,10 +273,10 @@ Turn::Arrival Turn::FinishArrival(int32_t Depth, int32_t L, const ParameterValue
 
   ClearAnswers();
   CheckLocationKind();
-  if (G.Phase != StateWalking) {
+  if (G.Phase != GamePhase::Walking) {
     return Arrival::Stays;
   }
-  const int32_t R = ShowPaths(true);
+  const int32_t R = FindAutomaticPath();
   G.AutoPath = R;
   if (R > 0) {
     // A chain longer than the limit stops silently with no answers.
@@ -298,7 +296,7 @@ Turn::Arrival Turn::FinishArrival(int32_t Depth, int32_t L, const ParameterValue
     // here, and the answers offered next would take no path.
     G.PendingAction = PendingKind::TakeAnswer;
   }
-  ShowPaths(false);
+  ShowAnswers();
   return Arrival::Stays;
 }
 
@@ -361,7 +359,7 @@ Turn::PathTaken Turn::TakePath(int32_t NextDepth) {
 }
 
 void Turn::FinishPath() {
-  G.Phase = StateWalking;
+  G.Phase = GamePhase::Walking;
   G.PendingAction = PendingKind::TakeAnswer;
 }
 
@@ -372,17 +370,17 @@ void Turn::CheckLocationKind() {
   }
   const Location& location = *Model.Locations[L];
   if (location.IsSuccess != 0) {
-    G.Phase = StateEnded;
+    G.Phase = GamePhase::Ended;
     ClearAnswers();
     AddAnswer(0, u"Конец квеста", true);
     G.PendingAction = PendingKind::SuccessMessage;
   } else if (location.IsFail != 0) {
-    G.Phase = StateEnded;
+    G.Phase = GamePhase::Ended;
     ClearAnswers();
     AddAnswer(0, u"Игра кончилась", true);
     G.PendingAction = PendingKind::FailMessage;
   } else {
-    G.Phase = StateWalking;
+    G.Phase = GamePhase::Walking;
     G.PendingAction = PendingKind::TakeAnswer;
   }
 }
@@ -409,7 +407,7 @@ void Turn::EndWithFailure() {
   ClearAnswers();
   AddAnswer(0, u"Игра кончилась", true);
   G.PendingAction = PendingKind::FailMessage;
-  G.Phase = StateCriticalFail;
+  G.Phase = GamePhase::CriticalFail;
 }
 
 bool Turn::ShowSuccess() {

@@ -136,7 +136,7 @@ bool Turn::HasSavingPath(int32_t LocationIndex, const ParameterValues& Values) {
   }
   // Only paths out of this location's number can have passes in its row.
   for (int32_t j : PathsFrom(Model.Locations[LocationIndex]->Number)) {
-    if (PathPassCount(LocationIndex, j) >= 1 && GatesOpen(Values, j)) {
+    if (PathPassCount(Compiled, G, LocationIndex, j) >= 1 && GatesOpen(Values, j)) {
       return true;
     }
   }

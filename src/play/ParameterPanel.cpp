@@ -36,16 +36,9 @@ void Turn::BuildParameterPanel() {
     }
     PanelLine& line = G.PanelMemo.Lines[i - 1];
     if (!line.Valid || line.Value != value) {
-      // The view string of the value (the highest band that holds it), its
-      // "<>" replaced by the value and its colour marks dropped, built in
-      // the line's own buffers.
-      std::u16string_view view = u"Can not GetVFString - Out of range";
-      const int32_t bands = std::min(parameter.ViewStringCount, Parameter::MaxViewStrings);
-      for (int32_t k = 1; k <= bands; ++k) {
-        if (parameter.ViewStrings[k].From <= value && value <= parameter.ViewStrings[k].To) {
-          view = TrimmedView(parameter.ViewStrings[k].Text.Text);
-        }
-      }
+      // The view string of the value, its "<>" replaced by the value and its
+      // colour marks dropped, built in the line's own buffers.
+      const std::u16string_view view = parameter.ViewStringOf(value);
       char digits[16];
       const auto [digitsEnd, error] = std::to_chars(digits, digits + sizeof digits, value);
       (void)error;

@@ -34,25 +34,78 @@ const std::u16string ColourClose = u"<clrEnd>";
 
 } // namespace
 
-namespace {} // namespace
-
-int32_t Turn::ShowPaths(bool Probe) {
-  int32_t Result = 0;
+void Turn::ShowAnswers() {
   if (G.CurLocation <= 0) {
-    return 0;
+    return;
   }
-  if (!Probe) {
-    ClearAnswers();
-    BuildParameterPanel();
+  ClearAnswers();
+  BuildParameterPanel();
+  if (!OffersPaths()) {
+    return;
   }
-  if (G.Phase != StateWalking && G.Phase != StateJustStarted) {
-    return 0;
+  ChosenAnswers chosen;
+  ChooseAnswers(chosen);
+  SortByShowOrder(chosen);
+  // A path without an answer text is never put on the screen: alone, it is
+  // the one FindAutomaticPath takes.
+  for (int32_t k = 0; k < chosen.Count; ++k) {
+    const AnswerCandidate& entry = *chosen.Picks[k];
+    if (!Compiled.AnswerText(entry.PathIndex).empty()) {
+      AddAnswer(entry.PathIndex, entry.Text, entry.Enabled);
+    }
   }
-  std::fill(G.AnswerPath.begin() + 1, G.AnswerPath.end(), -1);
+  SelectFirstAnswer();
+}
 
-  // Collect the candidates: only paths out of the current location can pass
-  // the first test, so only they are visited, in index order. The buffers
-  // live on between calls, so that a probe builds no strings anew.
+int32_t Turn::FindAutomaticPath() {
+  if (G.CurLocation <= 0 || !OffersPaths()) {
+    return 0;
+  }
+  ChosenAnswers chosen;
+  ChooseAnswers(chosen);
+  const int32_t path = chosen.Count == 1 && Compiled.AnswerText(chosen.Picks[0]->PathIndex).empty()
+                           ? chosen.Picks[0]->PathIndex
+                           : 0;
+  SelectFirstAnswer();
+  return path;
+}
+
+bool Turn::OffersPaths() const {
+  return G.Phase == GamePhase::Walking || G.Phase == GamePhase::JustStarted;
+}
+
+void Turn::ChooseAnswers(ChosenAnswers& Chosen) {
+  // The slots' paths are filled again as answers are added; a slot left
+  // unfilled leads nowhere.
+  std::fill(G.AnswerPath.begin() + 1, G.AnswerPath.end(), -1);
+  const int32_t count = CollectCandidates();
+  std::vector<AnswerCandidate>& candidates = S.CandidateBuffer;
+  // Keyed once the list is complete: a key is a view into its own text.
+  for (int32_t k = 0; k < count; ++k) {
+    candidates[k].Key = TrimmedView(candidates[k].Text);
+    candidates[k].Group = -1;
+  }
+  // Candidates with the same text form a group, which yields at most one
+  // answer, drawn by weight; the groups draw in the order they first appear.
+  Chosen.Count = 0;
+  for (int32_t first = 0; first < count; ++first) {
+    if (candidates[first].Group >= 0) {
+      continue;
+    }
+    if (AnswerCandidate* picked = PickFromGroup(first, count)) {
+      if (FindUnit(picked->Text, u'<') != std::u16string::npos) {
+        EraseEvery(picked->Text, ColourOpen);
+        EraseEvery(picked->Text, ColourClose);
+      }
+      Chosen.Picks[Chosen.Count++] = picked;
+    }
+  }
+}
+
+int32_t Turn::CollectCandidates() {
+  // Only paths out of the current location can pass the first test, so only
+  // they are visited, in index order. The buffers live on between calls, so
+  // that the search for an automatic path builds no strings anew.
   std::vector<AnswerCandidate>& candidates = S.CandidateBuffer;
   int32_t count = 0;
   // Looked up once; a miss is looked up (and reported) for every path.
@@ -63,7 +116,7 @@ int32_t Turn::ShowPaths(bool Probe) {
     }
     const Path& path = *Model.Paths[j];
     const int32_t here = found > 0 ? found : LocationIndexOf(G.CurLocation);
-    if (here <= 0 || PathPassCount(here, j) < 1) {
+    if (here <= 0 || PathPassCount(Compiled, G, here, j) < 1) {
       continue;
     }
     if (!HasPathsLeft(LocationIndexOf(path.ToLocation))) {
@@ -84,129 +137,52 @@ int32_t Turn::ShowPaths(bool Probe) {
     candidate.ShowOrder = path.ShowOrder;
     SubstituteValuesInto(Compiled.AnswerText(j), false, candidate.Text);
   }
+  return count;
+}
 
-  // Group by text; each group yields at most one answer, drawn by weight.
-  // The picks are kept as indices into the candidates.
-  // Only the first count entries are ever read, each after it is written.
-  std::array<std::u16string_view, MaxCandidates> keys;
-  std::array<bool, MaxCandidates> grouped;
-  std::array<int32_t, MaxCandidates> members;
-  std::array<const AnswerCandidate*, MaxCandidates + 1> eligible; // element 0 is never read
-  std::array<int32_t, MaxCandidates + 1> eligibleIndex;
-  std::array<int32_t, MaxCandidates> chosen;
-  std::fill_n(grouped.begin(), count, false);
-  int32_t chosenCount = 0;
-  for (int32_t k = 0; k < count; ++k) {
-    keys[k] = TrimmedView(candidates[k].Text);
-  }
-  for (int32_t first = 0; first < count; ++first) {
-    if (grouped[first]) {
-      continue;
-    }
-    const std::u16string_view key = keys[first];
-    int32_t memberCount = 0;
-    for (int32_t k = first; k < count; ++k) {
-      if (!grouped[k] && SameUnits(keys[k], key)) {
-        grouped[k] = true;
-        members[memberCount++] = k;
-      }
-    }
-    Real strongest = 0;
-    for (int32_t m = 0; m < memberCount; ++m) {
-      const Real p = Model.Paths[candidates[members[m]].PathIndex]->Probability;
-      if (p > strongest) {
+AnswerCandidate* Turn::PickFromGroup(int32_t First, int32_t Count) {
+  std::vector<AnswerCandidate>& candidates = S.CandidateBuffer;
+  const std::u16string_view key = candidates[First].Key;
+  auto probability = [this](const AnswerCandidate& Candidate) -> Real {
+    return Model.Paths[Candidate.PathIndex]->Probability;
+  };
+  // Every candidate still ungrouped with this text joins; none before First
+  // can have it, or it would have started the group.
+  Real strongest = 0;
+  for (int32_t k = First; k < Count; ++k) {
+    AnswerCandidate& candidate = candidates[k];
+    if (candidate.Group < 0 && SameUnits(candidate.Key, key)) {
+      candidate.Group = First;
+      if (const Real p = probability(candidate); p > strongest) {
         strongest = p;
       }
     }
-    int32_t eligibleCount = 0;
-    for (int32_t m = 0; m < memberCount; ++m) {
-      const Real p = Model.Paths[candidates[members[m]].PathIndex]->Probability;
-      if (100 * p >= strongest) {
-        eligible[++eligibleCount] = &candidates[members[m]];
-        eligibleIndex[eligibleCount] = members[m];
-      }
-    }
-    const int32_t pick = PickByWeight(eligible.data(), eligibleCount);
-    if (pick > 0) {
-      AnswerCandidate& picked = candidates[eligibleIndex[pick]];
-      if (FindUnit(picked.Text, u'<') != std::u16string::npos) {
-        EraseEvery(picked.Text, ColourOpen);
-        EraseEvery(picked.Text, ColourClose);
-      }
-      chosen[chosenCount++] = eligibleIndex[pick];
+  }
+  // A member below a hundredth of the strongest takes no part in the draw.
+  std::array<AnswerCandidate*, MaxCandidates + 1> eligible; // element 0 is never read
+  int32_t eligibleCount = 0;
+  for (int32_t k = First; k < Count; ++k) {
+    if (candidates[k].Group == First && 100 * probability(candidates[k]) >= strongest) {
+      eligible[++eligibleCount] = &candidates[k];
     }
   }
+  const int32_t pick = PickByWeight(eligible.data(), eligibleCount);
+  return pick > 0 ? eligible[pick] : nullptr;
+}
 
-  if (!Probe) {
-    // Stable exchange sort: equal ShowOrder keeps path order.
-    for (int32_t pass = 0; pass + 1 < chosenCount; ++pass) {
-      for (int32_t k = 0; k + 1 < chosenCount - pass; ++k) {
-        if (candidates[chosen[k]].ShowOrder > candidates[chosen[k + 1]].ShowOrder) {
-          std::swap(chosen[k], chosen[k + 1]);
-        }
+void Turn::SortByShowOrder(ChosenAnswers& Chosen) {
+  // Stable exchange sort: equal ShowOrder keeps the order of the groups.
+  for (int32_t pass = 0; pass + 1 < Chosen.Count; ++pass) {
+    for (int32_t k = 0; k + 1 < Chosen.Count - pass; ++k) {
+      if (Chosen.Picks[k]->ShowOrder > Chosen.Picks[k + 1]->ShowOrder) {
+        std::swap(Chosen.Picks[k], Chosen.Picks[k + 1]);
       }
     }
   }
-
-  if (chosenCount == 1 && Compiled.AnswerText(candidates[chosen[0]].PathIndex).empty()) {
-    Result = candidates[chosen[0]].PathIndex;
-  } else if (!Probe) {
-    for (int32_t k = 0; k < chosenCount; ++k) {
-      const AnswerCandidate& entry = candidates[chosen[k]];
-      if (!Compiled.AnswerText(entry.PathIndex).empty()) {
-        AddAnswer(entry.PathIndex, entry.Text, entry.Enabled);
-      }
-    }
-  }
-
-  G.SelectedAnswer = G.AnswerCount >= 1 ? 1 : -1;
-  UpdateHighlight();
-  return Result;
 }
 
 bool Turn::GatesOpen(const ParameterValues& Values, int32_t PathIndex) {
   return Compiled.GatesOpen(PathIndex, Values.data() + 1, G.Random);
-}
-
-bool Turn::BitMaskGateOpen(uint32_t Value, uint32_t Mask) {
-  for (uint32_t bit = 0; bit <= 8; ++bit) {
-    const uint32_t flag = 1u << bit;
-    if ((Mask & flag) != 0 && (Value & flag) == 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool Turn::ValueGateOpen(int32_t Value, const ValueList& List) {
-  if (List.Count <= 0) {
-    return true;
-  }
-  bool listed = false;
-  for (int32_t k = 1; k <= List.Count && k < static_cast<int32_t>(List.Values.size()); ++k) {
-    if (List.Values[k] == Value) {
-      listed = true;
-      break;
-    }
-  }
-  return List.Include != 0 ? listed : !listed;
-}
-
-bool Turn::DivisorGateOpen(int32_t Value, const ValueList& List) {
-  if (List.Count <= 0) {
-    return true;
-  }
-  bool divides = false;
-  for (int32_t k = 1; k <= List.Count && k < static_cast<int32_t>(List.Values.size()); ++k) {
-    const int64_t d = List.Values[k];
-    // A divisor 0 divides only 0 (0 = 0 x k); 64-bit arithmetic keeps the
-    // smallest 32-bit value divided by -1 from overflowing.
-    if (d == 0 ? Value == 0 : static_cast<int64_t>(Value) % d == 0) {
-      divides = true;
-      break;
-    }
-  }
-  return List.Include != 0 ? divides : !divides;
 }
 
 AnswerCandidate Turn::ChooseByWeight(const std::vector<AnswerCandidate>& Candidates,
@@ -272,7 +248,7 @@ bool Turn::HasPathsLeft(int32_t LocationIndex) {
   }
   // Only cells of paths out of this location's number can be non-zero.
   for (int32_t j : PathsFrom(location.Number)) {
-    if (PathPassCount(LocationIndex, j) >= 1) {
+    if (PathPassCount(Compiled, G, LocationIndex, j) >= 1) {
       return true;
     }
   }

@@ -54,27 +54,9 @@ public:
     const Quest& game = Rules.Model();
     LocationCount = game.LocationsInUse();
     PathCount = game.PathsInUse();
-    // Play finds a location by its number, and the highest slot wins.
-    std::map<int32_t, int32_t> slotOf;
-    for (int32_t i = 1; i <= LocationCount; ++i) {
-      slotOf[game.Locations[i]->Number] = i;
-    }
-    auto slot = [&](int32_t Number) {
-      const auto found = slotOf.find(Number);
-      return found == slotOf.end() ? 0 : found->second;
-    };
-    FromSlot.assign(PathCount + 1, 0);
-    ToSlot.assign(PathCount + 1, 0);
-    Passes.assign(PathCount + 1, 0);
-    for (int32_t j = 1; j <= PathCount; ++j) {
-      const Path& path = *game.Paths[j];
-      FromSlot[j] = slot(path.FromLocation);
-      ToSlot[j] = slot(path.ToLocation);
-      Passes[j] = path.PassLimit != 0 ? path.PassLimit : GameRules::UnlimitedPasses;
-    }
     for (int32_t i = 1; i <= LocationCount; ++i) {
       if (game.Locations[i]->IsStart != 0) {
-        StartSlot = slot(game.Locations[i]->Number);
+        StartSlot = Compiled->LocationIndex(game.Locations[i]->Number);
       }
     }
     Visits.assign(LocationCount + 1, 0);
@@ -108,15 +90,15 @@ public:
     for (;;) {
       if (Game.AnswerCount > 0 && Game.PendingAction == PendingKind::SuccessMessage) {
         game.Outcome = GameOutcome::Success;
-        game.CriticalParameter = Game.Phase == GameState::StateEnded ? 0 : Game.CriticalPar;
+        game.CriticalParameter = Game.Phase == GamePhase::Ended ? 0 : Game.CriticalPar;
         break;
       }
       if (Game.AnswerCount > 0 && Game.PendingAction == PendingKind::FailMessage) {
         game.Outcome = GameOutcome::Failure;
-        game.CriticalParameter = Game.Phase == GameState::StateCriticalFail ? Game.CriticalPar : 0;
+        game.CriticalParameter = Game.Phase == GamePhase::CriticalFail ? Game.CriticalPar : 0;
         break;
       }
-      if (StepsTaken() >= StepLimit || clicks >= StepLimit) {
+      if (Game.PathsTaken >= StepLimit || clicks >= StepLimit) {
         game.Outcome = GameOutcome::CutOff;
         break;
       }
@@ -138,7 +120,8 @@ public:
     }
     game.Location = Game.CurLocation;
     game.Days = Game.Days;
-    game.Steps = Tallied(Tally);
+    game.Steps = Game.PathsTaken;
+    AddPlaces(Tally);
     if (game.Outcome == GameOutcome::Stuck || game.Outcome == GameOutcome::CutOff) {
       std::optional<GameReplay>& first =
           game.Outcome == GameOutcome::Stuck ? Tally.FirstStuck : Tally.FirstCutOff;
@@ -165,30 +148,29 @@ private:
     Events.clear();
   }
 
+  // The times path j was taken in this game: without steps back, each took
+  // one of its passes.
   int32_t Taken(int32_t j) const {
-    return FromSlot[j] > 0 ? Passes[j] - Rules.PathPassCount(Game, FromSlot[j], j) : 0;
+    const CompiledQuest& compiled = Rules.Compiled();
+    const int32_t from = compiled.FromIndex(j);
+    return from > 0 ? compiled.StartPasses(j) - Rules.PathPassCount(Game, from, j) : 0;
   }
 
-  // Without steps back, every path taken used up one of its passes.
-  int32_t StepsTaken() const { return Game.PathsTaken; }
-
-  // Adds this game's places to the tally; returns the paths taken.
-  int32_t Tallied(PlayerTally& Tally) {
+  // Adds the places of this game to the tally.
+  void AddPlaces(PlayerTally& Tally) {
     std::fill(Visits.begin(), Visits.end(), 0);
     if (StartSlot > 0) {
       Visits[StartSlot] = 1;
     }
-    int64_t steps = 0;
     for (int32_t j = 1; j <= PathCount; ++j) {
       const int32_t taken = Taken(j);
       if (taken <= 0) {
         continue;
       }
-      steps += taken;
       Tally.PathTakes[j] += taken;
       ++Tally.PathGames[j];
-      if (ToSlot[j] > 0) {
-        Visits[ToSlot[j]] += taken;
+      if (const int32_t to = Rules.Compiled().ToIndex(j); to > 0) {
+        Visits[to] += taken;
       }
     }
     for (int32_t i = 1; i <= LocationCount; ++i) {
@@ -197,7 +179,6 @@ private:
         ++Tally.LocationGames[i];
       }
     }
-    return static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX));
   }
 
   GameRules Rules;
@@ -208,9 +189,6 @@ private:
   int32_t LocationCount = 0;
   int32_t PathCount = 0;
   int32_t StartSlot = 0;
-  std::vector<int32_t> FromSlot;
-  std::vector<int32_t> ToSlot;
-  std::vector<int32_t> Passes; // passes at the start of a game
   std::vector<int64_t> Visits; // of the game being tallied
   std::vector<int32_t> Answers;
 };

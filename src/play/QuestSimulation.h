@@ -44,7 +44,10 @@ struct SimulationOptions {
   int64_t Runs = 1000;
   uint64_t Seed = 0;
   int32_t Jobs = 0; // games at once, the calling thread's and Jobs - 1 threads'; 0: one per core
-  int32_t MaxSteps = 2000; // a game that has taken this many paths is cut off
+  // A game is cut off once it has taken this many paths (automatic ones
+  // included) or chosen this many answers ("Далее" aside), whichever comes
+  // first: an answer that takes no path still counts.
+  int32_t MaxSteps = 2000;
   // Called on the calling thread about ten times a second and once at the
   // end, with the games played so far.
   std::function<void(int64_t Done, int64_t Total)> OnProgress;

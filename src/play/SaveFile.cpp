@@ -65,9 +65,10 @@ void WriteHistoryRow(QuestWriterStream& F, const HistoryRow& Row) {
 }
 
 void WriteScreen(QuestWriterStream& F, const GameScreen& S, int32_t Version) {
-  for (int32_t value : {S.GameState, S.CurLocation, S.CurPath, S.AutoPath, S.Days, S.CriticalPar,
-                        S.LastLocIndex, S.LastPathIndex, S.TopHistoryRow, S.HistoryRowsUsed,
-                        static_cast<int32_t>(S.Pending), S.SelectedAnswer, S.HighlightedAnswer}) {
+  for (int32_t value :
+       {static_cast<int32_t>(S.Phase), S.CurLocation, S.CurPath, S.AutoPath, S.Days, S.CriticalPar,
+        S.LastLocIndex, S.LastPathIndex, S.TopHistoryRow, S.HistoryRowsUsed,
+        static_cast<int32_t>(S.Pending), S.SelectedAnswer, S.HighlightedAnswer}) {
     F.WriteInt32(value);
   }
   for (bool flag :
@@ -236,10 +237,11 @@ public:
 
   GameScreen Screen() {
     GameScreen S;
-    S.GameState = Int("game state", 1, 8);
-    if (S.GameState != 1 && S.GameState != 6 && S.GameState != 7 && S.GameState != 8) {
-      Fail("game state " + std::to_string(S.GameState) + " is not 1, 6, 7 or 8");
+    const int32_t phase = Int("game state", 1, 8);
+    if (phase != 1 && phase != 6 && phase != 7 && phase != 8) {
+      Fail("game state " + std::to_string(phase) + " is not 1, 6, 7 or 8");
     }
+    S.Phase = static_cast<GamePhase>(phase);
     S.CurLocation = AnyInt();
     S.CurPath = Int("current path", 0, Limits.PathCount);
     S.AutoPath = Int("automatic path", 0, Limits.PathCount);

@@ -9,7 +9,7 @@ GameScreen Turn::CaptureScreen() const {
 
 GameScreen CaptureScreenOf(const GameState& G) {
   GameScreen S;
-  S.GameState = G.Phase;
+  S.Phase = G.Phase;
   S.CurLocation = G.CurLocation;
   S.CurPath = G.CurPath;
   S.AutoPath = G.AutoPath;
@@ -177,7 +177,7 @@ std::u16string_view QuestTextOf(const Location& Place, const std::u16string& Tex
     return {};
   }
   for (int32_t k = 1; k <= Location::TextCount; ++k) {
-    const std::u16string_view slot = Turn::TrimmedView(Place.Texts[k].Text);
+    const std::u16string_view slot = TrimmedView(Place.Texts[k].Text);
     if (slot == Text) {
       return slot;
     }
@@ -218,7 +218,7 @@ void ApplyGame(const CompiledQuest& Compiled, GameState& Game, const SavedGame& 
     Game.History[r] = Saved.HistoryRows[r];
   }
 
-  Game.Phase = S.GameState;
+  Game.Phase = S.Phase;
   Game.CurLocation = S.CurLocation;
   Game.CurPath = S.CurPath;
   Game.AutoPath = S.AutoPath;

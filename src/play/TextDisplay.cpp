@@ -34,18 +34,6 @@ bool Turn::StringStartsFrom(const std::u16string& Text, int32_t Index, const std
   return Text.compare(static_cast<size_t>(Index - 1), Sub.size(), Sub) == 0;
 }
 
-std::u16string_view Turn::TrimmedView(std::u16string_view Text) {
-  size_t first = 0;
-  size_t last = Text.size();
-  while (first < last && Text[first] <= 32) {
-    ++first;
-  }
-  while (last > first && Text[last - 1] <= 32) {
-    --last;
-  }
-  return Text.substr(first, last - first);
-}
-
 std::u16string Turn::SubstituteTags(const std::u16string& Text, bool Colour) const {
   std::u16string out;
   SubstituteTagsInto(Text, Colour, out);
@@ -119,7 +107,7 @@ void SubstituteQuestTags(const Quest& Model, const GameState& G, std::u16string_
       for (const auto& [tag, field] : tags) {
         if (rest.substr(0, tag.size()) == tag) {
           put(open);
-          put(Turn::TrimmedView(field));
+          put(TrimmedView(field));
           put(close);
           from = at + tag.size();
           known = true;
@@ -146,7 +134,7 @@ void SubstituteQuestTags(const Quest& Model, const GameState& G, std::u16string_
   std::u16string r = Turn::StringReplaceVx(std::u16string(Text), u"<br>", u"\r\n");
   for (const auto& [tag, field] : tags) {
     r = Turn::StringReplaceVx(r, std::u16string(tag),
-                              openText + std::u16string(Turn::TrimmedView(field)) + closeText);
+                              openText + std::u16string(TrimmedView(field)) + closeText);
   }
   Out = Turn::StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
 }
@@ -438,6 +426,10 @@ void Turn::ComposeText(std::u16string_view Text) {
   // G.ShownStory holds what the box shows: every text put into the box goes
   // through it, and reading it copies nothing.
   G.NeedContinue = !G.ComposedStory.empty() && G.ComposedStory != TrimmedView(G.ShownStory.Text);
+}
+
+void Turn::SetStoryText(const std::u16string& Text) {
+  G.SetStoryText(Text);
 }
 
 void Turn::RenderText() {

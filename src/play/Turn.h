@@ -2,7 +2,8 @@
 // The rules of one command over one game: a Turn reads the compiled quest
 // and its model (both const) and changes only the game it was made for.
 // GameRules makes one per command; the rules' files (GameTurns, PathChoice,
-// ParameterChanges, ParameterPanel, TextDisplay, StepBack) implement it.
+// ParameterChanges, ParameterPanel, TextDisplay, Answers, StoryLog,
+// StepHistory, StepBack) implement it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,6 @@
 
 #include "play/GameRules.h"
 #include "quest/ParameterDelta.h"
-#include "quest/ValueList.h"
 #include "support/Real.h"
 
 class Quest;
@@ -21,12 +21,23 @@ class Range;
 // Parameter changes of a location or a path: element k is parameter k.
 using ParameterDeltas = std::array<ParameterDelta, 49>;
 
-// One answer that ShowPaths considers.
+// One path out of the current location that may become an answer.
 struct AnswerCandidate {
   int32_t PathIndex = -1; // -1: no candidate
   int32_t ShowOrder = 0;
   bool Enabled = false;
-  std::u16string Text;
+  std::u16string Text; // the answer text with its inserts substituted
+  // Text trimmed: candidates with the same key form one group. Group is the
+  // index of the group's first candidate, -1 until it is grouped.
+  std::u16string_view Key;
+  int32_t Group = -1;
+};
+
+// The answers a location offers, one pick per group of candidates, in the
+// order the groups first appear (until sorted by ShowOrder).
+struct ChosenAnswers {
+  std::array<AnswerCandidate*, GameState::MaxCandidates> Picks;
+  int32_t Count = 0;
 };
 
 struct RuleScratch {
@@ -64,10 +75,6 @@ public:
   static constexpr int32_t AutoPathChainLimit = GameRules::AutoPathChainLimit;
   static constexpr int32_t UnlimitedPasses = GameRules::UnlimitedPasses;
   static constexpr int32_t HistoryLastRow = GameRules::HistoryLastRow;
-  static constexpr int32_t StateEnded = GameState::StateEnded;
-  static constexpr int32_t StateWalking = GameState::StateWalking;
-  static constexpr int32_t StateJustStarted = GameState::StateJustStarted;
-  static constexpr int32_t StateCriticalFail = GameState::StateCriticalFail;
 
   Turn(const CompiledQuest& Quest, GameState& Game, RuleScratch& Buffers, GameEvents& Out);
 
@@ -111,19 +118,30 @@ public:
   void SuccessMessage();
 
   // --- Path availability and choice (PathChoice.cpp)
-  int32_t ShowPaths(bool Probe);
+  // The location's answers on the screen, after the panel is rebuilt.
+  void ShowAnswers();
+  // The path to take at once, without an answer: the only one offered, when
+  // it has no answer text; 0 for none. It draws as ShowAnswers does and
+  // adds no answer, and it selects the first answer as ShowAnswers does.
+  int32_t FindAutomaticPath();
+  // Whether the game's phase lets the location offer paths at all.
+  bool OffersPaths() const;
+  // The candidates into the rules' buffer; their number.
+  int32_t CollectCandidates();
+  // The candidates collected and grouped, and each group's pick.
+  void ChooseAnswers(ChosenAnswers& Chosen);
+  // Groups the candidates from First on that share First's text; the pick
+  // of the group by weight, nullptr for none.
+  AnswerCandidate* PickFromGroup(int32_t First, int32_t Count);
+  static void SortByShowOrder(ChosenAnswers& Chosen);
   // The condition and the gates of a path; the condition draws first.
   bool GatesOpen(const ParameterValues& Values, int32_t PathIndex);
-  static bool BitMaskGateOpen(uint32_t Value, uint32_t Mask);
-  static bool ValueGateOpen(int32_t Value, const ValueList& List);
-  static bool DivisorGateOpen(int32_t Value, const ValueList& List);
   // Candidates at 1..Count (element 0 is left empty).
   AnswerCandidate ChooseByWeight(const std::vector<AnswerCandidate>& Candidates, int32_t Count);
   // The same over Candidates[1..Count]: the index picked, 0 for none.
   int32_t PickByWeight(const AnswerCandidate* const* Candidates, int32_t Count);
   bool HasPathsLeft(int32_t LocationIndex);
   bool HasNoPaths(int32_t LocationIndex);
-  int32_t PathPassCount(int32_t LocationIndex, int32_t PathIndex) const;
 
   // --- Parameter changes and critical values (ParameterChanges.cpp)
   struct ChangeOwner {
@@ -149,9 +167,6 @@ public:
                                         const std::u16string& Replacement);
   static bool StringStartsFrom(const std::u16string& Text, int32_t Index,
                                const std::u16string& Sub);
-  // The text with blanks and control characters cut from both ends, as
-  // TrimText cuts them, without a copy.
-  static std::u16string_view TrimmedView(std::u16string_view Text);
   std::u16string SubstituteTags(const std::u16string& Text, bool Colour) const;
   std::u16string SubstituteValues(const std::u16string& Text, bool Colour);
   // The brace inserts and [pN] of a text whose tags are already substituted.
@@ -174,26 +189,34 @@ public:
   // Chooses the text of location LocationIndex into CurrentText: by its
   // formula, or in turn from NextText.
   void ChooseText(int32_t LocationIndex);
-  void BuildParameterPanel();
   void SetStoryText(const std::u16string& Text);
 
-  // --- Answers on the screen
+  // --- The parameter panel (ParameterPanel.cpp)
+  void BuildParameterPanel();
+
+  // --- Answers on the screen (Answers.cpp)
   void ClearAnswers();
   void AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled);
   void AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool Enabled);
   void UpdateHighlight();
+  // The first answer selected and highlighted; none without answers.
+  void SelectFirstAnswer();
 
-  // --- Step history and step back records (StepBack.cpp)
+  // --- The step history (StepHistory.cpp)
   void RecordStep();
+
+  // --- Step back records (StepBack.cpp)
   GameScreen CaptureScreen() const;
   void RecordPassCount(int32_t PathIndex);
   void RecordLocationText(int32_t LocationIndex);
   void RecordHistoryRow(int32_t Row);
   int32_t FromIndexOf(int32_t PathIndex) const;
+
+  // --- The story log (StoryLog.cpp)
   void AppendStoryLog(const StoryText& Entry);
   void LogChosenAnswer(const std::string& Caption);
 
-  // --- Look-ups and draws
+  // --- Look-ups and draws (GameRules.cpp)
   // The index of a location number, as the quest's FindLocationIndex
   // answers it; a miss shows its message box.
   int32_t LocationIndexOf(int32_t Number);

@@ -158,14 +158,12 @@ void Parameter::CopyFrom(const Parameter& Other) {
   StartRange.Assign(Other.StartRange);
 }
 
-std::u16string Parameter::GetViewString(int32_t Value) const {
-  std::u16string result = u"Can not GetVFString - Out of range";
-  const int32_t used = std::min(ViewStringCount, MaxViewStrings);
-  // No early exit: among overlapping bands the highest slot wins.
-  for (int32_t i = 1; i <= used; ++i) {
+std::u16string_view Parameter::ViewStringOf(int32_t Value) const {
+  // Among overlapping bands the highest slot wins.
+  for (int32_t i = std::min(ViewStringCount, MaxViewStrings); i >= 1; --i) {
     if (ViewStrings[i].From <= Value && Value <= ViewStrings[i].To) {
-      result = TrimText(ViewStrings[i].Text.Text);
+      return TrimmedView(ViewStrings[i].Text.Text);
     }
   }
-  return result;
+  return u"Can not GetVFString - Out of range";
 }

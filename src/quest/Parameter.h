@@ -48,6 +48,6 @@ public:
   void ReadFromFile(QuestReader& F, ParameterRecordForm Form);
   void CopyFrom(const Parameter& Other);
   // Trimmed text of the last view string in use whose band holds Value, or
-  // "Can not GetVFString - Out of range".
-  std::u16string GetViewString(int32_t Value) const;
+  // "Can not GetVFString - Out of range"; a view into this parameter's text.
+  std::u16string_view ViewStringOf(int32_t Value) const;
 };

@@ -9,22 +9,10 @@ void WriteChunk(QuestWriterStream& F, std::u16string_view chunk) {
   F.WriteInt32(static_cast<int32_t>(chunk.size()));
   F.WriteWideUnits(chunk);
 }
-
-std::u16string_view Trimmed(std::u16string_view Text) {
-  size_t first = 0;
-  size_t last = Text.size();
-  while (first < last && Text[first] <= 32) {
-    ++first;
-  }
-  while (last > first && Text[last - 1] <= 32) {
-    --last;
-  }
-  return Text.substr(first, last - first);
-}
 } // namespace
 
 std::u16string TrimText(const std::u16string& Text) {
-  return std::u16string(Trimmed(Text));
+  return std::u16string(TrimmedView(Text));
 }
 
 TextField::TextField() {
@@ -67,7 +55,7 @@ void TextField::ReadFromFile(QuestReader& F) {
 
 void TextField::WriteToFile(QuestWriterStream& F) const {
   F.WriteInt32(1);
-  WriteChunk(F, Trimmed(Text));
+  WriteChunk(F, TrimmedView(Text));
 }
 
 void TextField::WriteExactToFile(QuestWriterStream& F) const {

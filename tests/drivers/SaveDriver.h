@@ -19,7 +19,7 @@ inline SavedGame DriverGame(int Writer, int K) {
     number.insert(number.begin(), char16_t(u'0' + n % 10));
   }
   game.Ranger = mark + number;
-  game.Screen.GameState = 1;
+  game.Screen.Phase = GamePhase::Ended;
   game.NextText.assign(DriverLocations + 1, 1);
   game.CurrentText.assign(DriverLocations + 1,
                           std::u16string(120, char16_t(u'a' + (K + Writer) % 26)));

@@ -23,10 +23,10 @@ inline std::string GameRecord(const PlayHarness& h) {
           << f.AnswerPath[k] << " top " << label->Bounds().Top << "}";
     }
   }
-  out << "\nstate " << f.Phase << " loc " << f.CurLocation << " path " << f.CurPath << " auto "
-      << f.AutoPath << " days " << f.Days << " need " << f.NeedContinue << " selected "
-      << f.SelectedAnswer << " highlighted " << f.HighlightedAnswer << " critical " << f.CriticalPar
-      << " " << WideToAnsi(f.CriticalText) << "\npending "
+  out << "\nstate " << static_cast<int32_t>(f.Phase) << " loc " << f.CurLocation << " path "
+      << f.CurPath << " auto " << f.AutoPath << " days " << f.Days << " need " << f.NeedContinue
+      << " selected " << f.SelectedAnswer << " highlighted " << f.HighlightedAnswer << " critical "
+      << f.CriticalPar << " " << WideToAnsi(f.CriticalText) << "\npending "
       << (f.PendingAction == PendingKind::TakeAnswer       ? "go"
           : f.PendingAction == PendingKind::SuccessMessage ? "success"
           : f.PendingAction == PendingKind::FailMessage    ? "fail"

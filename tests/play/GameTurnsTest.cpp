@@ -36,10 +36,10 @@ TEST(GameTurns, LoadThenStartShowsTheStartLocationAndItsAnswers) {
   ASSERT_TRUE(h.Start("Иван"));
   EXPECT_EQ(h.TextUtf8(), "Начало");
   EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
-  EXPECT_EQ(h.Form->State.Phase, PlayerWindow::StateWalking);
+  EXPECT_EQ(h.Form->State.Phase, GamePhase::Walking);
   EXPECT_EQ(h.Form->State.CurLocation, 1);
   h.Click(1);
-  EXPECT_EQ(h.Form->State.Phase, PlayerWindow::StateWalking);
+  EXPECT_EQ(h.Form->State.Phase, GamePhase::Walking);
   EXPECT_EQ(h.TextUtf8(), "Развилка");
   EXPECT_THAT(h.Answers(), ElementsAre("- Налево", "- Направо"));
 }
@@ -63,7 +63,7 @@ TEST(GameTurns, SuccessLocationOffersTheEndAndTheDayCount) {
     h.Click(1);
     EXPECT_EQ(h.TextUtf8(), "Победа");
     EXPECT_THAT(h.Answers(), ElementsAre("- Конец квеста"));
-    EXPECT_EQ(h.Form->State.Phase, PlayerWindow::StateEnded);
+    EXPECT_EQ(h.Form->State.Phase, GamePhase::Ended);
     h.Click(1);
     EXPECT_EQ(h.TextUtf8(), c.Expected);
     EXPECT_TRUE(h.Answers().empty());
@@ -212,7 +212,7 @@ TEST(GameTurns, StartDuringAWaitDropsTheTurnAndStartsAfresh) {
   EXPECT_EQ(h.Form->State.Days, 0);
   EXPECT_EQ(h.TextUtf8(), "Начало");
   EXPECT_EQ(h.Form->State.CurLocation, 1);
-  EXPECT_EQ(h.Form->State.Phase, PlayerWindow::StateWalking);
+  EXPECT_EQ(h.Form->State.Phase, GamePhase::Walking);
   EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
   EXPECT_FALSE(h.Form->WaitingForContinue());
   // The new game plays on normally.

@@ -174,7 +174,7 @@ TEST(ParameterChanges, LocationWithoutAWayOutFails) {
   h.Click(1);
   EXPECT_EQ(h.TextUtf8(), "Вы погибли");
   EXPECT_THAT(h.Answers(), ElementsAre("- Игра кончилась"));
-  EXPECT_EQ(h.Form->State.Phase, PlayerWindow::StateCriticalFail);
+  EXPECT_EQ(h.Form->State.Phase, GamePhase::CriticalFail);
   h.Click(1);
   EXPECT_EQ(h.TextUtf8(), "Квест провален. Можете попробовать сыграть снова.");
 }

@@ -3,60 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <climits>
-
 #include "formula/SharedRandom.h"
 #include "play/PlayHarness.h"
 
 using ::testing::ElementsAre;
-
-namespace {
-
-ValueList List(uint8_t Include, std::vector<int32_t> Values) {
-  ValueList list;
-  list.Include = Include;
-  for (int32_t v : Values) {
-    list.Add(v);
-  }
-  return list;
-}
-
-} // namespace
-
-TEST(PathChoice, BitmaskLooksAtNineBits) {
-  struct Case {
-    uint32_t Value, Mask;
-    bool Ok;
-  };
-  for (const Case& c :
-       {Case{4, 5, false}, Case{13, 5, true}, Case{0, 0, true}, Case{0, 1u << 9, true},
-        Case{0xFF, 0x1FF, false}, Case{0x1FF, 0x1FF, true}}) {
-    EXPECT_EQ(Turn::BitMaskGateOpen(c.Value, c.Mask), c.Ok) << c.Value << " " << c.Mask;
-  }
-}
-
-TEST(PathChoice, ValueAndDivisorGates) {
-  struct Case {
-    int32_t Value;
-    ValueList List;
-    bool ValueOk, ModOk;
-  };
-  const Case cases[] = {
-      {3, List(0, {3, 7}), false, false}, // excluded value; 3 divides 3
-      {4, List(0, {3, 7}), true, true},
-      {7, List(1, {3, 7}), true, true},
-      {5, List(1, {3, 7}), false, false},
-      {9, List(1, {}), true, true},  // an empty list passes
-      {0, List(1, {0}), true, true}, // 0 divides only 0
-      {5, List(1, {0}), false, false},
-      {INT_MIN, List(1, {-1}), false, true}, // no overflow dividing by -1
-      {-6, List(1, {4, -3}), false, true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Turn::ValueGateOpen(c.Value, c.List), c.ValueOk) << c.Value;
-    EXPECT_EQ(Turn::DivisorGateOpen(c.Value, c.List), c.ModOk) << c.Value;
-  }
-}
 
 TEST(PathChoice, GatesConditionsAndAlwaysShow) {
   QuestBuilder q;
@@ -274,8 +224,9 @@ TEST(PathChoice, WeightsBelowZeroAndEmptyDrawsFollowTheArithmetic) {
   }
 }
 
-// The probe and the display draw for themselves: the display never reuses
-// the probe's picks, so each arrival draws twice per group that needs a draw.
+// The search for an automatic path and the answers shown draw for
+// themselves: the answers never reuse the search's picks, so each arrival
+// draws twice per group that needs a draw.
 TEST(PathChoice, ProbeAndDisplayEachDrawForEveryGroup) {
   struct Case {
     double Twins, Lone; // probabilities of a pair sharing a text, of a path alone

@@ -41,8 +41,8 @@ std::string Screen(const PlayHarness& h) {
       out << label->Caption() << (label->Enabled() ? "" : " (off)") << ";";
     }
   }
-  out << "|" << h.Form->State.Phase << " " << h.Form->State.CurLocation << " " << h.Form->State.Days
-      << " :";
+  out << "|" << static_cast<int32_t>(h.Form->State.Phase) << " " << h.Form->State.CurLocation << " "
+      << h.Form->State.Days << " :";
   for (int i = 1; i <= PlayerWindow::ParameterCount; ++i) {
     out << " " << h.Form->State.ParValues[i];
   }

@@ -251,7 +251,8 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
       {"short header", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12), "header ends"},
       {"flipped byte", flipped, "checksum mismatch"},
       {"version", version, "has version 9"},
-      {"game state", rewritten([](SavedGame& g) { g.Screen.GameState = 3; }), "game state 3"},
+      {"game state", rewritten([](SavedGame& g) { g.Screen.Phase = static_cast<GamePhase>(3); }),
+       "game state 3"},
       {"path index", rewritten([](SavedGame& g) { g.Screen.CurPath = 99; }), "current path 99"},
       {"answers", rewritten([](SavedGame& g) { g.Screen.Answers.resize(9); }), "answer count 9"},
       {"locations", rewritten([](SavedGame& g) {

@@ -36,7 +36,7 @@ TEST_F(QuestModel, ClearGivesTheDocumentedDefaults) {
   EXPECT_EQ(p.ViewText.Text, u"Параметр номер 17: <>");
   EXPECT_EQ(p.CriticalMessage.Text, u"Сообщение достижения критического значения параметром 17");
   EXPECT_EQ(p.Active, 0);
-  EXPECT_EQ(p.GetViewString(1), u"Параметр номер 17: <>");
+  EXPECT_EQ(p.ViewStringOf(1), u"Параметр номер 17: <>");
 
   Path path;
   EXPECT_EQ(path.AnswerText.Text, MessageTexts->ValueOf(u"PathClassStartPathMessage"));
@@ -198,7 +198,7 @@ TEST_F(QuestModel, CopiesAreDeepAndFollowTheirTrimmingRules) {
   EXPECT_EQ(c.Paths[1]->AnswerText.Text, u"\r\nagain");
 }
 
-TEST_F(QuestModel, GetViewStringTakesTheHighestMatchingBand) {
+TEST_F(QuestModel, ViewStringOfTakesTheHighestMatchingBand) {
   Parameter p(1);
   p.ViewStringCount = 2;
   p.ViewStrings[1].From = 0;
@@ -207,11 +207,11 @@ TEST_F(QuestModel, GetViewStringTakesTheHighestMatchingBand) {
   p.ViewStrings[2].From = 5;
   p.ViewStrings[2].To = 20;
   p.ViewStrings[2].Text.Text = u"high";
-  EXPECT_EQ(p.GetViewString(7), u"high");
-  EXPECT_EQ(p.GetViewString(3), u"low");
-  EXPECT_EQ(p.GetViewString(21), u"Can not GetVFString - Out of range");
+  EXPECT_EQ(p.ViewStringOf(7), u"high");
+  EXPECT_EQ(p.ViewStringOf(3), u"low");
+  EXPECT_EQ(p.ViewStringOf(21), u"Can not GetVFString - Out of range");
   p.ViewStringCount = 0;
-  EXPECT_EQ(p.GetViewString(7), u"Can not GetVFString - Out of range");
+  EXPECT_EQ(p.ViewStringOf(7), u"Can not GetVFString - Out of range");
 }
 
 } // namespace

@@ -343,7 +343,7 @@ TEST_F(RecordForms, R2WithNoViewStringsLeavesNoneInUse) {
   ParameterHead(bytes).I(0).T(u"name").T(u"crit");
   Read(p, bytes, ParameterRecordForm::R2);
   EXPECT_EQ(p.ViewStringCount, 0);
-  EXPECT_EQ(p.GetViewString(7), u"Can not GetVFString - Out of range");
+  EXPECT_EQ(p.ViewStringOf(7), u"Can not GetVFString - Out of range");
 }
 
 TEST_F(RecordForms, R3ReadsAuxFlagAfterTheCountAndR4TurnsItsListIntoTheStartRange) {
@@ -353,7 +353,7 @@ TEST_F(RecordForms, R3ReadsAuxFlagAfterTheCountAndR4TurnsItsListIntoTheStartRang
   Read(p3, b3, ParameterRecordForm::R3);
   EXPECT_EQ(p3.AuxFlag, 9);
   EXPECT_EQ(p3.ViewStrings[1].To, 3);
-  EXPECT_EQ(p3.GetViewString(2), u"low");
+  EXPECT_EQ(p3.ViewStringOf(2), u"low");
 
   Parameter p4(1);
   RecordBytes b4;

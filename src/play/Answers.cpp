@@ -1,21 +1,7 @@
-// What the rules put on the screen: the story box, its log, the answers.
-// The window draws them from the game after each command.
+// The answers on the screen and the highlight among them; the window draws
+// them from the game after each command.
 #include "play/Turn.h"
 #include "support/CodePage.h"
-
-void Turn::SetStoryText(const std::u16string& Text) {
-  G.SetStoryText(Text);
-}
-
-void Turn::AppendStoryLog(const StoryText& Entry) {
-  G.StoryLog.push_back(Entry);
-}
-
-void Turn::LogChosenAnswer(const std::string& Caption) {
-  // The caption without the hyphen and blank that lead every answer.
-  const std::string text = Caption.rfind("- ", 0) == 0 ? Caption.substr(2) : Caption;
-  AppendStoryLog({u"> " + AnsiToWide(text), {}, true});
-}
 
 void Turn::ClearAnswers() {
   G.AnswerCount = 0;
@@ -48,4 +34,9 @@ void Turn::AddAnswerCaption(int32_t PathIndex, const std::string& Caption, bool 
 
 void Turn::UpdateHighlight() {
   G.HighlightedAnswer = G.SelectedAnswer;
+}
+
+void Turn::SelectFirstAnswer() {
+  G.SelectedAnswer = G.AnswerCount >= 1 ? 1 : -1;
+  UpdateHighlight();
 }
