@@ -7,6 +7,7 @@
 #include "formula/RuleTable.h"
 #include "support/CodePage.h"
 #include "support/DecimalText.h"
+#include "support/Strings.h"
 
 namespace {
 
@@ -424,15 +425,7 @@ size_t FormulaLength(std::string_view Text) {
 }
 
 size_t FormulaLength(std::u16string_view Text) {
-  size_t first = 0;
-  size_t last = Text.size();
-  while (first < last && Text[first] <= 32) {
-    ++first;
-  }
-  while (last > first && Text[last - 1] <= 32) {
-    --last;
-  }
-  return AnsiLength(Text.substr(first, last - first));
+  return AnsiLength(TrimmedView(Text));
 }
 
 void Formula::PrepareFormula(const std::string& Text, int N) {

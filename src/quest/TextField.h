@@ -1,6 +1,7 @@
 #pragma once
 // One UTF-16 text and the text-field form in which quest files store texts:
 // a chunk count, then per chunk a length in code units and the UTF-16LE units.
+#include "support/Strings.h"
 #include <string>
 #include <string_view>
 
@@ -27,17 +28,6 @@ public:
   void WriteExactToFile(QuestWriterStream& F) const;
 };
 
-// Text without its leading and trailing characters of code 32 or below: as
-// a view into Text (inline: the rules trim texts at every step), or copied.
-inline std::u16string_view TrimmedView(std::u16string_view Text) {
-  size_t first = 0;
-  size_t last = Text.size();
-  while (first < last && Text[first] <= 32) {
-    ++first;
-  }
-  while (last > first && Text[last - 1] <= 32) {
-    --last;
-  }
-  return Text.substr(first, last - first);
-}
+// Text without its leading and trailing characters of code 32 or below,
+// copied (TrimmedView, support/Strings.h, gives it as a view).
 std::u16string TrimText(const std::u16string& Text);

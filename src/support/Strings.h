@@ -4,6 +4,7 @@
 // Fields are numbered from 0, character positions from 1.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // 0 for an empty S, otherwise 1 + the number of separator characters in S.
 int32_t FieldCount(const std::u16string& S, const std::u16string& Seps);
@@ -24,3 +25,17 @@ std::u16string LineComment(const std::u16string& S);
 std::u16string WithoutComment(const std::u16string& S);
 // S without leading and trailing NUL, tab, LF, CR and blank.
 std::u16string TrimBlanks(const std::u16string& S);
+
+// Text without its leading and trailing characters of code 32 or below, as
+// a view into Text (inline: the rules trim texts at every step).
+inline std::u16string_view TrimmedView(std::u16string_view Text) {
+  size_t first = 0;
+  size_t last = Text.size();
+  while (first < last && Text[first] <= 32) {
+    ++first;
+  }
+  while (last > first && Text[last - 1] <= 32) {
+    --last;
+  }
+  return Text.substr(first, last - first);
+}
