@@ -63,8 +63,10 @@ public:
   void SetAlignment(Alignment alignment) override { LabelAlignment = alignment; }
   void SetTransparent(bool transparent) override { IsTransparent = transparent; }
   void SetHandCursor(bool hand) override { IsHandCursor = hand; }
+  void SetLineGap(int pixels) override { Gap = pixels; }
 
   bool WordWrap() const { return IsWordWrap; }
+  int LineGap() const { return Gap; }
   Alignment TextAlignment() const { return LabelAlignment; }
   bool HandCursor() const { return IsHandCursor; }
 
@@ -80,6 +82,7 @@ private:
   Alignment LabelAlignment = Alignment::Left;
   bool IsTransparent = false;
   bool IsHandCursor = false;
+  int Gap = 0;
 };
 
 class HeadlessButton : public HeadlessControl<Button> {

@@ -103,6 +103,9 @@ public:
   virtual void SetAlignment(Alignment alignment) = 0;
   virtual void SetTransparent(bool transparent) = 0;
   virtual void SetHandCursor(bool hand) = 0;
+  // Space in pixels (at the designed text size) below each line of the
+  // caption, so that a line the width wraps stays apart from the next one.
+  virtual void SetLineGap(int pixels) = 0;
 
   std::function<void()> OnClick;
   // x, y relative to the label.

@@ -85,6 +85,8 @@ void PlayerWindow::CreateControls() {
   ParameterPanel->SetAlignment(Alignment::Center);
   ParameterPanel->SetWordWrap(true);
   ParameterPanel->SetAutoSize(false);
+  // A parameter whose line wraps stays apart from the next one.
+  ParameterPanel->SetLineGap(4);
 
   AnswerBox = Platform.CreateGroupBox(nullptr, "AnswerBox");
   AnswerBox->SetBounds({5, 311, 716, 224});

@@ -52,7 +52,9 @@ void DescribeForScreenReaders(QtPlatform& Platform, PlayerWindow& Form) {
   Platform.OnLabelCaptionSet = [panel, answers](QWidget* label, const std::string& caption) {
     if (label == panel) {
       // Read as the panel shows it: one line per parameter.
-      label->setAccessibleDescription(static_cast<QLabel*>(label)->text());
+      QString text = ToQString(caption);
+      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      label->setAccessibleDescription(text);
       return;
     }
     for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {

@@ -174,7 +174,7 @@ public:
   using QtControl::QtControl;
   void SetCaption(const std::string& caption) override {
     LabelCaption = caption;
-    W->setText(DisplayText(caption));
+    ShowCaption();
     if (IsAutoSize) {
       FitSize();
     }
@@ -206,6 +206,9 @@ public:
     palette.setColor(QPalette::Inactive, QPalette::WindowText,
                      Platform.TextColour(LabelFont.Color));
     W->setPalette(palette);
+    if (Gap > 0) {
+      ShowCaption(); // the gap follows the text size
+    }
   }
   TextFont Font() const override { return LabelFont; }
   void SetAutoSize(bool autoSize) override {
@@ -231,8 +234,36 @@ public:
       W->unsetCursor();
     }
   }
+  void SetLineGap(int pixels) override {
+    Gap = pixels;
+    ShowCaption();
+  }
 
 private:
+  // Plain text; with a gap, each line a paragraph of its own with the gap
+  // below it (the text escaped: quest texts are never markup).
+  void ShowCaption() {
+    const QString text = DisplayText(LabelCaption);
+    if (Gap <= 0) {
+      W->setTextFormat(Qt::PlainText);
+      W->setText(text);
+      return;
+    }
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty()) {
+      lines.removeLast();
+    }
+    const int gap = static_cast<int>(Gap * Platform.Zoom() + 0.5);
+    QString html;
+    for (const QString& line : lines) {
+      html += QStringLiteral("<p style=\"margin:0 0 %1px 0; white-space:pre-wrap\">%2</p>")
+                  .arg(gap)
+                  .arg(line.toHtmlEscaped());
+    }
+    W->setTextFormat(Qt::RichText);
+    W->setText(html);
+  }
+
   // The height of the caption wrapped at the label's width, as the label
   // itself lays it out; without wrapping, one line's size.
   void FitSize() {
@@ -257,6 +288,7 @@ private:
   std::string LabelCaption;
   TextFont LabelFont;
   bool IsAutoSize = false;
+  int Gap = 0;
 };
 
 class QtButton : public QtControl<Button, QPushButton> {

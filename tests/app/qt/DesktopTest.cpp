@@ -187,7 +187,7 @@ TEST_F(Desktop, ScreenReadersGetNamesForTheStoryThePanelAndEveryAnswer) {
   EXPECT_FALSE(StoryBox()->accessibleDescription().isEmpty());
   QLabel* panel = Widget<QLabel>("ParameterPanel");
   EXPECT_EQ(panel->accessibleName(), "Параметры");
-  EXPECT_EQ(panel->accessibleDescription(), panel->text());
+  EXPECT_EQ(panel->accessibleDescription(), "Сила: 0\n"); // one line per parameter
   EXPECT_EQ(Answer(1)->accessibleName(), "Ответ 1: Налево");
   EXPECT_EQ(Answer(3)->accessibleName(), "Ответ 3: Направо");
   EXPECT_TRUE(Answer(3)->accessibleDescription().contains("3"));

@@ -34,7 +34,8 @@ class GameMenuTest : public QtWindowTest {
 protected:
   QPushButton* BackButton() const { return Widget<QPushButton>("BackButton"); }
   QTextEdit* StoryBox() const { return Widget<QTextEdit>("StoryBox"); }
-  QString PanelText() const { return Widget<QLabel>("ParameterPanel")->text(); }
+  // The panel's text as its screen-reader description gives it.
+  QString PanelText() const { return Widget<QLabel>("ParameterPanel")->accessibleDescription(); }
 
   void SaveGameTo(const std::string& file) {
     ChooseInNextFileDialog(file);

@@ -49,7 +49,7 @@ TEST_F(QtWindowTest, StartAsksTheNameAndShowsTheStoryWithBlueValues) {
   EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
   EXPECT_EQ(StoryColourAt(20), QColor(0, 0, 255)); // the value 1
   EXPECT_EQ(StoryColourAt(19), QColor(Qt::black));
-  EXPECT_EQ(Widget<QLabel>("ParameterPanel")->text(), "Ключей: 1\n");
+  EXPECT_EQ(Widget<QLabel>("ParameterPanel")->accessibleDescription(), "Ключей: 1\n");
   EXPECT_EQ(Answer(1)->text(), "- Открыть дверь");
   EXPECT_TRUE(Answer(1)->isVisible());
   EXPECT_FALSE(Answer(2)->isEnabled());
@@ -190,7 +190,8 @@ TEST_F(QtWindowTest, DemoQuestOpensAndPlays) {
   Load(std::string(ROZEZ_BIN_DIR) + "/demo.qm");
   Start("Лена");
   EXPECT_TRUE(Story().contains("Лена"));
-  EXPECT_TRUE(Widget<QLabel>("ParameterPanel")->text().contains("До подхода шхуны: 8 ч."));
+  EXPECT_TRUE(
+      Widget<QLabel>("ParameterPanel")->accessibleDescription().contains("До подхода шхуны: 8 ч."));
   EXPECT_EQ(Answer(1)->text(), "- Зайти в таверну «Кривой якорь»");
   HoverWidget(Answer(2));
   EXPECT_TRUE(Answer(2)->font().underline());

@@ -261,12 +261,31 @@ TEST_F(WindowView, PanelThatDoesNotFitScrolls) {
   QScrollArea* scroller = PanelScroller();
   QLabel* panel = Widget<QLabel>("ParameterPanel");
   QApplication::processEvents();
-  EXPECT_EQ(panel->text().count('\n'), 12); // a line for each parameter
+  EXPECT_EQ(panel->accessibleDescription().count('\n'), 12); // a line for each parameter
   EXPECT_TRUE(scroller->verticalScrollBar()->isVisible())
       << panel->width() << "x" << panel->height() << " in " << scroller->width() << "x"
       << scroller->height();
   EXPECT_GT(panel->height(), scroller->height());
   EXPECT_GE(panel->height(), panel->heightForWidth(panel->width()));
+}
+
+// A parameter whose line wraps stays apart from the next one: the panel is
+// taller than the same lines set close together, by a gap for each.
+TEST_F(WindowView, WrappedPanelLinesKeepAGapBetweenParameters) {
+  StartLongQuest();
+  QLabel* panel = Widget<QLabel>("ParameterPanel");
+  QString lines = panel->accessibleDescription();
+  if (lines.endsWith('\n')) {
+    lines.chop(1);
+  }
+  QLabel close;
+  close.setFont(panel->font());
+  close.setWordWrap(true);
+  close.setTextFormat(Qt::PlainText);
+  close.setText(lines);
+  const int width = panel->width();
+  EXPECT_GE(panel->heightForWidth(width), close.heightForWidth(width) + 12 * 3);
+  EXPECT_EQ(panel->textFormat(), Qt::RichText);
 }
 
 TEST_F(WindowView, ZoomGrowsAndShrinksTheTextsAndComesBack) {
