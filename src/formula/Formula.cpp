@@ -377,6 +377,12 @@ std::string SplitAtSquareBrackets(const std::string& text, PrepareFlags& flags) 
   return result;
 }
 
+// 0.0001 as the 80-bit format holds it: the smallest nonzero number a
+// normalised formula keeps.
+Real SmallestNumber() {
+  return RealFromBits(0x3FF1, 0xD1B71758E219652C);
+}
+
 // False when a token cannot be read; the caller then drops the whole text.
 bool NormalizeNumbers(const std::string& text, std::string& result) {
   result.clear();
@@ -394,12 +400,10 @@ bool NormalizeNumbers(const std::string& text, std::string& result) {
         return false;
       }
       const bool nonZero = token.find_first_of("123456789") != std::string::npos;
-      // 0.0001 as the 80-bit format holds it.
-      const Real smallest = RealFromBits(0x3FF1, 0xD1B71758E219652C);
       if (value > 999999999.0) {
         value = 999999999.0;
-      } else if (nonZero && value < smallest) {
-        value = smallest;
+      } else if (nonZero && value < SmallestNumber()) {
+        value = SmallestNumber();
       }
       result += FormatNumber(value);
       token.clear();

@@ -13,6 +13,12 @@ constexpr Real FormulaResultLimit = 2000000000.0;
 bool IsNumericOperator(char Op);
 
 namespace formula_arithmetic {
+// 0.00000000001 as the 80-bit format holds it (a function, not a global, so
+// that no order of initialisation matters; the compiler folds it).
+inline Real HalfUpNudge() {
+  return RealFromBits(0x3FDA, 0xAFEBFF0BCB24AAFF);
+}
+
 inline Real DivisionByZero(Real left) {
   return left >= 0 ? FormulaResultLimit : -FormulaResultLimit;
 }
@@ -109,7 +115,6 @@ inline int32_t FormulaResultValue(Real X) {
   // The small addend makes halves round upwards; from 2^28 on it is below
   // half the 80-bit spacing and halves go to the even neighbour again.
   int64_t rounded = 0;
-  // 0.00000000001 in the 80-bit format.
-  TryRoundToInt64(x + RealFromBits(0x3FDA, 0xAFEBFF0BCB24AAFF), rounded);
+  TryRoundToInt64(x + formula_arithmetic::HalfUpNudge(), rounded);
   return static_cast<int32_t>(rounded);
 }

@@ -82,24 +82,12 @@ bool ReadShort(const std::string& digits, long exponent, Real& value) {
 
 // Whether a value rounded to 64 bits as if the exponent had no lower bound
 // would still be below the normal range: tininess after rounding, as the
-// x86 decides it.
+// x86 decides it. Called only for results at the bottom of the range, so
+// rounding the same bits far higher up stands for the unbounded exponent.
 bool TinyAfterRounding(const Quotient& q) {
-  int length = 0;
-  for (Wide rest = q.Bits; rest != 0; rest >>= 1) {
-    ++length;
-  }
-  const int shift = length - 64;
-  Wide kept = q.Bits >> shift;
-  const Wide rest = q.Bits & ((Wide(1) << shift) - 1);
-  const Wide halfway = Wide(1) << (shift - 1);
-  if (rest > halfway || (rest == halfway && (q.Sticky || (kept & 1) != 0))) {
-    ++kept;
-  }
-  int32_t exponent = q.Exponent + shift;
-  if (kept >> 64 != 0) {
-    ++exponent;
-  }
-  return exponent < Extended::LowestExponent;
+  constexpr int32_t Lift = 16384;
+  const Extended lifted = Extended::Round(false, q.Bits, q.Exponent + Lift, q.Sticky);
+  return lifted.Exponent() - Lift < Extended::LowestExponent;
 }
 
 // The exact decimal digits of a finite nonzero value, and the decimal
@@ -225,7 +213,8 @@ bool ReadDecimal(const std::string& Text, Real& Value, bool& OutOfRange) {
   const Quotient q = DivideToBits(mantissa, exponent);
   bool inexact = false;
   const Extended value = Extended::Round(false, q.Bits, q.Exponent, q.Sticky, &inexact);
-  if (IsInfinite(value) || (inexact && TinyAfterRounding(q))) {
+  const bool bottom = (value.SignAndExponent() & 0x7FFF) <= 1; // subnormal, zero or just above
+  if (IsInfinite(value) || (inexact && bottom && TinyAfterRounding(q))) {
     OutOfRange = true;
     return true;
   }
@@ -246,27 +235,31 @@ std::string FormatGeneral(Real Value, int Precision) {
     return sign + "inf";
   }
   long exponent = 0;
-  std::string digits =
+  const std::string digits =
       IsZero(x) ? std::string(static_cast<size_t>(Precision), '0')
                 : RoundDigits(ExactDigits(x, exponent), static_cast<size_t>(Precision), exponent);
+  return LayOutGeneral(x.IsNegative(), digits, exponent, Precision);
+}
+
+std::string LayOutGeneral(bool Negative, const std::string& Digits, long Exponent, int Precision) {
   const auto withoutTrailingZeros = [](std::string text) {
     const size_t last = text.find_last_not_of('0');
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
   };
-  std::string text = sign;
-  if (exponent < -4 || exponent >= Precision) {
-    const std::string fraction = withoutTrailingZeros(digits.substr(1));
-    text += digits.substr(0, 1) + (fraction.empty() ? "" : "." + fraction);
-    const long magnitude = exponent < 0 ? -exponent : exponent;
-    text += std::string("e") + (exponent < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") +
+  std::string text = Negative ? "-" : "";
+  if (Exponent < -4 || Exponent >= Precision) {
+    const std::string fraction = withoutTrailingZeros(Digits.substr(1));
+    text += Digits.substr(0, 1) + (fraction.empty() ? "" : "." + fraction);
+    const long magnitude = Exponent < 0 ? -Exponent : Exponent;
+    text += std::string("e") + (Exponent < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") +
             std::to_string(magnitude);
-  } else if (exponent < 0) {
+  } else if (Exponent < 0) {
     text +=
-        "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + withoutTrailingZeros(digits);
+        "0." + std::string(static_cast<size_t>(-Exponent - 1), '0') + withoutTrailingZeros(Digits);
   } else {
-    const size_t integerDigits = static_cast<size_t>(exponent) + 1;
-    const std::string fraction = withoutTrailingZeros(digits.substr(integerDigits));
-    text += digits.substr(0, integerDigits) + (fraction.empty() ? "" : "." + fraction);
+    const size_t integerDigits = static_cast<size_t>(Exponent) + 1;
+    const std::string fraction = withoutTrailingZeros(Digits.substr(integerDigits));
+    text += Digits.substr(0, integerDigits) + (fraction.empty() ? "" : "." + fraction);
   }
   return text;
 }

@@ -16,3 +16,7 @@ bool ReadDecimal(const std::string& Text, Real& Value, bool& OutOfRange);
 // (rounded to nearest, ties to even), trailing zeros dropped, an exponent
 // only for very large or small values; "inf", "-inf", "nan" or "-nan".
 std::string FormatGeneral(Real Value, int Precision);
+// The layout of FormatGeneral for Digits (exactly Precision of them, the
+// first nonzero unless all are zeros) whose first has the decimal exponent
+// Exponent.
+std::string LayOutGeneral(bool Negative, const std::string& Digits, long Exponent, int Precision);

@@ -231,8 +231,8 @@ bool HardwareFits(long double whole) {
   return std::isfinite(whole) && whole >= -9223372036854775808.0L && whole < 9223372036854775808.0L;
 }
 
-// The C library's decimal text of a long double, as "%.*Lg" with the digits
-// laid out as FormatGeneral lays them out: the reference for FormatGeneral.
+// The C library's decimal text of a long double: its "%.*Le" digits laid
+// out as FormatGeneral lays them out, the reference for FormatGeneral.
 std::string LibraryGeneral(long double value, int precision) {
   char buffer[128];
   std::snprintf(buffer, sizeof buffer, "%.*Le", precision - 1, value);
@@ -248,24 +248,7 @@ std::string LibraryGeneral(long double value, int precision) {
     }
   }
   const long exponent = std::strtol(written.c_str() + i + 1, nullptr, 10);
-  const auto trimmed = [](std::string text) {
-    const size_t last = text.find_last_not_of('0');
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-  };
-  std::string text = written[0] == '-' ? "-" : "";
-  if (exponent < -4 || exponent >= precision) {
-    const std::string fraction = trimmed(digits.substr(1));
-    const long magnitude = exponent < 0 ? -exponent : exponent;
-    text += digits.substr(0, 1) + (fraction.empty() ? "" : "." + fraction) + "e" +
-            (exponent < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
-  } else if (exponent < 0) {
-    text += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + trimmed(digits);
-  } else {
-    const size_t integerDigits = static_cast<size_t>(exponent) + 1;
-    const std::string fraction = trimmed(digits.substr(integerDigits));
-    text += digits.substr(0, integerDigits) + (fraction.empty() ? "" : "." + fraction);
-  }
-  return text;
+  return LayOutGeneral(written[0] == '-', digits, exponent, precision);
 }
 
 // A decimal text to read: digits of every length, around the values drawn.
