@@ -93,6 +93,11 @@ std::string HtmlEscaped(std::string_view Utf8) {
     case '"':
       out += "&quot;";
       break;
+    case '\\':
+      // Graphviz reads \G, \N, \E ... in a label's text as names (after the
+      // entities, so no entity helps); a doubled backslash is one.
+      out += "\\\\";
+      break;
     default:
       out += c;
     }

@@ -14,9 +14,9 @@
 std::string ShortMapText(std::u16string_view Text, size_t MaxCharacters);
 
 // Utf8 as the text of a Graphviz HTML-like label: & < > " as entities,
-// broken into lines of at most LineWidth code points at spaces where it can
+// backslashes doubled, broken into lines of at most LineWidth code points at spaces where it can
 // be ("<br/>" between lines; a word longer than a line is split).
 std::string HtmlLabelLines(std::string_view Utf8, size_t LineWidth);
 
-// & < > " as entities.
+// & < > " as entities, backslashes doubled.
 std::string HtmlEscaped(std::string_view Utf8);

@@ -213,7 +213,8 @@ private:
 
   void ColourByExplore(int32_t Slot, int32_t Number, std::string& Fill, std::string& Extra,
                        std::string& Tooltip) const {
-    if (Facts.Unreachable.count(Number) != 0) {
+    // Play goes to the last slot of a number given twice, never to the others.
+    if (Facts.Unreachable.count(Number) != 0 || Game.FindLocationIndex(Number) != Slot) {
       Fill = Colour::GreyFill;
       Extra += std::string(", fontcolor=") + Quoted(Colour::GreyText);
       Tooltip += ", unreachable";
@@ -292,7 +293,7 @@ private:
       const char* extent = report->Complete ? "complete" : report->Sampled ? "sampled" : "stopped";
       row("<td border=\"0\">" + std::to_string(report->States) + " states, " + extent + "</td>");
     }
-    Out += "  legend [shape=plaintext, style=solid, margin=0, label=<<table border=\"0\" "
+    Out += "  \"legend\" [shape=plaintext, style=solid, margin=0, label=<<table border=\"0\" "
            "cellborder=\"1\" cellspacing=\"2\" cellpadding=\"3\">" +
            rows + "</table>>, tooltip=\"legend\"];\n";
   }
