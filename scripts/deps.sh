@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, or says how to.
+# Installs the Debian packages the project needs, or says how to. Graphviz's
+# library draws the quest maps; expat reads the SVG back in their tests.
 # Sourced by ./run, ./test and .ci/run; extra package names may be passed.
 rozez_ensure_packages() {
   local wanted=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-                qt6-base-dev nlohmann-json3-dev libcli11-dev desktop-file-utils shared-mime-info "$@")
+                qt6-base-dev nlohmann-json3-dev libcli11-dev desktop-file-utils shared-mime-info
+                libgraphviz-dev libexpat1-dev "$@")
   local missing=()
   local p
   for p in "${wanted[@]}"; do
