@@ -47,27 +47,30 @@ std::vector<uint8_t> DrawMap(const std::string& Dot, MapFormat Format) {
   agseterrf(KeepGraphvizMessage);
   agreseterrors();
 
-  const std::unique_ptr<GVC_t, int (*)(GVC_t*)> context(gvContext(), gvFreeContext);
-  if (!context) {
+  // One context for the whole run: the text layout of this Graphviz keeps
+  // a font name from the first context it served, which freeing that
+  // context would leave dangling for the next.
+  static GVC_t* const context = gvContext();
+  if (context == nullptr) {
     throw std::runtime_error(GraphvizError("start"));
   }
   const std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph(agmemread(Dot.c_str()), agclose);
   if (!graph) {
     throw std::runtime_error(GraphvizError("read the map"));
   }
-  if (gvLayout(context.get(), graph.get(), "dot") != 0) {
+  if (gvLayout(context, graph.get(), "dot") != 0) {
     throw std::runtime_error(GraphvizError("lay out the map"));
   }
   char* data = nullptr;
   unsigned int length = 0;
-  const int drawn = gvRenderData(context.get(), graph.get(),
+  const int drawn = gvRenderData(context, graph.get(),
                                  Format == MapFormat::Svg ? "svg" : "png", &data, &length);
   std::vector<uint8_t> bytes;
   if (drawn == 0 && data != nullptr) {
     bytes.assign(data, data + length);
   }
   gvFreeRenderData(data);
-  gvFreeLayout(context.get(), graph.get());
+  gvFreeLayout(context, graph.get());
   if (drawn != 0 || bytes.empty()) {
     throw std::runtime_error(GraphvizError("draw the map"));
   }
