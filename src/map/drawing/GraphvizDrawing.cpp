@@ -63,8 +63,8 @@ std::vector<uint8_t> DrawMap(const std::string& Dot, MapFormat Format) {
   }
   char* data = nullptr;
   unsigned int length = 0;
-  const int drawn = gvRenderData(context, graph.get(),
-                                 Format == MapFormat::Svg ? "svg" : "png", &data, &length);
+  const int drawn =
+      gvRenderData(context, graph.get(), Format == MapFormat::Svg ? "svg" : "png", &data, &length);
   std::vector<uint8_t> bytes;
   if (drawn == 0 && data != nullptr) {
     bytes.assign(data, data + length);
