@@ -231,7 +231,7 @@ void Search::ExpandStart() {
         unlimited[j] = Compiled->StartPasses(static_cast<int32_t>(j) + 1) ==
                        CompiledQuest::UnlimitedPasses;
       }
-      Codec = std::make_unique<StateCodec>(After, std::move(unlimited));
+      Codec = std::make_unique<StateCodec>(After, std::move(unlimited), Compiled->Model());
     }
     GameState before;
     before.Passes.resize(After.Passes.size());

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "support/Strings.h"
+#include "quest/Quest.h"
+
 namespace {
 
 constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
@@ -114,9 +117,34 @@ const std::u16string* TextPool::Keep(const std::u16string& Text) {
   return &*at;
 }
 
-StateCodec::StateCodec(const GameState& First, std::vector<bool> UnlimitedPaths)
+StateCodec::StateCodec(const GameState& First, std::vector<bool> UnlimitedPaths,
+                       const Quest& Model)
     : BasePasses(First.Passes), BaseNextText(First.NextText), Unlimited(std::move(UnlimitedPaths)) {
   Unlimited.resize(BasePasses.size(), false);
+  // As the rules choose a location's text in turn: the first slot from
+  // the next one on (round) that holds a text.
+  ShownSlot.resize(BaseNextText.size());
+  for (size_t l = 0; l < ShownSlot.size(); ++l) {
+    if (!Model.Locations[l + 1]) {
+      continue;
+    }
+    const Location& place = *Model.Locations[l + 1];
+    for (int32_t next = 0; next < 22; ++next) {
+      uint8_t shown = 0;
+      if (next < 1 || next > Location::TextCount) {
+        shown = static_cast<uint8_t>(100 + next); // a stale slot: kept apart
+      } else if (place.TextByFormula == 0) {
+        for (int32_t k = 0; k < Location::TextCount; ++k) {
+          const int32_t slot = (next - 1 + k) % Location::TextCount + 1;
+          if (!TrimmedView(place.Texts[slot].Text).empty()) {
+            shown = static_cast<uint8_t>(slot);
+            break;
+          }
+        }
+      }
+      ShownSlot[l][next] = shown;
+    }
+  }
 }
 
 uint64_t StateCodec::Fingerprint(const GameState& G) const {
@@ -140,7 +168,17 @@ uint64_t StateCodec::Fingerprint(const GameState& G) const {
     };
     hash.Add(passes(j) | uint64_t{passes(j + 1)} << 32);
   }
-  hash.AddBytes(G.NextText.data(), G.NextText.size() * sizeof(int32_t));
+  for (size_t l = 0; l < G.NextText.size(); l += 8) {
+    uint64_t word = 0;
+    for (size_t k = l; k < l + 8 && k < G.NextText.size(); ++k) {
+      const int32_t next = G.NextText[k];
+      const uint64_t shown = k < ShownSlot.size() && next >= 0 && next < 22
+                                 ? ShownSlot[k][next]
+                                 : 200 + (static_cast<uint32_t>(next) & 0x3F);
+      word |= shown << (8 * (k - l));
+    }
+    hash.Add(word);
+  }
   hash.Add(HashUnits(G.ShownStory.Text));
   if (!G.ComposedIsShown) {
     hash.Add(HashUnits(G.ComposedStory));

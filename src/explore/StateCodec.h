@@ -12,6 +12,7 @@
 // (no rule reads them: only a step back and a save do), the day count and
 // the panel (both shown only, through the texts when at all), which
 // parameters the panel shows, answer captions, and the generator.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "play/GameState.h"
+
+class Quest;
 
 uint64_t HashUnits(std::u16string_view Text);
 
@@ -46,7 +49,8 @@ public:
   // told apart from (most of them never change).
   // A path of unlimited passes is told apart only by whether it has one
   // left (2e9 of them count down, which no game reaches the end of).
-  StateCodec(const GameState& First, std::vector<bool> UnlimitedPaths);
+  // Text slots are told apart by the text they show next.
+  StateCodec(const GameState& First, std::vector<bool> UnlimitedPaths, const Quest& Model);
 
   uint64_t Fingerprint(const GameState& Game) const;
   // Appends Game's parked copy to Arena.
@@ -58,4 +62,7 @@ private:
   std::vector<int32_t> BasePasses;
   std::vector<int32_t> BaseNextText;
   std::vector<bool> Unlimited; // path j at j - 1
+  // Location i at i - 1: for each next slot 0 .. 21, the slot whose text the
+  // location shows from it (0: none, or the choice goes by formula).
+  std::vector<std::array<uint8_t, 22>> ShownSlot;
 };
