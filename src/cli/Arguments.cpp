@@ -74,4 +74,3 @@ CLI::Option* AddCount(CLI::App& Command, const std::string& Name, int64_t Low, i
       ->type_name("N")
       ->check(inRange);
 }
-

@@ -104,16 +104,15 @@ void PrintText(const std::string& QuestPath, const Quest& Game, const ExploreRep
     std::cout << ", sampled (a draw had more outcomes than were explored)";
   }
   if (!R.StoppedBy.empty()) {
-    std::cout << ", stopped by " << R.StoppedBy << " with " << R.Unexplored
-              << " states unexplored";
+    std::cout << ", stopped by " << R.StoppedBy << " with " << R.Unexplored << " states unexplored";
   }
   std::cout << "\n";
   std::printf("States: %llu, transitions: %llu, deepest line: %u answers, %.2f s\n",
               static_cast<unsigned long long>(R.States),
               static_cast<unsigned long long>(R.Transitions), R.Depth, R.Seconds);
   std::printf("Chance of a fingerprint collision: %.3g\n", R.CollisionChance);
-  std::cout << "Endings: " << R.Endings.Success << " success, " << R.Endings.Failure
-            << " failure, " << R.Endings.Death << " death\n";
+  std::cout << "Endings: " << R.Endings.Success << " success, " << R.Endings.Failure << " failure, "
+            << R.Endings.Death << " death\n";
   if (R.BestSuccessChance) {
     std::printf("Success chance: %.6f with the best play, %.6f answering at random\n",
                 *R.BestSuccessChance, *R.RandomSuccessChance);
@@ -156,11 +155,20 @@ bool ParseBytes(const std::string& Text, uint64_t& Bytes) {
   uint64_t unit = 1;
   std::string digits = Text;
   switch (Text.back()) {
-  case 'K': unit = uint64_t{1} << 10; break;
-  case 'M': unit = uint64_t{1} << 20; break;
-  case 'G': unit = uint64_t{1} << 30; break;
-  case 'T': unit = uint64_t{1} << 40; break;
-  default: break;
+  case 'K':
+    unit = uint64_t{1} << 10;
+    break;
+  case 'M':
+    unit = uint64_t{1} << 20;
+    break;
+  case 'G':
+    unit = uint64_t{1} << 30;
+    break;
+  case 'T':
+    unit = uint64_t{1} << 40;
+    break;
+  default:
+    break;
   }
   if (unit != 1) {
     digits.pop_back();
@@ -241,9 +249,9 @@ std::function<int()> DefineExplore(CLI::App& Command) {
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             uint64_t bytes = 0;
-            return ParseBytes(text, bytes) ? std::string()
-                                           : "a size such as 4G or 512M is needed, not '" + text +
-                                                 "'";
+            return ParseBytes(text, bytes)
+                       ? std::string()
+                       : "a size such as 4G or 512M is needed, not '" + text + "'";
           },
           ""));
   AddCount(

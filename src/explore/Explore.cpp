@@ -46,8 +46,9 @@ struct Worker {
   std::atomic<uint64_t> Bytes{0};
 
   uint64_t MeasureBytes() const {
-    return Arena.capacity() * 4 + NextArena.capacity() * 4 + Next.capacity() * sizeof(FrontierEntry) +
-           States.capacity() * sizeof(StateRecord) + Edges.capacity() * sizeof(EdgeRecord);
+    return Arena.capacity() * 4 + NextArena.capacity() * 4 +
+           Next.capacity() * sizeof(FrontierEntry) + States.capacity() * sizeof(StateRecord) +
+           Edges.capacity() * sizeof(EdgeRecord);
   }
 };
 
@@ -193,11 +194,12 @@ void Search::Expand(Worker& Self, const FrontierEntry& Entry) {
     if (!from.Answers[k].Enabled) {
       continue;
     }
-    Self.Expander.Answer(from, k, [&](const GameState& After, double Share, uint32_t Leaf,
-                                      const std::vector<int64_t>&) {
-      Reach(Self, Entry.Id, k, from, After, Share, Leaf);
-      return true;
-    });
+    Self.Expander.Answer(
+        from, k,
+        [&](const GameState& After, double Share, uint32_t Leaf, const std::vector<int64_t>&) {
+          Reach(Self, Entry.Id, k, from, After, Share, Leaf);
+          return true;
+        });
     if (from.WaitingForContinue()) {
       break; // "Далее" is the only answer
     }
@@ -228,8 +230,8 @@ void Search::ExpandStart() {
     if (!Codec) {
       std::vector<bool> unlimited(After.Passes.size());
       for (size_t j = 0; j < unlimited.size(); ++j) {
-        unlimited[j] = Compiled->StartPasses(static_cast<int32_t>(j) + 1) ==
-                       CompiledQuest::UnlimitedPasses;
+        unlimited[j] =
+            Compiled->StartPasses(static_cast<int32_t>(j) + 1) == CompiledQuest::UnlimitedPasses;
       }
       Codec = std::make_unique<StateCodec>(After, std::move(unlimited), Compiled->Model());
     }
@@ -402,7 +404,8 @@ ExploreReport Search::Run() {
 
 } // namespace
 
-ExploreReport ExploreQuest(std::shared_ptr<const CompiledQuest> Quest, const ExploreOptions& Options,
+ExploreReport ExploreQuest(std::shared_ptr<const CompiledQuest> Quest,
+                           const ExploreOptions& Options,
                            const std::function<void(const ExploreProgress&)>& Progress,
                            const std::atomic<bool>* Stop) {
   Search search(std::move(Quest), Options, Progress, Stop);

@@ -37,6 +37,7 @@ struct ExploreProgress {
 // thread about five times a second; Stop, when set, ends the search as soon
 // as the states being expanded are done. Raises Exception when no game can
 // start (no start location, or several).
-ExploreReport ExploreQuest(std::shared_ptr<const CompiledQuest> Quest, const ExploreOptions& Options,
+ExploreReport ExploreQuest(std::shared_ptr<const CompiledQuest> Quest,
+                           const ExploreOptions& Options,
                            const std::function<void(const ExploreProgress&)>& Progress = {},
                            const std::atomic<bool>* Stop = nullptr);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "support/Strings.h"
 #include "quest/Quest.h"
+#include "support/Strings.h"
 
 namespace {
 
@@ -18,7 +18,10 @@ uint64_t Mix(uint64_t Z) {
 // Words in, one 64-bit hash out; fast over long arrays, mixed at the end.
 class Hasher {
 public:
-  void Add(uint64_t Word) { H = (H ^ Word) * Multiplier + 0x632BE59BD9B4E019ull; H ^= H >> 29; }
+  void Add(uint64_t Word) {
+    H = (H ^ Word) * Multiplier + 0x632BE59BD9B4E019ull;
+    H ^= H >> 29;
+  }
   void AddBytes(const void* Data, size_t Size) {
     const auto* bytes = static_cast<const unsigned char*>(Data);
     size_t i = 0;
@@ -117,8 +120,7 @@ const std::u16string* TextPool::Keep(const std::u16string& Text) {
   return &*at;
 }
 
-StateCodec::StateCodec(const GameState& First, std::vector<bool> UnlimitedPaths,
-                       const Quest& Model)
+StateCodec::StateCodec(const GameState& First, std::vector<bool> UnlimitedPaths, const Quest& Model)
     : BasePasses(First.Passes), BaseNextText(First.NextText), Unlimited(std::move(UnlimitedPaths)) {
   Unlimited.resize(BasePasses.size(), false);
   // As the rules choose a location's text in turn: the first slot from

@@ -78,9 +78,8 @@ FormulaResult EvaluateByOutcome(const CompiledFormula& Formula, const int32_t* V
   Random.SetHook(&Brancher);
 
   // Smallest result first, so that sampling keeps the two ends.
-  std::sort(outcomes.begin(), outcomes.end(), [](const Outcome& A, const Outcome& B) {
-    return KeyOf(A.Result) < KeyOf(B.Result);
-  });
+  std::sort(outcomes.begin(), outcomes.end(),
+            [](const Outcome& A, const Outcome& B) { return KeyOf(A.Result) < KeyOf(B.Result); });
   std::vector<double> shares;
   shares.reserve(outcomes.size());
   for (const Outcome& outcome : outcomes) {

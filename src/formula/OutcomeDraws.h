@@ -76,9 +76,8 @@ struct DrawClassList {
     if (Chosen <= 1) {
       return 0;
     }
-    return static_cast<int64_t>((static_cast<unsigned __int128>(Index) * (count - 1) +
-                                 (Chosen - 1) / 2) /
-                                (Chosen - 1));
+    return static_cast<int64_t>(
+        (static_cast<unsigned __int128>(Index) * (count - 1) + (Chosen - 1) / 2) / (Chosen - 1));
   }
 
   int64_t Size;
