@@ -1,6 +1,7 @@
 // rozez-quest transcript: plays a quest on the headless controls from a
 // script of clicks and writes down, as JSON Lines, everything the window
 // shows. Quest authors test quests with it; checks compare engines with it.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "app/PlayerWindow.h"
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "formula/SharedRandom.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
 
@@ -42,6 +44,36 @@ std::vector<std::string> SplitTokens(const std::string& list) {
     }
     start = comma + 1;
   }
+}
+
+// The draws of `--draws`: each draw of more than one value takes the next
+// value of the list (one beyond the draw's values takes its last); once the
+// list is used up, the seeded generator draws again.
+class ScriptedDraws final : public DrawHook {
+public:
+  explicit ScriptedDraws(std::vector<int64_t> Values) : Script(std::move(Values)) {}
+  int64_t Take(int64_t N, int64_t Drawn, const DrawClasses&) override {
+    if (Next >= Script.size()) {
+      return Drawn;
+    }
+    return std::min(Script[Next++], N - 1);
+  }
+
+private:
+  std::vector<int64_t> Script;
+  size_t Next = 0;
+};
+
+bool ParseDraws(const std::string& List, std::vector<int64_t>& Values) {
+  Values.clear();
+  for (const std::string& token : SplitTokens(List)) {
+    int64_t value = 0;
+    if (!ParseCount(token, 0, 4294967294LL, value)) {
+      return false;
+    }
+    Values.push_back(value);
+  }
+  return true;
 }
 
 class Transcript {
@@ -128,6 +160,7 @@ struct TranscriptOptions {
   std::optional<uint64_t> Seed;
   std::optional<std::string> Name;
   std::string Answers;
+  std::vector<int64_t> Draws;
 };
 
 int RunTranscript(const TranscriptOptions& Options) {
@@ -156,6 +189,10 @@ int RunTranscript(const TranscriptOptions& Options) {
     return 1;
   }
   platform.Window().Show();
+  ScriptedDraws draws(Options.Draws);
+  if (!Options.Draws.empty()) {
+    form->State.Random.SetHook(&draws);
+  }
 
   Transcript transcript(platform, *form, SplitTokens(Options.Answers));
 
@@ -181,6 +218,20 @@ std::function<int()> DefineTranscript(CLI::App& Command) {
       "Seed of the generator, so that a run repeats exactly");
   Command.add_option("--name", options->Name, "What the name box answers (cancelled without)");
   Command.add_option("--answers", options->Answers, "Comma-separated clicks: 1 ... 8, start, back");
+  Command
+      .add_option_function<std::string>(
+          "--draws", [options](const std::string& list) { ParseDraws(list, options->Draws); },
+          "Comma-separated values (0 ... n-1) the next draws of more than one value take, "
+          "before the seeded generator takes over")
+      ->type_name("LIST")
+      ->check(CLI::Validator(
+          [](std::string& list) -> std::string {
+            std::vector<int64_t> values;
+            return ParseDraws(list, values)
+                       ? std::string()
+                       : "comma-separated whole numbers are needed, not '" + list + "'";
+          },
+          ""));
   return [options] { return RunTranscript(*options); };
 }
 
