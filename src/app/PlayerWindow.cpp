@@ -389,3 +389,7 @@ void PlayerWindow::FinishStart() {
     AutosaveAfterTurn();
   }
 }
+
+void PlayerWindow::HookDraws(DrawHook* Hook) {
+  Rules->HookDraws(State, Hook);
+}

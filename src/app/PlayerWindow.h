@@ -146,6 +146,8 @@ public:
   // continue it; "no" leaves the quest loaded for a fresh start. Off by
   // default, so that scripted play and tests write nothing.
   void SetAutosave(bool On) { AutosaveEnabled = On; }
+  // The draws of every game from now on come from Hook (scripted play).
+  void HookDraws(DrawHook* Hook);
   // When on, the start button first asks whether to give up a game in
   // progress ("Нет" is the default). Off by default: scripted play asks
   // nothing.

@@ -191,7 +191,7 @@ int RunTranscript(const TranscriptOptions& Options) {
   platform.Window().Show();
   ScriptedDraws draws(Options.Draws);
   if (!Options.Draws.empty()) {
-    form->State.Random.SetHook(&draws);
+    form->HookDraws(&draws);
   }
 
   Transcript transcript(platform, *form, SplitTokens(Options.Answers));

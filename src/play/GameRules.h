@@ -70,6 +70,9 @@ public:
   // Seed becomes the seed of Game's generator. The rules read no clock: a
   // front end passes the clock's seed, scripted play its own.
   void SeedGame(GameState& Game, uint64_t Seed) const;
+  // Hook decides Game's draws from now on (scripted draws); nullptr gives
+  // them back to the seeded generator. The hook outlives its use.
+  void HookDraws(GameState& Game, DrawHook* Hook) const;
   // Empties the panel and the answers and sets the days to 0 (the screen
   // before any quest is played).
   void ClearScreen(GameState& Game) const;

@@ -3,6 +3,10 @@
 #include "play/GameRules.h"
 #include "quest/Quest.h"
 
+void GameRules::HookDraws(GameState& Game, DrawHook* Hook) const {
+  Game.Random.SetHook(Hook);
+}
+
 void GameRules::SeedGame(GameState& Game, uint64_t Seed) const {
   Game.Random.Seed(Seed);
 }
