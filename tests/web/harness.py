@@ -41,6 +41,8 @@ class Site:
     127.0.0.1 at a port of its own: the page opens a quest beside it."""
 
     def __init__(self, name):
+        if not (PAGE / "index.html").is_file():
+            raise FileNotFoundError("no page in %s: build the web preset first" % PAGE)
         self.folder = scratch(name)
         for item in PAGE.iterdir():
             if item.is_file():
@@ -135,6 +137,9 @@ def console_errors(driver):
 
 def native(*args, cwd, data=None, stdin=""):
     """Runs the native tool in CWD (its autosaves under DATA); its output."""
+    if not TOOL.is_file():
+        raise FileNotFoundError("no native tool at %s: build the release preset first, or set "
+                                "ROZEZ_REFERENCE_TOOL" % TOOL)
     env = dict(os.environ)
     if data is not None:
         env["XDG_DATA_HOME"] = str(data)
