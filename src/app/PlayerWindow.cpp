@@ -1,11 +1,11 @@
 // The player window: its controls, and the commands of its buttons and
 // answers (load, start, answer, step back).
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
 #include "app/PathConfig.h"
 #include "app/PlayerWindow.h"
-#include "formula/SharedRandom.h"
 #include "play/SaveFile.h"
 #include "quest/Quest.h"
 #include "quest/QuestStream.h"
@@ -24,6 +24,12 @@ const char* const RestartQuestion = "Начать заново? Текущая �
 constexpr char PathDelimiter = '/';
 
 constexpr int AnswerLabelTops[] = {10, 34, 58, 81, 105, 129, 153, 177};
+
+// The seed of a game not played from a script: the clock's milliseconds.
+uint64_t ClockSeed() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
 
 } // namespace
 
@@ -123,7 +129,7 @@ PlayerWindow::PlayerWindow(PlatformLayer& Backend, std::optional<uint64_t> Seed)
   CreateControls();
   InitialiseWindow();
   if (Seed) {
-    State.Random.Seed(*Seed);
+    Rules->SeedGame(State, *Seed);
   }
 }
 
@@ -137,7 +143,7 @@ void PlayerWindow::InitialiseWindow() {
   // An empty quest until the first load, so that the engine always has one.
   LoadedQuest = std::make_shared<Quest>();
   Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
-  State.Random.SeedFromClock();
+  Rules->SeedGame(State, ClockSeed());
   // AnswerLabels were filled as the labels were created.
   OpenDialog = Platform.CreateFileOpenDialog();
   OpenDialog->Filter = "Quest Map|*.qm";
@@ -146,10 +152,7 @@ void PlayerWindow::InitialiseWindow() {
 
 void PlayerWindow::WindowShown() {
   SetStoryText(LoadQuestFirst);
-  State.Panel.clear();
-  State.AnswerCount = 0;
-  State.SelectedAnswer = -1;
-  State.Days = 0;
+  Rules->ClearScreen(State);
   Render();
 }
 
@@ -271,7 +274,7 @@ bool PlayerWindow::ChooseQuestFile() {
 }
 
 void PlayerWindow::LoadChosenQuest(const std::string& name) {
-  State.Panel.clear();
+  Rules->ClearPanel(State);
   Render();
   try {
     LoadQuestFile(name);
@@ -331,23 +334,14 @@ void PlayerWindow::LoadQuestFile(const std::string& FileName) {
   auto loaded = std::make_shared<Quest>();
   loaded->LoadFromReader(reader);
   // The game in play belonged to the quest just replaced.
-  Rules->DropWaitingTurn(State);
+  Rules->ForgetGame(State);
   LoadedQuest = loaded;
   Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
   QuestFingerprint = fingerprint;
   QuestFileName = FileBaseName(FileName);
-  State.Active = false;
-  State.GameOver = false;
   AutosaveFailureShown = false;
   AwaitingFirstAnswer = false;
   StartWaiting = false;
-  GameRules::ForgetSteps(State);
-  // The game's text choices pointed into the quest just replaced.
-  State.CurrentText.clear();
-  State.StoryLog.clear();
-  State.PanelMemo = {};
-  State.AnswerCount = 0;
-  State.SelectedAnswer = -1;
   Render();
   StoryLogChanged();
 }
@@ -364,22 +358,14 @@ void PlayerWindow::StartButtonClick() {
 void PlayerWindow::StartNewGame() {
   Rules->DropWaitingTurn(State);
   StartWaiting = false;
-  State.Panel.clear();
+  Rules->ClearPanel(State);
   Render();
   std::string name;
   if (!Platform.AskForText(WindowTitle, "Введите ваше имя", name)) {
     name.clear();
   }
-  State.Days = 0;
-  State.Ranger = LoadedQuest->Ranger.Text;
-  State.QuestDescription = LoadedQuest->QuestDescription.Text;
-  State.Active = false; // until the start has set the new game up
-  State.PanelMemo.Valid = false;
-  if (!name.empty()) {
-    State.Ranger = AnsiToWide(name);
-  }
-  State.QuestDescription = Rules->SubstituteTags(State, State.QuestDescription, false);
-  Platform.ShowMessage(WideToAnsi(TrimText(State.QuestDescription)));
+  const std::u16string description = Rules->BeginNewGame(State, AnsiToWide(name));
+  Platform.ShowMessage(WideToAnsi(TrimText(description)));
   StatusPanel->SetVisible(true);
   StatusPanel->Repaint();
   StatusLabel->Repaint();

@@ -59,7 +59,7 @@ void PlayerWindow::KeepHighlightTakeable() {
 }
 
 void PlayerWindow::SetStoryText(const std::u16string& Text) {
-  State.SetStoryText(Text);
+  Rules->ShowNotice(State, Text);
   Render();
 }
 

@@ -6,10 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-// A seed, as every command takes it: a whole number from -2^63 to 2^64 - 1
-// in decimal digits, a minus sign before a negative one; a negative one
-// counts modulo 2^64, as the generator only keeps its low bits anyway.
-bool ParseSeed(const std::string& Text, uint64_t& Seed);
+#include "support/SeedText.h"
 
 // The option "--seed N": a seed ParseSeed reads is handed to Take; any other
 // is refused with the other command-line errors, before a quest is read.

@@ -10,7 +10,6 @@
 class RandomGenerator {
 public:
   void Seed(uint64_t seed) { State = static_cast<uint32_t>(seed); }
-  void SeedFromClock();
   // An integer 0 .. n-1 for 1 <= n <= 2^32-1, 0 for n <= 0. Always advances
   // the state exactly once, whatever n is. Larger n are passed as 2^32-1.
   int64_t Random(int64_t n);
