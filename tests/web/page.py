@@ -18,10 +18,29 @@ CONTROLS = {
     "quest_input": "#quest-file",
     "save_input": "#save-file",
     "export": "#save",
-    "dialog": "dialog[open]",
-    "dialog_text": ".text",
-    "dialog_input": "input",
+    "log": "#log",
+    "highlighted": "#answers button.highlighted",
 }
+
+# The page's dialogs: a question (Да/Нет), the name box, a message box and
+# the story log; each an HTML dialog, open while shown.
+READ_DIALOG = """
+const open = id => { const d = document.getElementById(id); return d && d.open ? d : null; };
+const focused = document.activeElement;
+let d;
+if ((d = open('question'))) return {kind: 'question',
+  text: d.querySelector('.question-text').textContent,
+  buttons: [...d.querySelectorAll('button')].map(b => b.textContent),
+  default: focused && d.contains(focused) ? focused.textContent : null};
+if ((d = open('name-box'))) return {kind: 'name', text: d.querySelector('label').textContent,
+  buttons: [...d.querySelectorAll('button')].map(b => b.textContent), default: null};
+if ((d = open('log-box'))) return {kind: 'log', text: d.querySelector('.log-text').innerText,
+  buttons: [...d.querySelectorAll('button')].map(b => b.textContent), default: null};
+if ((d = open('message'))) return {kind: 'message',
+  text: d.querySelector('.message-text').textContent, buttons: ['OK'], default: null};
+return null;
+"""
+DIALOG_IDS = {"question": "question", "name": "name-box", "log": "log-box", "message": "message"}
 
 # The screen as the transcript writes it, read from the promised ids: the
 # story's text (a <br> is a line break) with its blue spans counted in
@@ -48,21 +67,22 @@ return {
   caption: document.getElementById('caption').textContent,
   text: text,
   blue: blue,
-  panel: document.getElementById('panel').innerText,
+  panel: document.getElementById('panel').textContent,
   answers: [...document.querySelectorAll('#answers button')]
     .filter(b => b.offsetParent !== null)
     .map(b => ({text: b.textContent, enabled: !b.disabled})),
 };
 """
 
-# Rectangles of the promised boxes, the answers and the highlighted one,
-# in CSS pixels of the viewport; the part of the answer list in view.
+# Rectangles of the promised boxes, the answers and the highlighted one (its
+# selector the argument), in CSS pixels of the viewport; the part of the
+# answer list in view.
 READ_BOXES = """
 const box = e => { const r = e.getBoundingClientRect();
   return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; };
 const answers = document.getElementById('answers');
 const buttons = [...answers.querySelectorAll('button')].filter(b => b.offsetParent !== null);
-const focused = buttons.find(b => b === document.activeElement) || null;
+const focused = answers.querySelector(arguments[0]);
 let visible = box(answers);
 for (let e = answers; e; e = e.parentElement) {
   const style = getComputedStyle(e);
@@ -95,6 +115,9 @@ class Page:
     def __init__(self, driver):
         self.driver = driver
 
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
     # --- Opening -------------------------------------------------------
     def open(self, url):
         self.driver.get(url)
@@ -104,48 +127,63 @@ class Page:
         self.driver.refresh()
         self.wait_ready()
 
-    def wait_ready(self, timeout=20):
-        """Until the page shows a screen with answers or a dialog."""
+    def wait_until(self, script, what, timeout=20, *args):
         deadline = time.time() + timeout
         while time.time() < deadline:
             try:
-                if self.driver.execute_script(
-                        "return !!document.querySelector(arguments[0]) || "
-                        "document.querySelectorAll('#answers button').length > 0 || "
-                        "(document.getElementById('story') || {}).textContent > ''",
-                        CONTROLS["dialog"]):
+                if self.js(script, *args):
                     return
             except JavascriptException:
                 pass
-            time.sleep(0.02)
-        raise TimeoutError("the page showed nothing in %d s" % timeout)
+            time.sleep(0.01)
+        raise TimeoutError("the page did not %s in %d s" % (what, timeout))
+
+    def settle(self):
+        """Lets the page finish what an answer to its dialog set off: the
+        dialog's close event and the engine call after it come in tasks of
+        their own, which all run before the next frame's timer."""
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => setTimeout(done, 0));")
+
+    def wait_ready(self):
+        """Until the page has started up and played its address's script,
+        or waits in a dialog."""
+        self.wait_until("return document.documentElement.dataset.ready === 'true' || "
+                        "!!document.querySelector('dialog[open]')", "start up")
 
     # --- Reading -------------------------------------------------------
     def screen(self):
-        return self.driver.execute_script(READ_SCREEN)
+        return self.js(READ_SCREEN)
 
     def boxes(self):
-        return self.driver.execute_script(READ_BOXES)
+        return self.js(READ_BOXES, CONTROLS["highlighted"])
 
     def highlighted(self):
-        """The number of the highlighted (focused) answer, or None."""
-        return self.driver.execute_script(
-            "const b = [...document.querySelectorAll('#answers button')];"
-            "const k = b.indexOf(document.activeElement); return k < 0 ? null : k + 1;")
+        """The number of the highlighted answer, or None."""
+        return self.js("const b = [...document.querySelectorAll('#answers button')];"
+                       "const k = b.indexOf(document.querySelector(arguments[0]));"
+                       "return k < 0 ? null : k + 1;", CONTROLS["highlighted"])
+
+    def focused_answer(self):
+        """The number of the answer that has the keyboard focus, or None."""
+        return self.js("const b = [...document.querySelectorAll('#answers button')];"
+                       "const k = b.indexOf(document.activeElement); return k < 0 ? null : k + 1;")
 
     def answer_line_counts(self):
-        return self.driver.execute_script(
+        return self.js(
             "return [...document.querySelectorAll('#answers button')].map(b => {"
             "const s = getComputedStyle(b); const line = parseFloat(s.lineHeight) || "
             "parseFloat(s.fontSize) * 1.2; return Math.round((b.clientHeight - "
             "parseFloat(s.paddingTop) - parseFloat(s.paddingBottom)) / line); })")
 
     def shown(self, control):
-        return self.driver.execute_script(
-            "const e = document.querySelector(arguments[0]);"
-            "return !!e && e.offsetParent !== null && !e.disabled;", CONTROLS[control])
+        return self.js("const e = document.querySelector(arguments[0]);"
+                       "return !!e && !e.hidden && e.offsetParent !== null && !e.disabled;",
+                       CONTROLS[control])
 
     def back_button_shown(self):
+        """Whether "<" can be pressed (shown and not greyed)."""
         return self.shown("back")
 
     # --- Playing -------------------------------------------------------
@@ -160,7 +198,8 @@ class Page:
             if not self.shown("start"):
                 return False
             self.click_start()
-            if self.dialog():
+            dialog = self.dialog()
+            if dialog and dialog["kind"] == "question":
                 self.answer_dialog("Да")
             self.answer_name(name)
             return True
@@ -189,28 +228,23 @@ class Page:
 
     # --- The page's dialogs ----------------------------------------------
     def dialog(self):
-        """The question or prompt shown: its text, buttons and default, or None."""
-        found = self.driver.find_elements(By.CSS_SELECTOR, CONTROLS["dialog"])
-        if not found:
-            return None
-        dialog = found[0]
-        buttons = dialog.find_elements(By.TAG_NAME, "button")
-        focused = self.driver.switch_to.active_element
-        return {
-            "text": dialog.find_element(By.CSS_SELECTOR, CONTROLS["dialog_text"]).text,
-            "buttons": [b.text for b in buttons],
-            "default": next((b.text for b in buttons if b == focused), None),
-            "input": bool(dialog.find_elements(By.CSS_SELECTOR, CONTROLS["dialog_input"])),
-            "element": dialog,
-        }
+        """The dialog shown: {kind, text, buttons, default}, or None. Kinds:
+        question, name, message, log."""
+        return self.js(READ_DIALOG)
+
+    def dialog_element(self, kind):
+        return self.driver.find_element(By.ID, DIALOG_IDS[kind])
 
     def answer_dialog(self, label):
         dialog = self.dialog()
         if dialog is None:
             raise AssertionError("no dialog to answer " + label)
-        for button in dialog["element"].find_elements(By.TAG_NAME, "button"):
+        for button in self.dialog_element(dialog["kind"]).find_elements(By.TAG_NAME, "button"):
             if button.text == label:
                 button.click()
+                self.wait_until("return !document.getElementById(arguments[0]).open",
+                                "close its dialog", 5, DIALOG_IDS[dialog["kind"]])
+                self.settle()
                 self.wait_ready()
                 return
         raise AssertionError("the dialog %r has no button %r" % (dialog["text"], label))
@@ -218,31 +252,49 @@ class Page:
     def answer_name(self, name):
         """Types NAME into the name box when the page asks for it."""
         dialog = self.dialog()
-        if dialog is None or not dialog["input"]:
+        if dialog is None or dialog["kind"] != "name":
             return
-        field = dialog["element"].find_element(By.CSS_SELECTOR, CONTROLS["dialog_input"])
+        field = self.dialog_element("name").find_element(By.TAG_NAME, "input")
         field.clear()
         field.send_keys(name, Keys.ENTER)
-        self.wait_ready()
+        self.wait_until("return !document.getElementById('name-box').open", "take the name", 5)
+        self.settle()
 
     def take_messages(self):
         """The texts of the message boxes shown, each answered with OK."""
         texts = []
         while True:
             dialog = self.dialog()
-            if dialog is None or dialog["input"] or len(dialog["buttons"]) != 1:
+            if dialog is None or dialog["kind"] != "message":
                 return texts
             texts.append(dialog["text"])
-            dialog["element"].find_element(By.TAG_NAME, "button").click()
+            self.dialog_element("message").find_element(By.CSS_SELECTOR, "button").click()
+
+    def story_log(self):
+        """The story log's text as the page shows it; the log is closed again."""
+        self.click("log")
+        text = self.dialog()["text"]
+        self.answer_dialog("Закрыть")
+        return text
 
     # --- Files ---------------------------------------------------------
+    def give_file(self, control, path):
+        """Picks PATH in a file input, and waits until the page has read it:
+        its screen changed or a message is shown."""
+        before = self.screen()
+        self.driver.find_element(By.CSS_SELECTOR, CONTROLS[control]).send_keys(str(path))
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            if self.dialog() is not None or self.screen() != before:
+                return
+            time.sleep(0.01)
+        raise TimeoutError("the page did not read " + str(path))
+
     def load_quest_file(self, path):
-        self.driver.find_element(By.CSS_SELECTOR, CONTROLS["quest_input"]).send_keys(str(path))
-        self.wait_ready()
+        self.give_file("quest_input", path)
 
     def import_save(self, path):
-        self.driver.find_element(By.CSS_SELECTOR, CONTROLS["save_input"]).send_keys(str(path))
-        self.wait_ready()
+        self.give_file("save_input", path)
 
     def export_save(self, timeout=10):
         """Exports the game; the file the browser downloaded."""
@@ -251,8 +303,10 @@ class Page:
         self.click("export")
         deadline = time.time() + timeout
         while time.time() < deadline:
-            new = [p for p in set(folder.iterdir()) - before if not p.name.endswith(".crdownload")]
+            new = [p for p in set(folder.iterdir()) - before
+                   if not p.name.endswith((".crdownload", ".tmp"))]
             if new:
+                time.sleep(0.1)  # the download's last bytes
                 return new[0]
             time.sleep(0.05)
         raise TimeoutError("no save was downloaded")

@@ -73,9 +73,13 @@ class ScriptedPlay(unittest.TestCase):
                 site.add(quest, source)
                 harness.clear_site_data(browser, site)
                 (work / quest).write_bytes(source.read_bytes())
-                first, steps = steps_of(harness.transcript(quest, work, seed, name), tokens)
+                events = harness.transcript(quest, work, seed, name, tokens)
+                first, steps = steps_of(events, tokens)
                 page.open(site.url(quest=quest, seed=seed, name=name))
-                self.assertMessages(first[0], label + ", at the start")
+                # A page opened with a script answers the message boxes of
+                # its start at once, as the transcript does; the boxes of the
+                # clicks after it are shown.
+                page.take_messages()
                 self.assertScreen(first[1], label + ", the first screen")
                 last = first[1]
                 for number, (token, step) in enumerate(zip(tokens, steps), 1):
