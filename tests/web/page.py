@@ -217,6 +217,14 @@ class Page:
         buttons[k - 1].click()
         return True
 
+    def rest_pointer(self):
+        """Moves the mouse off the answers: the highlight follows the mouse,
+        and a pointer left over an answer would move it (and the saved
+        game's highlight) as the page redraws."""
+        ActionChains(self.driver).move_to_element(
+            self.driver.find_element(By.ID, "caption")).perform()
+        self.settle()
+
     def press(self, key):
         ActionChains(self.driver).send_keys(KEYS.get(key, key)).perform()
 
@@ -225,6 +233,7 @@ class Page:
 
     def click_start(self):
         self.click("start")
+        self.settle()  # a question puts the focus on its default a task later
 
     # --- The page's dialogs ----------------------------------------------
     def dialog(self):
@@ -234,6 +243,14 @@ class Page:
 
     def dialog_element(self, kind):
         return self.driver.find_element(By.ID, DIALOG_IDS[kind])
+
+    def answer_dialog_with_key(self, key):
+        """Answers the question shown with a key (Enter: its default)."""
+        kind = self.dialog()["kind"]
+        self.press(key)
+        self.wait_until("return !document.getElementById(arguments[0]).open",
+                        "close its dialog", 5, DIALOG_IDS[kind])
+        self.settle()
 
     def answer_dialog(self, label):
         dialog = self.dialog()

@@ -63,8 +63,12 @@ class Saves(unittest.TestCase):
     def test_a_page_save_is_the_desktops_file_and_continues_there(self):
         page.open(site.url(seed=SEED, name=NAME))
         page.take_messages()
+        # By keys, as the desktop's terminal plays: the saved highlight is
+        # where the keys left it, not where the mouse rests.
+        page.rest_pointer()
         for token in PAGE_MOVES:
-            self.assertTrue(page.perform(token, NAME), token)
+            page.press(token)
+        self.assertScreenIs(last_native_screen(PAGE_MOVES), "the page's game")
         exported = page.export_save()
         self.assertTrue(exported.name.endswith(".save"), exported.name)
 
@@ -102,14 +106,19 @@ class Saves(unittest.TestCase):
                             "the imported game played on")
 
     def test_the_autosave_is_offered_after_a_reload(self):
-        # Without a seed the page plays as the window: it asks for the
-        # name and autosaves after every answer.
+        # Without a script the page plays as the window: the start button
+        # asks for the name, and every answer is autosaved.
         page.open(site.url())
+        self.assertIsNone(page.dialog(), "a quest without an autosave opens quietly")
+        page.click_start()
         page.answer_name(NAME)
         page.take_messages()
-        for token in ("1", "2", "1"):
-            page.perform(token, NAME)
+        # Tavern, pier, tavern, whatever the clock's seed: no "Далее" wait,
+        # during which the autosave holds the game before the waiting turn.
+        for token in ("1", "3", "1"):
+            self.assertTrue(page.perform(token, NAME), token)
         played = page.screen()
+        self.assertEqual(len(played["answers"]), 3, "the tavern's answers")
         page.reload()
         question = page.dialog()
         self.assertIsNotNone(question, "the unfinished game is offered after a reload")
