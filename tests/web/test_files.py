@@ -73,7 +73,10 @@ class Files(unittest.TestCase):
                 shown = page.take_messages()
                 self.assertEqual(len(shown), 1, "%s: one message" % label)
                 self.assertEqual(without_folders(shown[0], name), expected["text"])
-                self.assertScreenIs(native_screen(tokens), label + ": the game in play")
+                # The window empties the panel before it reads a quest, and a
+                # quest that fails leaves it so until the next move.
+                self.assertScreenIs(dict(native_screen(tokens), panel=""),
+                                    label + ": the game in play")
                 tokens.append("1")
                 page.perform("1", NAME)
                 self.assertScreenIs(native_screen(tokens), label + ": the game plays on")

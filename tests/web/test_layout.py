@@ -100,6 +100,9 @@ class Layout(unittest.TestCase):
                     stem = quest.removesuffix(".qm")
                     browser.save_screenshot(str(harness.OUT / ("%s-%dx%d.png" %
                                                                (stem, width, height))))
+                    if quest == "crowded.qm" and not phone:
+                        self.assertEqual(page.answer_line_counts(), [3] * 8,
+                                         label + ": eight answers of three lines")
                     self.check_layout(label, phone)
                     self.check_highlight_in_view(label)
                     # The last answer highlighted from the keys is brought
@@ -111,14 +114,6 @@ class Layout(unittest.TestCase):
                         browser.save_screenshot(str(harness.OUT / ("%s-%dx%d-last.png" %
                                                                    (stem, width, height))))
         harness.set_viewport(browser, 1280, 800)
-
-    def test_the_crowded_answers_take_three_lines(self):
-        harness.set_viewport(browser, 1280, 800)
-        page.open(site.url(quest="crowded.qm", seed=1, name=NAME))
-        page.take_messages()
-        lines = page.answer_line_counts()
-        self.assertEqual(len(lines), 8)
-        self.assertTrue(all(count >= 3 for count in lines), lines)
 
 
 if __name__ == "__main__":
