@@ -1,6 +1,7 @@
 """Scripted play in the page gives the native transcript's screens, screen by
 screen, for every case the other builds are compared on; and a game given
 in the address (`answers`) ends on the transcript's last screen."""
+import os
 import unittest
 
 import harness
@@ -9,11 +10,21 @@ from cases import windows_compare_cases
 from page import Page
 
 
+# ROZEZ_WEB_SHARD "K/N" takes every N-th case from the K-th: ctest runs the
+# shards side by side, each with its own browser and folders.
+SHARD, SHARDS = map(int, os.environ.get("ROZEZ_WEB_SHARD", "1/1").split("/"))
+
+
+def my_cases():
+    return windows_compare_cases(harness.PAGE / "demo.qm")[SHARD - 1::SHARDS]
+
+
 def setUpModule():
     global site, browser, page, work
-    work = harness.scratch("scripted-play")
-    site = harness.Site("scripted-play-site")
-    browser = harness.start_browser("scripted-play")
+    name = "scripted-play-%d" % SHARD
+    work = harness.scratch(name)
+    site = harness.Site(name + "-site")
+    browser = harness.start_browser(name)
     page = Page(browser)
 
 
@@ -67,8 +78,7 @@ class ScriptedPlay(unittest.TestCase):
         self.assertEqual(page.take_messages(), expected, where)
 
     def test_every_compared_case_screen_by_screen(self):
-        for label, quest, source, seed, name, tokens in windows_compare_cases(harness.PAGE /
-                                                                              "demo.qm"):
+        for label, quest, source, seed, name, tokens in my_cases():
             with self.subTest(label):
                 site.add(quest, source)
                 harness.clear_site_data(browser, site)
@@ -97,8 +107,7 @@ class ScriptedPlay(unittest.TestCase):
                 self.assertEqual(harness.console_errors(browser), [], label)
 
     def test_a_game_given_in_the_address_ends_on_the_transcripts_last_screen(self):
-        label, quest, source, seed, name, tokens = windows_compare_cases(harness.PAGE /
-                                                                         "demo.qm")[0]
+        label, quest, source, seed, name, tokens = my_cases()[0]
         site.add(quest, source)
         (work / quest).write_bytes(source.read_bytes())
         events = harness.transcript(quest, work, seed, name, tokens)
