@@ -57,18 +57,18 @@ struct Player {
 
   explicit Player(const std::string& quest) {
     Form = std::make_unique<PlayerWindow>(Platform, 12345);
-    Form->CfgFileName = quest + ".cfg";
+    Form->SetPathConfigFile(quest + ".cfg");
     Form->ContinueEveryWait();
     Platform.Window().Show();
     Platform.OpenDialogAnswer = quest;
-    Platform.Click(Form->LoadButton);
+    Platform.Click(Form->Controls().LoadButton);
     Platform.InputAnswer = "Bench";
   }
-  void Start() { Platform.Click(Form->StartButton); }
+  void Start() { Platform.Click(Form->Controls().StartButton); }
   int VisibleAnswers() const {
     int count = 0;
     for (int k = 1; k <= 8; ++k) {
-      count += Form->AnswerLabels[k]->Visible() ? 1 : 0;
+      count += Form->Controls().AnswerLabels[k]->Visible() ? 1 : 0;
     }
     return count;
   }
@@ -99,7 +99,7 @@ void BM_OneClick(benchmark::State& state) {
       player.Start();
       state.ResumeTiming();
     }
-    player.Platform.Click(player.Form->AnswerLabels[1]);
+    player.Platform.Click(player.Form->Controls().AnswerLabels[1]);
   }
 }
 BENCHMARK(BM_OneClick)->Unit(benchmark::kMicrosecond);
@@ -110,7 +110,7 @@ void BM_ClickIntoAChainOf2400AutomaticPaths(benchmark::State& state) {
     state.PauseTiming();
     player.Start();
     state.ResumeTiming();
-    player.Platform.Click(player.Form->AnswerLabels[1]);
+    player.Platform.Click(player.Form->Controls().AnswerLabels[1]);
   }
 }
 BENCHMARK(BM_ClickIntoAChainOf2400AutomaticPaths)->Unit(benchmark::kMillisecond);
@@ -127,7 +127,7 @@ void BM_RandomPlaythrough(benchmark::State& state) {
       if (answers == 0) {
         break;
       }
-      player.Platform.Click(player.Form->AnswerLabels[choices.Random(answers) + 1]);
+      player.Platform.Click(player.Form->Controls().AnswerLabels[choices.Random(answers) + 1]);
       ++clicks;
     }
   }

@@ -49,9 +49,9 @@ PageSession::PageSession(uint64_t Seed) : Caption(WindowTitle) {
   // An empty quest until the first load, so that the engine always has one.
   LoadedQuest = std::make_shared<Quest>();
   Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
-  Rules->SeedGame(Game, Seed);
+  Rules->SeedGame(State, Seed);
   ShowNotice(LoadQuestFirst);
-  Rules->ClearScreen(Game);
+  Rules->ClearScreen(State);
   Redraw();
 }
 
@@ -62,7 +62,7 @@ void PageSession::Message(const std::string& Text) {
 }
 
 void PageSession::ShowNotice(const char16_t* Text) {
-  Rules->ShowNotice(Game, Text);
+  Rules->ShowNotice(State, Text);
   Redraw();
 }
 
@@ -71,29 +71,29 @@ void PageSession::ShowNotice(const char16_t* Text) {
 // a path (never hidden again).
 void PageSession::Redraw() {
   KeepHighlightTakeable();
-  if (!BackShown && Game.Active && (Game.TopHistoryRow >= 0 || Game.CanStepBack())) {
+  if (!BackShown && Game().Active && (Game().TopHistoryRow >= 0 || Game().CanStepBack())) {
     BackShown = true;
   }
 }
 
 bool PageSession::CanTakeAnswer(int32_t K) const {
-  return K >= 1 && K <= std::min(Game.AnswerCount, GameRules::MaxAnswers) &&
-         Game.Answers[K].Enabled;
+  return K >= 1 && K <= std::min(Game().AnswerCount, GameRules::MaxAnswers) &&
+         Game().Answers[K].Enabled;
 }
 
 void PageSession::KeepHighlightTakeable() {
-  if (CanTakeAnswer(Game.HighlightedAnswer)) {
+  if (CanTakeAnswer(Game().HighlightedAnswer)) {
     return;
   }
   int32_t first = -1;
-  for (int32_t k = 1; k <= std::min(Game.AnswerCount, GameRules::MaxAnswers); ++k) {
+  for (int32_t k = 1; k <= std::min(Game().AnswerCount, GameRules::MaxAnswers); ++k) {
     if (CanTakeAnswer(k)) {
       first = k;
       break;
     }
   }
-  if (first > 0 || Game.HighlightedAnswer > 0) {
-    Rules->PointAtAnswer(Game, first);
+  if (first > 0 || Game().HighlightedAnswer > 0) {
+    Rules->PointAtAnswer(State, first);
   }
 }
 
@@ -126,7 +126,7 @@ bool PageSession::Open(const std::string& FileName, std::vector<uint8_t> Bytes) 
     return false;
   }
   const std::string baseName = FileName.substr(FileName.find_last_of('/') + 1);
-  Rules->ClearPanel(Game);
+  Rules->ClearPanel(State);
   Redraw();
   const bool tooLarge = Bytes.size() > MaxInputFileSize;
   try {
@@ -138,7 +138,7 @@ bool PageSession::Open(const std::string& FileName, std::vector<uint8_t> Bytes) 
     QuestReader reader(FileName, std::move(Bytes));
     auto loaded = std::make_shared<Quest>();
     loaded->LoadFromReader(reader);
-    Rules->ForgetGame(Game);
+    Rules->ForgetGame(State);
     LoadedQuest = loaded;
     Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
     QuestFingerprint = fingerprint;
@@ -167,9 +167,9 @@ bool PageSession::Open(const std::string& FileName, std::vector<uint8_t> Bytes) 
 }
 
 void PageSession::PrepareStart() {
-  Rules->DropWaitingTurn(Game);
+  Rules->DropWaitingTurn(State);
   StartWaiting = false;
-  Rules->ClearPanel(Game);
+  Rules->ClearPanel(State);
   Redraw();
 }
 
@@ -177,12 +177,12 @@ void PageSession::Start(const std::string& PlayerName) {
   if (!StartShown || Closed) {
     return;
   }
-  const std::u16string description = Rules->BeginNewGame(Game, AnsiToWide(PlayerName));
+  const std::u16string description = Rules->BeginNewGame(State, AnsiToWide(PlayerName));
   Message(WideToAnsi(TrimText(description)));
   GameEvents events;
   Rules->FindStartLocation(events);
-  Rules->StartGame(Game, events);
-  StartWaiting = Game.WaitingForContinue();
+  Rules->StartGame(State, events);
+  StartWaiting = Game().WaitingForContinue();
   Show(events);
   if (!StartWaiting && !Closed) {
     FinishStart();
@@ -202,14 +202,14 @@ bool PageSession::Click(int32_t K) {
   if (Closed || !CanTakeAnswer(K)) {
     return false;
   }
-  const bool wasWaiting = Game.WaitingForContinue();
+  const bool wasWaiting = Game().WaitingForContinue();
   // The "Далее" of the start's own turn is not yet the game's first answer.
   if (!(StartWaiting && wasWaiting)) {
     AwaitingFirstAnswer = false;
   }
-  Rules->ClickAnswer(Game, K, Events);
+  Rules->ClickAnswer(State, K, Events);
   Show(Events);
-  if (Game.WaitingForContinue() || Closed) {
+  if (Game().WaitingForContinue() || Closed) {
     return true; // the turn goes on after "Далее"
   }
   if (StartWaiting) {
@@ -225,19 +225,19 @@ void PageSession::Point(int32_t K) {
   if (Closed || !CanTakeAnswer(K)) {
     return;
   }
-  Rules->PointAtAnswer(Game, K);
+  Rules->PointAtAnswer(State, K);
   Redraw();
 }
 
 // As the keyboard moves it: skipping greyed answers and wrapping at the
 // ends; with nothing highlighted, Down starts at the first, Up at the last.
 void PageSession::MoveHighlight(int32_t Step) {
-  const int32_t count = Game.AnswerCount;
+  const int32_t count = Game().AnswerCount;
   if (count <= 0 || Step == 0) {
     return;
   }
   Step = Step > 0 ? 1 : -1;
-  const int32_t highlighted = Game.HighlightedAnswer;
+  const int32_t highlighted = Game().HighlightedAnswer;
   int32_t k = CanTakeAnswer(highlighted) ? highlighted : (Step > 0 ? 0 : count + 1);
   for (int32_t tried = 0; tried < count; ++tried) {
     k += Step;
@@ -254,31 +254,31 @@ void PageSession::MoveHighlight(int32_t Step) {
 }
 
 bool PageSession::TakeHighlighted() {
-  return Click(Game.HighlightedAnswer);
+  return Click(Game().HighlightedAnswer);
 }
 
 bool PageSession::StepBack() {
-  if (Closed || !BackShown || !Game.CanStepBack()) {
+  if (Closed || !BackShown || !Game().CanStepBack()) {
     return false;
   }
   StartWaiting = false;
-  Rules->StepBack(Game);
+  Rules->StepBack(State);
   Redraw();
   AutosaveAfterTurn();
   return true;
 }
 
 bool PageSession::Save(std::vector<uint8_t>& Bytes) {
-  if (!Game.Active || QuestFingerprint == 0) {
+  if (!Game().Active || QuestFingerprint == 0) {
     Message("Нечего сохранять: сначала начните игру.");
     return false;
   }
-  if (Game.WaitingForContinue() && !Game.RecordOpen) {
+  if (Game().WaitingForContinue() && !Game().RecordOpen) {
     // The start of a game is waiting: there is no earlier screen to save.
     Message("Игра ещё начинается: сначала выберите «Далее».");
     return false;
   }
-  Bytes = EncodeSavedGame(Rules->CaptureGameWithSteps(Game, AnsiToWide(QuestFileName)),
+  Bytes = EncodeSavedGame(Rules->CaptureGameWithSteps(Game(), AnsiToWide(QuestFileName)),
                           QuestFingerprint);
   return true;
 }
@@ -307,24 +307,24 @@ bool PageSession::Restore(const std::string& FileName, const std::vector<uint8_t
   }
   AwaitingFirstAnswer = false;
   StartWaiting = false;
-  Rules->RestoreGame(Game, saved);
+  Rules->RestoreGame(State, saved);
   Redraw();
   return true;
 }
 
 void PageSession::AutosaveAfterTurn() {
-  if (!Game.Active || QuestFingerprint == 0 || Game.WaitingForContinue()) {
+  if (!Game().Active || QuestFingerprint == 0 || Game().WaitingForContinue()) {
     return;
   }
-  if (Game.GameOver) {
+  if (Game().GameOver) {
     Autosave = "remove"; // nothing is left to continue
-  } else if (Game.AnswerCount > 0) {
+  } else if (Game().AnswerCount > 0) {
     Autosave = "save";
   }
 }
 
 std::string PageSession::CloseAutosave() const {
-  if (!Game.InProgress() || (Game.WaitingForContinue() && !Game.RecordOpen)) {
+  if (!Game().InProgress() || (Game().WaitingForContinue() && !Game().RecordOpen)) {
     return "";
   }
   // A new game before its first answer must not replace the one given up.
@@ -338,31 +338,31 @@ std::string PageSession::QuestKey() const {
 std::string PageSession::TakeScreen(bool Done) {
   Json screen;
   screen["caption"] = Caption;
-  screen["text"] = WideToAnsi(Game.ShownStory.Text);
-  screen["blue"] = BlueSpans(Game.ShownStory, Game.StoryColoured);
-  screen["panel"] = Game.Panel;
+  screen["text"] = WideToAnsi(Game().ShownStory.Text);
+  screen["blue"] = BlueSpans(Game().ShownStory, Game().StoryColoured);
+  screen["panel"] = Game().Panel;
   Json answers = Json::array();
-  for (int32_t k = 1; k <= std::clamp(Game.AnswerCount, 0, GameRules::MaxAnswers); ++k) {
+  for (int32_t k = 1; k <= std::clamp(Game().AnswerCount, 0, GameRules::MaxAnswers); ++k) {
     answers.push_back(
-        Json{{"text", Game.Answers[k].Caption}, {"enabled", Game.Answers[k].Enabled}});
+        Json{{"text", Game().Answers[k].Caption}, {"enabled", Game().Answers[k].Enabled}});
   }
   screen["answers"] = answers;
-  screen["state"] = static_cast<int32_t>(Game.Phase);
-  screen["loc"] = Game.CurLocation;
-  screen["days"] = Game.Days;
+  screen["state"] = static_cast<int32_t>(Game().Phase);
+  screen["loc"] = Game().CurLocation;
+  screen["days"] = Game().Days;
   Json values = Json::array();
   for (int32_t i = 1; i <= GameRules::ParameterCount; ++i) {
-    values.push_back(Game.ParValues[i]);
+    values.push_back(Game().ParValues[i]);
   }
   screen["values"] = values;
-  screen["highlight"] = Game.HighlightedAnswer;
+  screen["highlight"] = Game().HighlightedAnswer;
   screen["start"] = StartShown && !Closed;
   screen["back"] = BackShown;
-  screen["canBack"] = BackShown && Game.CanStepBack();
-  screen["waiting"] = Game.WaitingForContinue();
-  screen["inProgress"] = Game.InProgress();
-  screen["over"] = Game.GameOver;
-  screen["logSize"] = Game.StoryLog.size();
+  screen["canBack"] = BackShown && Game().CanStepBack();
+  screen["waiting"] = Game().WaitingForContinue();
+  screen["inProgress"] = Game().InProgress();
+  screen["over"] = Game().GameOver;
+  screen["logSize"] = Game().StoryLog.size();
   screen["quest"] = QuestKey();
   screen["autosave"] = Autosave;
 
@@ -378,7 +378,7 @@ std::string PageSession::TakeScreen(bool Done) {
 
 std::string PageSession::StoryLogJson() const {
   Json log = Json::array();
-  for (const StoryText& entry : Game.StoryLog) {
+  for (const StoryText& entry : Game().StoryLog) {
     log.push_back(Json{{"text", WideToAnsi(entry.Text)},
                        {"blue", BlueSpans(entry, true)},
                        {"answer", entry.Answer}});
@@ -388,7 +388,7 @@ std::string PageSession::StoryLogJson() const {
 
 std::string PageSession::StoryLogText() const {
   std::string text;
-  for (const StoryText& entry : Game.StoryLog) {
+  for (const StoryText& entry : Game().StoryLog) {
     if (!text.empty()) {
       text += "\n";
     }

@@ -59,7 +59,7 @@ public:
 
   // The quest's identity for its autosave, as the desktop names the file.
   std::string QuestKey() const;
-  bool GameInProgress() const { return Game.InProgress(); }
+  bool GameInProgress() const { return Game().InProgress(); }
   bool StartVisible() const { return StartShown; }
 
   // The screen and what happened since the last call, as one JSON value;
@@ -82,7 +82,10 @@ private:
 
   std::shared_ptr<const Quest> LoadedQuest;
   std::unique_ptr<GameRules> Rules;
-  GameState Game;
+  // The game in play: changed only by the rules' commands, read through
+  // Game().
+  GameState State;
+  const GameState& Game() const { return State; }
   uint64_t QuestFingerprint = 0;
   std::string QuestFileName;
   std::string Caption;

@@ -216,14 +216,15 @@ function drawScreen(screen) {
   followHighlight();
 }
 
-// Focus follows the highlighted answer, unless the player is elsewhere (a
-// dialog, a toolbar button, a field).
-function followHighlight() {
+// Focus follows the highlighted answer: always after an answer or a
+// dialog, otherwise unless the player is elsewhere (a toolbar button).
+function followHighlight(always = false) {
   const k = shown?.highlight ?? 0;
   const button = view.answers.children[k - 1];
   if (!button || document.querySelector('dialog[open]:modal')) return;
   const active = document.activeElement;
-  if (active && active !== document.body && !view.answers.contains(active)) return;
+  if (!always && active && active !== document.body && !view.answers.contains(active)) return;
+  if (messageBox.open) return;
   if (active !== button) button.focus({ preventScroll: true });
   button.scrollIntoView({ block: 'nearest' });
 }
@@ -240,7 +241,7 @@ function nextMessage() {
   const text = messages.shift();
   if (text === undefined) {
     messageBox.close();
-    followHighlight();
+    followHighlight(true);
     return;
   }
   messageBox.querySelector('.message-text').textContent = text;
@@ -263,7 +264,10 @@ function modal(dialog, prepare) {
   return new Promise((resolve) => {
     prepare?.();
     dialog.returnValue = '';
-    dialog.addEventListener('close', () => resolve(dialog.returnValue), { once: true });
+    dialog.addEventListener('close', () => {
+      resolve(dialog.returnValue);
+      setTimeout(() => (messageBox.open ? messageBox.querySelector('.ok').focus() : followHighlight(true)));
+    }, { once: true });
     dialog.showModal();
   });
 }
@@ -339,7 +343,9 @@ async function hasAutosave(key) {
 function play(command) {
   if (busy || !engine) return null;
   dismissMessages();
-  return apply(command());
+  const reply = apply(command());
+  followHighlight(true);
+  return reply;
 }
 
 async function startCommand({ confirm }) {

@@ -46,63 +46,63 @@ void PlayerWindow::CreateControls() {
   window.OnShow = [this] { WindowShown(); };
   window.OnClose = [this] { WindowClosing(); };
 
-  ToolbarBand = Platform.CreateShape(nullptr, "ToolbarBand");
-  ToolbarBand->SetBounds({5, 0, 717, 64});
-  ToolbarBand->SetBrushColor(SilverColor);
-  ToolbarBand->SetPenColor(SilverColor);
+  Parts.ToolbarBand = Platform.CreateShape(nullptr, "ToolbarBand");
+  Parts.ToolbarBand->SetBounds({5, 0, 717, 64});
+  Parts.ToolbarBand->SetBrushColor(SilverColor);
+  Parts.ToolbarBand->SetPenColor(SilverColor);
 
-  LoadButton = Platform.CreateButton(nullptr, "LoadButton");
-  LoadButton->SetBounds({11, 5, 75, 33});
-  LoadButton->SetHint("Загрузить квест");
-  LoadButton->SetPicture(ButtonPicture::LoadQuest);
-  LoadButton->OnClick = [this] { LoadButtonClick(); };
+  Parts.LoadButton = Platform.CreateButton(nullptr, "LoadButton");
+  Parts.LoadButton->SetBounds({11, 5, 75, 33});
+  Parts.LoadButton->SetHint("Загрузить квест");
+  Parts.LoadButton->SetPicture(ButtonPicture::LoadQuest);
+  Parts.LoadButton->OnClick = [this] { LoadButtonClick(); };
 
-  StartButton = Platform.CreateButton(nullptr, "StartButton");
-  StartButton->SetBounds({108, 5, 77, 33});
-  StartButton->SetHint("Начать игру");
-  StartButton->SetPicture(ButtonPicture::StartGame);
-  StartButton->SetVisible(false);
-  StartButton->OnClick = [this] { StartButtonClick(); };
+  Parts.StartButton = Platform.CreateButton(nullptr, "StartButton");
+  Parts.StartButton->SetBounds({108, 5, 77, 33});
+  Parts.StartButton->SetHint("Начать игру");
+  Parts.StartButton->SetPicture(ButtonPicture::StartGame);
+  Parts.StartButton->SetVisible(false);
+  Parts.StartButton->OnClick = [this] { StartButtonClick(); };
 
-  BackButton = Platform.CreateButton(nullptr, "BackButton");
-  BackButton->SetBounds({490, 2, 61, 22});
-  BackButton->SetCaption("<");
-  BackButton->SetHint("Вернуться назад");
-  BackButton->SetFlat(true);
-  BackButton->SetVisible(false);
+  Parts.BackButton = Platform.CreateButton(nullptr, "BackButton");
+  Parts.BackButton->SetBounds({490, 2, 61, 22});
+  Parts.BackButton->SetCaption("<");
+  Parts.BackButton->SetHint("Вернуться назад");
+  Parts.BackButton->SetFlat(true);
+  Parts.BackButton->SetVisible(false);
   // The "<" button takes a step back.
-  BackButton->OnClick = [this] { StepBackClick(); };
+  Parts.BackButton->OnClick = [this] { StepBack(); };
 
-  CoveredSquare = Platform.CreateShape(nullptr, "CoveredSquare");
-  CoveredSquare->SetBounds({192, 120, 65, 65});
-  CoveredSquare->SetBrushColor(WhiteColor);
-  StoryShadow = Platform.CreateShape(nullptr, "StoryShadow");
-  StoryShadow->SetBounds({11, 72, 515, 231});
-  StoryShadow->SetBrushColor(BlackColor);
-  StoryFrame = Platform.CreateShape(nullptr, "StoryFrame");
-  StoryFrame->SetBounds({5, 67, 520, 235});
-  StoryFrame->SetBrushColor(WhiteColor);
+  Parts.CoveredSquare = Platform.CreateShape(nullptr, "CoveredSquare");
+  Parts.CoveredSquare->SetBounds({192, 120, 65, 65});
+  Parts.CoveredSquare->SetBrushColor(WhiteColor);
+  Parts.StoryShadow = Platform.CreateShape(nullptr, "StoryShadow");
+  Parts.StoryShadow->SetBounds({11, 72, 515, 231});
+  Parts.StoryShadow->SetBrushColor(BlackColor);
+  Parts.StoryFrame = Platform.CreateShape(nullptr, "StoryFrame");
+  Parts.StoryFrame->SetBounds({5, 67, 520, 235});
+  Parts.StoryFrame->SetBrushColor(WhiteColor);
 
-  StoryBox = Platform.CreateRichTextBox(nullptr, "StoryBox");
-  StoryBox->SetBounds({10, 71, 512, 227});
+  Parts.StoryBox = Platform.CreateRichTextBox(nullptr, "StoryBox");
+  Parts.StoryBox->SetBounds({10, 71, 512, 227});
 
-  ParameterPanel = Platform.CreateLabel(nullptr, "ParameterPanel");
-  ParameterPanel->SetBounds({530, 69, 189, 231});
-  ParameterPanel->SetAlignment(Alignment::Center);
-  ParameterPanel->SetWordWrap(true);
-  ParameterPanel->SetAutoSize(false);
+  Parts.ParameterPanel = Platform.CreateLabel(nullptr, "ParameterPanel");
+  Parts.ParameterPanel->SetBounds({530, 69, 189, 231});
+  Parts.ParameterPanel->SetAlignment(Alignment::Center);
+  Parts.ParameterPanel->SetWordWrap(true);
+  Parts.ParameterPanel->SetAutoSize(false);
   // A parameter whose line wraps stays apart from the next one.
-  ParameterPanel->SetLineGap(4);
+  Parts.ParameterPanel->SetLineGap(4);
 
-  AnswerBox = Platform.CreateGroupBox(nullptr, "AnswerBox");
-  AnswerBox->SetBounds({5, 311, 716, 224});
-  AnswerBox->SetFont({"MS Sans Serif", 12, BlackColor, false, false});
-  AnswerBackground = Platform.CreateShape(AnswerBox, "AnswerBackground");
-  AnswerBackground->SetBounds({0, 0, 716, 224});
-  AnswerBackground->SetBrushColor(WhiteColor);
-  AnswerBackground->SetPenColor(WhiteColor);
+  Parts.AnswerBox = Platform.CreateGroupBox(nullptr, "AnswerBox");
+  Parts.AnswerBox->SetBounds({5, 311, 716, 224});
+  Parts.AnswerBox->SetFont({"MS Sans Serif", 12, BlackColor, false, false});
+  Parts.AnswerBackground = Platform.CreateShape(Parts.AnswerBox, "AnswerBackground");
+  Parts.AnswerBackground->SetBounds({0, 0, 716, 224});
+  Parts.AnswerBackground->SetBrushColor(WhiteColor);
+  Parts.AnswerBackground->SetPenColor(WhiteColor);
   for (int32_t k = 1; k <= MaxAnswers; ++k) {
-    Label* label = Platform.CreateLabel(AnswerBox, "AnswerLabel" + std::to_string(k));
+    Label* label = Platform.CreateLabel(Parts.AnswerBox, "AnswerLabel" + std::to_string(k));
     label->SetBounds({10, AnswerLabelTops[k - 1], 701, 13});
     label->SetHandCursor(true);
     label->SetTransparent(true);
@@ -111,17 +111,17 @@ void PlayerWindow::CreateControls() {
     label->SetVisible(false);
     label->OnClick = [this, k] { AnswerLabelClick(k); };
     label->OnMouseMove = [this, k](int, int) { AnswerLabelMouseMove(k); };
-    AnswerLabels[k] = label;
+    Parts.AnswerLabels[k] = label;
   }
 
-  StatusPanel = Platform.CreatePanel(nullptr, "StatusPanel");
-  StatusPanel->SetBounds({188, 273, 333, 85});
-  StatusPanel->SetVisible(false);
-  StatusLabel = Platform.CreateLabel(StatusPanel, "StatusLabel");
-  StatusLabel->SetBounds({40, 32, 0, 13});
-  StatusLabel->SetWordWrap(false);
-  StatusLabel->SetAutoSize(true);
-  StatusLabel->SetCaption("Пожалуйста, подождите. Идет подготовка данных.");
+  Parts.StatusPanel = Platform.CreatePanel(nullptr, "StatusPanel");
+  Parts.StatusPanel->SetBounds({188, 273, 333, 85});
+  Parts.StatusPanel->SetVisible(false);
+  Parts.StatusLabel = Platform.CreateLabel(Parts.StatusPanel, "StatusLabel");
+  Parts.StatusLabel->SetBounds({40, 32, 0, 13});
+  Parts.StatusLabel->SetWordWrap(false);
+  Parts.StatusLabel->SetAutoSize(true);
+  Parts.StatusLabel->SetCaption("Пожалуйста, подождите. Идет подготовка данных.");
 }
 
 PlayerWindow::PlayerWindow(PlatformLayer& Backend, std::optional<uint64_t> Seed)
@@ -141,10 +141,10 @@ void PlayerWindow::InitialiseWindow() {
   CfgFileName =
       error ? std::string(".") + PathDelimiter + "path.cfg" : System::Utf8Of(here / "path.cfg");
   // An empty quest until the first load, so that the engine always has one.
-  LoadedQuest = std::make_shared<Quest>();
-  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
+  Loaded = std::make_shared<Quest>();
+  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(Loaded));
   Rules->SeedGame(State, ClockSeed());
-  // AnswerLabels were filled as the labels were created.
+  // Parts.AnswerLabels were filled as the labels were created.
   OpenDialog = Platform.CreateFileOpenDialog();
   OpenDialog->Filter = "Quest Map|*.qm";
   OpenDialog->DefaultExtension = "*.qm";
@@ -315,11 +315,11 @@ void PlayerWindow::LoadChosenQuest(const std::string& name) {
     Show(events);
     Platform.Window().SetCaption(std::string(WindowTitle) + " -  < " + name + " >");
     SetStoryText(QuestLoaded);
-    StartButton->SetVisible(true);
+    Parts.StartButton->SetVisible(true);
     OfferAutosave();
   } else {
     Show(events);
-    StartButton->SetVisible(false);
+    Parts.StartButton->SetVisible(false);
     SetStoryText(LoadQuestFirst);
   }
 }
@@ -335,10 +335,10 @@ void PlayerWindow::LoadQuestFile(const std::string& FileName) {
   loaded->LoadFromReader(reader);
   // The game in play belonged to the quest just replaced.
   Rules->ForgetGame(State);
-  LoadedQuest = loaded;
-  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
-  QuestFingerprint = fingerprint;
-  QuestFileName = FileBaseName(FileName);
+  Loaded = loaded;
+  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(Loaded));
+  LoadedFingerprint = fingerprint;
+  LoadedFileName = FileBaseName(FileName);
   AutosaveFailureShown = false;
   AwaitingFirstAnswer = false;
   StartWaiting = false;
@@ -366,14 +366,14 @@ void PlayerWindow::StartNewGame() {
   }
   const std::u16string description = Rules->BeginNewGame(State, AnsiToWide(name));
   Platform.ShowMessage(WideToAnsi(TrimText(description)));
-  StatusPanel->SetVisible(true);
-  StatusPanel->Repaint();
-  StatusLabel->Repaint();
+  Parts.StatusPanel->SetVisible(true);
+  Parts.StatusPanel->Repaint();
+  Parts.StatusLabel->Repaint();
   GameEvents events;
   Rules->FindStartLocation(events);
   Rules->StartGame(State, events);
-  StatusPanel->SetVisible(false);
-  StatusPanel->Repaint();
+  Parts.StatusPanel->SetVisible(false);
+  Parts.StatusPanel->Repaint();
   StartWaiting = State.WaitingForContinue();
   Show(events);
   StoryLogChanged();

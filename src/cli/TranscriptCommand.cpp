@@ -46,25 +46,25 @@ std::vector<std::string> SplitTokens(const std::string& list) {
 
 class Transcript {
 public:
-  Transcript(HeadlessPlatform& platform, PlayerWindow& form, std::vector<std::string> tokens)
+  Transcript(HeadlessPlatform& platform, const PlayerWindow& form, std::vector<std::string> tokens)
       : Platform(platform), Form(form), Tokens(std::move(tokens)) {}
 
   void WriteScreen() {
     Json screen;
     screen["ev"] = "screen";
     screen["caption"] = Platform.Window().Caption();
-    screen["text"] = WideToAnsi(Form.StoryBox->Text());
+    screen["text"] = WideToAnsi(Form.Controls().StoryBox->Text());
     Json blue = Json::array();
-    if (auto* box = dynamic_cast<HeadlessRichTextBox*>(Form.StoryBox)) {
+    if (auto* box = dynamic_cast<HeadlessRichTextBox*>(Form.Controls().StoryBox)) {
       for (const auto& [start, length] : box->BlueRanges()) {
         blue.push_back(Json::array({start, length}));
       }
     }
     screen["blue"] = blue;
-    screen["panel"] = Form.ParameterPanel->Caption();
+    screen["panel"] = Form.Controls().ParameterPanel->Caption();
     Json answers = Json::array();
     for (int32_t k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-      const Label* label = Form.AnswerLabels[k];
+      const Label* label = Form.Controls().AnswerLabels[k];
       if (label->Visible()) {
         Json answer;
         answer["text"] = label->Caption();
@@ -73,12 +73,12 @@ public:
       }
     }
     screen["answers"] = answers;
-    screen["state"] = static_cast<int32_t>(Form.State.Phase);
-    screen["loc"] = Form.State.CurLocation;
-    screen["days"] = Form.State.Days;
+    screen["state"] = static_cast<int32_t>(Form.Game().Phase);
+    screen["loc"] = Form.Game().CurLocation;
+    screen["days"] = Form.Game().Days;
     Json values = Json::array();
     for (int32_t i = 1; i <= PlayerWindow::ParameterCount; ++i) {
-      values.push_back(Form.State.ParValues[i]);
+      values.push_back(Form.Game().ParValues[i]);
     }
     screen["values"] = values;
     WriteLine(screen);
@@ -92,11 +92,11 @@ public:
     const std::string& token = Tokens[Next++];
     bool performed = false;
     if (token.size() == 1 && token[0] >= '1' && token[0] <= '8') {
-      performed = Platform.Click(Form.AnswerLabels[token[0] - '0']);
+      performed = Platform.Click(Form.Controls().AnswerLabels[token[0] - '0']);
     } else if (token == "start") {
-      performed = Platform.Click(Form.StartButton);
+      performed = Platform.Click(Form.Controls().StartButton);
     } else if (token == "back") {
-      performed = Form.CanStepBack() && Platform.Click(Form.BackButton);
+      performed = Form.CanStepBack() && Platform.Click(Form.Controls().BackButton);
     }
     if (!performed) {
       Json ignored;
@@ -118,7 +118,7 @@ public:
 
 private:
   HeadlessPlatform& Platform;
-  PlayerWindow& Form;
+  const PlayerWindow& Form;
   std::vector<std::string> Tokens;
   size_t Next = 0;
 };
@@ -161,9 +161,9 @@ int RunTranscript(const TranscriptOptions& Options) {
 
   platform.OpenDialogAnswer = Options.QuestPath;
   platform.InputAnswer = Options.Name;
-  platform.Click(form->LoadButton);
-  if (platform.CanReceiveInput(form->StartButton)) {
-    platform.Click(form->StartButton);
+  platform.Click(form->Controls().LoadButton);
+  if (platform.CanReceiveInput(form->Controls().StartButton)) {
+    platform.Click(form->Controls().StartButton);
   }
   if (!platform.Window().Closed()) {
     transcript.WriteScreen();

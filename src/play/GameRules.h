@@ -122,9 +122,6 @@ public:
     return ::PathPassCount(*Prepared, Game, LocationIndex, PathIndex);
   }
 
-  // The turn machinery, for the rules' own files and their tests.
-  RuleScratch& Scratch() { return *Buffers; }
-
 private:
   std::shared_ptr<const CompiledQuest> Prepared;
   std::unique_ptr<RuleScratch> Buffers;

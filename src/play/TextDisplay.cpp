@@ -21,12 +21,12 @@ std::u16string Decimal(int64_t Value) {
 
 } // namespace
 
-std::u16string Turn::StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
-                                     const std::u16string& Replacement) {
+std::u16string StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
+                               const std::u16string& Replacement) {
   return ReplaceAll(Source, Find, Replacement);
 }
 
-bool Turn::StringStartsFrom(const std::u16string& Text, int32_t Index, const std::u16string& Sub) {
+bool StringStartsFrom(const std::u16string& Text, int32_t Index, const std::u16string& Sub) {
   const int64_t length = static_cast<int64_t>(Text.size());
   if (Index < 1 || Index > length || Index + static_cast<int64_t>(Sub.size()) - 1 > length) {
     return false;
@@ -131,12 +131,12 @@ void SubstituteQuestTags(const Quest& Model, const GameState& G, std::u16string_
   }
   const std::u16string openText(open);
   const std::u16string closeText(close);
-  std::u16string r = Turn::StringReplaceVx(std::u16string(Text), u"<br>", u"\r\n");
+  std::u16string r = StringReplaceVx(std::u16string(Text), u"<br>", u"\r\n");
   for (const auto& [tag, field] : tags) {
-    r = Turn::StringReplaceVx(r, std::u16string(tag),
-                              openText + std::u16string(TrimmedView(field)) + closeText);
+    r = StringReplaceVx(r, std::u16string(tag),
+                        openText + std::u16string(TrimmedView(field)) + closeText);
   }
-  Out = Turn::StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
+  Out = StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
 }
 
 std::u16string Turn::SubstituteValues(const std::u16string& Text, bool Colour) {
