@@ -42,6 +42,7 @@ class Controls(unittest.TestCase):
         harness.clear_site_data(browser, site)
         page.open(site.url(seed=SEED, name=NAME))
         page.take_messages()
+        page.rest_pointer()  # the highlight is the keys' alone
         self.tokens = []
 
     def assertPlayed(self, token, where):
