@@ -1,7 +1,5 @@
-// One click and one whole game on a generated quest of the largest size the
-// format allows: 400 locations, 1200 paths with a condition on every path,
-// 48 active parameters; and one click that sets off a chain of 2400
-// automatic paths.
+// One click and one whole game on the maximal quest (bench/quests), and one
+// click that sets off a chain of 2400 automatic paths.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,39 +15,10 @@
 #include "formula/SharedRandom.h"
 #include "quest/Quest.h"
 #include "quest/QuestWriter.h"
-#include "support/CodePage.h"
+#include "quests/MaximalQuest.h"
 #include "support/MessageText.h"
 
 namespace {
-
-std::u16string Wide(const std::string& text) {
-  return AnsiToWide(text);
-}
-
-Location& AddLocation(Quest& game, int32_t number, const std::string& text) {
-  const int32_t slot = ++game.LocationCount;
-  game.Locations[slot] = std::make_unique<Location>();
-  Location& location = *game.Locations[slot];
-  location.Number = number;
-  location.Texts[1].Text = Wide(text);
-  location.Texts[2].Text = Wide(text + " (again, [p3])");
-  return location;
-}
-
-Path& AddPath(Quest& game, int32_t from, int32_t to, const std::string& answer) {
-  const int32_t slot = ++game.PathCount;
-  game.Paths[slot] = std::make_unique<Path>(slot, to, from);
-  Path& path = *game.Paths[slot];
-  path.AnswerText.Text = Wide(answer);
-  path.PassLimit = 0;
-  path.Condition.Text = Wide("[p" + std::to_string(slot % 48 + 1) + "] >= 0 and [1..3] > 0");
-  for (int32_t i = 1; i <= 48; ++i) {
-    path.Deltas[i].GateMin = -1000;
-    path.Deltas[i].GateMax = 1000;
-  }
-  path.Deltas[slot % 48 + 1].Amount = slot % 2 == 0 ? 1 : -1;
-  return path;
-}
 
 // The quest files of a run, and the folder memory the window writes beside
 // each, go when the run ends.
@@ -69,40 +38,10 @@ RunFiles& FilesOfThisRun() {
   return files;
 }
 
-// Locations 1..400 (1 the start, 400 the success); three answers out of
-// every location but the last, with conditions and changes. With Chain, the
-// start's first answer leads into an endless loop of automatic paths.
+// The maximal quest (with Chain, its loop of automatic paths) as a file of
+// this run.
 std::string MakeQuest(bool chain) {
-  auto game = std::make_unique<Quest>();
-  for (int32_t i = 1; i <= 48; ++i) {
-    Parameter& p = game->Parameters[i];
-    p.Active = 1;
-    p.Min = -100;
-    p.Max = 100;
-    p.StartRange.Clear();
-    p.StartRange.AddInterval(0, 10);
-    p.ViewStrings[1].From = -100;
-    p.ViewStrings[1].To = 100;
-    p.ViewStrings[1].Text.Text = Wide("Параметр " + std::to_string(i) + ": <>");
-  }
-  for (int32_t n = 1; n <= 400; ++n) {
-    Location& location = AddLocation(*game, n, "Место " + std::to_string(n) + ", [p1] и {[p2]+1}");
-    location.IsStart = n == 1 ? 1 : 0;
-    location.IsSuccess = n == 400 ? 1 : 0;
-    location.Deltas[n % 48 + 1].Amount = 1;
-  }
-  if (chain) {
-    AddPath(*game, 1, 2, "В круг");
-    AddPath(*game, 2, 3, "");
-    AddPath(*game, 3, 2, "");
-  }
-  for (int32_t n = 1; game->PathCount < 1200; n = n % 399 + 1) {
-    if (chain && (n == 2 || n == 3)) {
-      continue;
-    }
-    const int32_t k = game->PathCount % 3;
-    AddPath(*game, n, (n * 7 + k * 13) % 400 + 1, "Ответ " + std::to_string(k + 1));
-  }
+  const std::unique_ptr<Quest> game = MakeMaximalQuest(chain);
   const std::string file =
       (std::filesystem::temp_directory_path() /
        ("rozez-bench-" + std::to_string(getpid()) + (chain ? "-chain" : "") + ".qm"))
