@@ -152,13 +152,13 @@ void BM_LoadToFirstScreenOfLargeText(benchmark::State& state) {
   for (auto _ : state) {
     HeadlessPlatform platform;
     auto form = std::make_unique<PlayerWindow>(platform, 12345);
-    form->CfgFileName = file + ".cfg";
+    form->SetPathConfigFile(file + ".cfg");
     platform.Window().Show();
     platform.OpenDialogAnswer = file;
-    platform.Click(form->LoadButton);
+    platform.Click(form->Controls().LoadButton);
     platform.InputAnswer = "Bench";
-    platform.Click(form->StartButton);
-    benchmark::DoNotOptimize(form->AnswerLabels[1]->Visible());
+    platform.Click(form->Controls().StartButton);
+    benchmark::DoNotOptimize(form->Controls().AnswerLabels[1]->Visible());
   }
   ReportMemory(state, before, size);
   std::filesystem::remove(file);

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "MaximalQuest.h"
 #include "map/MapDrawing.h"
 #include "map/QuestMap.h"
+#include "quests/MaximalQuest.h"
 #include "support/MessageText.h"
 
 namespace {

@@ -1,7 +1,5 @@
-// One click and one whole game on a generated quest of the largest size the
-// format allows: 400 locations, 1200 paths with a condition on every path,
-// 48 active parameters; and one click that sets off a chain of 2400
-// automatic paths.
+// One click and one whole game on the maximal quest (bench/quests), and one
+// click that sets off a chain of 2400 automatic paths.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,13 +10,12 @@
 
 #include <unistd.h>
 
-#include "MaximalQuest.h"
 #include "app/Headless.h"
 #include "app/PlayerWindow.h"
 #include "formula/SharedRandom.h"
 #include "quest/Quest.h"
 #include "quest/QuestWriter.h"
-#include "support/CodePage.h"
+#include "quests/MaximalQuest.h"
 #include "support/MessageText.h"
 
 namespace {
@@ -41,7 +38,8 @@ RunFiles& FilesOfThisRun() {
   return files;
 }
 
-// The maximal quest, or with Chain its endless loop, written to a file.
+// The maximal quest (with Chain, its loop of automatic paths) as a file of
+// this run.
 std::string MakeQuest(bool chain) {
   const std::unique_ptr<Quest> game = MakeMaximalQuest(chain);
   const std::string file =
@@ -59,18 +57,18 @@ struct Player {
 
   explicit Player(const std::string& quest) {
     Form = std::make_unique<PlayerWindow>(Platform, 12345);
-    Form->CfgFileName = quest + ".cfg";
+    Form->SetPathConfigFile(quest + ".cfg");
     Form->ContinueEveryWait();
     Platform.Window().Show();
     Platform.OpenDialogAnswer = quest;
-    Platform.Click(Form->LoadButton);
+    Platform.Click(Form->Controls().LoadButton);
     Platform.InputAnswer = "Bench";
   }
-  void Start() { Platform.Click(Form->StartButton); }
+  void Start() { Platform.Click(Form->Controls().StartButton); }
   int VisibleAnswers() const {
     int count = 0;
     for (int k = 1; k <= 8; ++k) {
-      count += Form->AnswerLabels[k]->Visible() ? 1 : 0;
+      count += Form->Controls().AnswerLabels[k]->Visible() ? 1 : 0;
     }
     return count;
   }
@@ -101,7 +99,7 @@ void BM_OneClick(benchmark::State& state) {
       player.Start();
       state.ResumeTiming();
     }
-    player.Platform.Click(player.Form->AnswerLabels[1]);
+    player.Platform.Click(player.Form->Controls().AnswerLabels[1]);
   }
 }
 BENCHMARK(BM_OneClick)->Unit(benchmark::kMicrosecond);
@@ -112,7 +110,7 @@ void BM_ClickIntoAChainOf2400AutomaticPaths(benchmark::State& state) {
     state.PauseTiming();
     player.Start();
     state.ResumeTiming();
-    player.Platform.Click(player.Form->AnswerLabels[1]);
+    player.Platform.Click(player.Form->Controls().AnswerLabels[1]);
   }
 }
 BENCHMARK(BM_ClickIntoAChainOf2400AutomaticPaths)->Unit(benchmark::kMillisecond);
@@ -129,7 +127,7 @@ void BM_RandomPlaythrough(benchmark::State& state) {
       if (answers == 0) {
         break;
       }
-      player.Platform.Click(player.Form->AnswerLabels[choices.Random(answers) + 1]);
+      player.Platform.Click(player.Form->Controls().AnswerLabels[choices.Random(answers) + 1]);
       ++clicks;
     }
   }

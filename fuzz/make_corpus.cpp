@@ -45,16 +45,16 @@ void WriteSaveSeeds(const std::filesystem::path& out, const Quest& quest) {
   SaveQuestToFile(quest, questFile.string());
   HeadlessPlatform platform;
   PlayerWindow form(platform, 1);
-  form.CfgFileName = (out / "save_file" / "path.cfg").string();
+  form.SetPathConfigFile((out / "save_file" / "path.cfg").string());
   form.ContinueEveryWait();
   platform.Window().Show();
   platform.OpenDialogAnswer = questFile.string();
   platform.InputAnswer = "Seed";
-  platform.Click(form.LoadButton);
-  platform.Click(form.StartButton);
+  platform.Click(form.Controls().LoadButton);
+  platform.Click(form.Controls().StartButton);
   for (const int label : {0, 1, 2, 1, 1}) {
     if (label > 0) {
-      platform.Click(form.AnswerLabels[label]);
+      platform.Click(form.Controls().AnswerLabels[label]);
     }
     const std::string name = (out / "save_file" / "game.sav").string();
     form.SaveGame(name);
@@ -67,7 +67,7 @@ void WriteSaveSeeds(const std::filesystem::path& out, const Quest& quest) {
     std::filesystem::remove(name);
   }
   std::filesystem::remove(questFile);
-  std::filesystem::remove(form.CfgFileName);
+  std::filesystem::remove(form.PathConfigFile());
 }
 
 } // namespace

@@ -48,17 +48,17 @@ public:
     }
     switch (kind) {
     case 8:
-      Platform.Click(Form.StartButton);
+      Platform.Click(Form.Controls().StartButton);
       break;
     case 9:
     case 10:
-      Platform.Click(Form.BackButton);
+      Platform.Click(Form.Controls().BackButton);
       break;
     case 11:
-      Platform.MouseMove(Form.AnswerLabels[label]);
+      Platform.MouseMove(Form.Controls().AnswerLabels[label]);
       break;
     case 12:
-      Platform.Click(Form.LoadButton);
+      Platform.Click(Form.Controls().LoadButton);
       break;
     case 13:
       Platform.CloseByUser();
@@ -71,7 +71,7 @@ public:
       Platform.Deliver([this] { Form.RestoreGameCommand(SaveFile); });
       break;
     default:
-      Platform.Click(Form.AnswerLabels[kind + 1]);
+      Platform.Click(Form.Controls().AnswerLabels[kind + 1]);
       break;
     }
     return true;
@@ -149,17 +149,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string names[] = {
       "Fuzz", "", "<Ranger>", "{[p1]/0}", "[p1]<clr>", "\xD0\xAF", std::string(1000, 'N')};
   platform.InputAnswer = names[seed % (sizeof(names) / sizeof(names[0]))];
-  platform.Click(form.LoadButton);
-  if (platform.CanReceiveInput(form.StartButton)) {
-    platform.Click(form.StartButton);
+  platform.Click(form.Controls().LoadButton);
+  if (platform.CanReceiveInput(form.Controls().StartButton)) {
+    platform.Click(form.Controls().StartButton);
   }
   while (!platform.Window().Closed() && user.PerformNext()) {
   }
   // A turn may rest in a wait when the user stops; it must offer exactly
   // "Далее", which resumes it.
   if (form.WaitingForContinue() && !platform.Window().Closed() &&
-      (form.State.AnswerCount != 1 || form.State.PendingAction != PendingKind::Proceed ||
-       !form.AnswerLabels[1]->Visible())) {
+      (form.Game().AnswerCount != 1 || form.Game().PendingAction != PendingKind::Proceed ||
+       !form.Controls().AnswerLabels[1]->Visible())) {
     FuzzFailure("a turn waits for the continue answer without offering it");
   }
   CheckNoProgramErrorShown(platform);

@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     Window->Answering = true;
     while (Window->Form->WaitingForContinue() && !Window->Platform.Window().Closed()) {
-      if (++Window->Clicks > 16 || !Window->Platform.Click(Window->Form->AnswerLabels[1])) {
+      if (++Window->Clicks > 16 ||
+          !Window->Platform.Click(Window->Form->Controls().AnswerLabels[1])) {
         Window->Platform.CloseByUser();
       }
     }
@@ -87,12 +88,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   };
   platform.Window().Show();
   platform.OpenDialogAnswer = QuestFile;
-  platform.Click(form.LoadButton);
-  if (form.QuestFingerprint == 0) {
+  platform.Click(form.Controls().LoadButton);
+  if (form.QuestFingerprint() == 0) {
     FuzzFailure("the sample quest did not load");
   }
   platform.InputAnswer = "Fuzz";
-  platform.Click(form.StartButton);
+  platform.Click(form.Controls().StartButton);
   Window->BaselineSave = folder + "/start.sav";
   if (!form.SaveGameCommand(Window->BaselineSave)) {
     FuzzFailure("the started game could not be saved");
@@ -117,23 +118,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   platform.Messages.clear();
 
-  const std::vector<uint8_t> save = SaveFileOf(data, size, form.QuestFingerprint);
+  const std::vector<uint8_t> save = SaveFileOf(data, size, form.QuestFingerprint());
   WriteFixtureFile(SaveFileName, save.data(), save.size());
 
-  const std::u16string storyBefore = form.StoryBox->Text();
+  const std::u16string storyBefore = form.Controls().StoryBox->Text();
   bool restored = false;
   platform.Deliver([&] { restored = form.RestoreGameCommand(SaveFileName); });
   if (!restored) {
-    if (form.StoryBox->Text() != storyBefore) {
+    if (form.Controls().StoryBox->Text() != storyBefore) {
       FuzzFailure("a refused save changed the window");
     }
   } else {
     Window->Changed = true;
     for (int32_t k = 1; k <= PlayerWindow::MaxAnswers && !platform.Window().Closed(); ++k) {
-      platform.Click(form.AnswerLabels[k]);
+      platform.Click(form.Controls().AnswerLabels[k]);
     }
-    platform.Click(form.BackButton);
-    platform.Click(form.AnswerLabels[1]);
+    platform.Click(form.Controls().BackButton);
+    platform.Click(form.Controls().AnswerLabels[1]);
   }
   CheckNoProgramErrorShown(platform);
   return 0;

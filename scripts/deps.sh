@@ -31,6 +31,9 @@ ROZEZ_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
 ROZEZ_AARCH64_PACKAGES=(g++-aarch64-linux-gnu qemu-user googletest)
 ROZEZ_LIBCXX_PACKAGES=(clang libc++-dev libc++abi-dev googletest)
 ROZEZ_WASM_PACKAGES=(emscripten googletest)
+# The page that plays in a browser: emscripten builds it, python3 serves it;
+# its tests drive Debian's headless Chromium through its driver from Python.
+ROZEZ_WEB_PACKAGES=(emscripten nodejs python3 chromium chromium-driver python3-selenium)
 # The Debian package: CPack's dependency list needs dpkg-shlibdeps and file;
 # .ci/package checks the package with lintian and appstreamcli.
 ROZEZ_PACKAGE_PACKAGES=(dpkg-dev file lintian appstream)

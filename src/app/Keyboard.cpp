@@ -3,11 +3,11 @@
 #include "app/PlayerWindow.h"
 
 Keyboard::Keyboard(PlayerWindow& Form) : Form(Form) {
-  Form.Platform.Window().OnKey = [this](Key key) { KeyPressed(key); };
+  Form.Window().OnKey = [this](Key key) { KeyPressed(key); };
 }
 
 Keyboard::~Keyboard() {
-  Form.Platform.Window().OnKey = nullptr;
+  Form.Window().OnKey = nullptr;
 }
 
 void Keyboard::KeyPressed(Key Pressed) {
@@ -33,30 +33,30 @@ void Keyboard::KeyPressed(Key Pressed) {
     TakeHighlighted();
     break;
   case Key::Backspace:
-    PressButton(Form.BackButton);
+    PressButton(Form.Controls().BackButton);
     break;
   case Key::CtrlO:
-    PressButton(Form.LoadButton);
+    PressButton(Form.Controls().LoadButton);
     break;
   case Key::CtrlN:
-    PressButton(Form.StartButton);
+    PressButton(Form.Controls().StartButton);
     break;
   }
 }
 
 // An answer can be taken when a click on its label would be delivered.
 bool Keyboard::CanTake(int32_t K) const {
-  if (K < 1 || K > Form.State.AnswerCount || K > PlayerWindow::MaxAnswers) {
+  if (K < 1 || K > Form.Game().AnswerCount || K > PlayerWindow::MaxAnswers) {
     return false;
   }
-  const Label* label = Form.AnswerLabels[K];
-  return label->Visible() && label->Enabled() && Form.AnswerBox->Visible() &&
-         Form.AnswerBox->Enabled();
+  const Label* label = Form.Controls().AnswerLabels[K];
+  return label->Visible() && label->Enabled() && Form.Controls().AnswerBox->Visible() &&
+         Form.Controls().AnswerBox->Enabled();
 }
 
 void Keyboard::Take(int32_t K) {
-  if (CanTake(K) && Form.AnswerLabels[K]->OnClick) {
-    Form.AnswerLabels[K]->OnClick();
+  if (CanTake(K) && Form.Controls().AnswerLabels[K]->OnClick) {
+    Form.Controls().AnswerLabels[K]->OnClick();
   }
 }
 
@@ -64,11 +64,11 @@ void Keyboard::Take(int32_t K) {
 // (the mouse cannot highlight those either) and wrapping at the ends. With
 // nothing highlighted, Down starts at the first answer and Up at the last.
 void Keyboard::MoveHighlight(int32_t Step) {
-  const int32_t count = Form.State.AnswerCount;
+  const int32_t count = Form.Game().AnswerCount;
   if (count <= 0) {
     return;
   }
-  const int32_t highlighted = Form.State.HighlightedAnswer;
+  const int32_t highlighted = Form.Game().HighlightedAnswer;
   int32_t k = CanTake(highlighted) ? highlighted : (Step > 0 ? 0 : count + 1);
   for (int32_t tried = 0; tried < count; ++tried) {
     k += Step;
@@ -87,7 +87,7 @@ void Keyboard::MoveHighlight(int32_t Step) {
 // The window keeps the highlight on an answer that can be taken ("Далее" and
 // a closing answer arrive highlighted); without one Enter does nothing.
 void Keyboard::TakeHighlighted() {
-  Take(Form.State.HighlightedAnswer);
+  Take(Form.Game().HighlightedAnswer);
 }
 
 void Keyboard::PressButton(Button* Target) {

@@ -1,11 +1,11 @@
 // The player window: its controls, and the commands of its buttons and
 // answers (load, start, answer, step back).
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
 #include "app/PathConfig.h"
 #include "app/PlayerWindow.h"
-#include "formula/SharedRandom.h"
 #include "play/SaveFile.h"
 #include "quest/Quest.h"
 #include "quest/QuestStream.h"
@@ -25,6 +25,12 @@ constexpr char PathDelimiter = '/';
 
 constexpr int AnswerLabelTops[] = {10, 34, 58, 81, 105, 129, 153, 177};
 
+// The seed of a game not played from a script: the clock's milliseconds.
+uint64_t ClockSeed() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
 } // namespace
 
 std::string FileBaseName(const std::string& Name) {
@@ -40,63 +46,63 @@ void PlayerWindow::CreateControls() {
   window.OnShow = [this] { WindowShown(); };
   window.OnClose = [this] { WindowClosing(); };
 
-  ToolbarBand = Platform.CreateShape(nullptr, "ToolbarBand");
-  ToolbarBand->SetBounds({5, 0, 717, 64});
-  ToolbarBand->SetBrushColor(SilverColor);
-  ToolbarBand->SetPenColor(SilverColor);
+  Parts.ToolbarBand = Platform.CreateShape(nullptr, "ToolbarBand");
+  Parts.ToolbarBand->SetBounds({5, 0, 717, 64});
+  Parts.ToolbarBand->SetBrushColor(SilverColor);
+  Parts.ToolbarBand->SetPenColor(SilverColor);
 
-  LoadButton = Platform.CreateButton(nullptr, "LoadButton");
-  LoadButton->SetBounds({11, 5, 75, 33});
-  LoadButton->SetHint("Загрузить квест");
-  LoadButton->SetPicture(ButtonPicture::LoadQuest);
-  LoadButton->OnClick = [this] { LoadButtonClick(); };
+  Parts.LoadButton = Platform.CreateButton(nullptr, "LoadButton");
+  Parts.LoadButton->SetBounds({11, 5, 75, 33});
+  Parts.LoadButton->SetHint("Загрузить квест");
+  Parts.LoadButton->SetPicture(ButtonPicture::LoadQuest);
+  Parts.LoadButton->OnClick = [this] { LoadButtonClick(); };
 
-  StartButton = Platform.CreateButton(nullptr, "StartButton");
-  StartButton->SetBounds({108, 5, 77, 33});
-  StartButton->SetHint("Начать игру");
-  StartButton->SetPicture(ButtonPicture::StartGame);
-  StartButton->SetVisible(false);
-  StartButton->OnClick = [this] { StartButtonClick(); };
+  Parts.StartButton = Platform.CreateButton(nullptr, "StartButton");
+  Parts.StartButton->SetBounds({108, 5, 77, 33});
+  Parts.StartButton->SetHint("Начать игру");
+  Parts.StartButton->SetPicture(ButtonPicture::StartGame);
+  Parts.StartButton->SetVisible(false);
+  Parts.StartButton->OnClick = [this] { StartButtonClick(); };
 
-  BackButton = Platform.CreateButton(nullptr, "BackButton");
-  BackButton->SetBounds({490, 2, 61, 22});
-  BackButton->SetCaption("<");
-  BackButton->SetHint("Вернуться назад");
-  BackButton->SetFlat(true);
-  BackButton->SetVisible(false);
+  Parts.BackButton = Platform.CreateButton(nullptr, "BackButton");
+  Parts.BackButton->SetBounds({490, 2, 61, 22});
+  Parts.BackButton->SetCaption("<");
+  Parts.BackButton->SetHint("Вернуться назад");
+  Parts.BackButton->SetFlat(true);
+  Parts.BackButton->SetVisible(false);
   // The "<" button takes a step back.
-  BackButton->OnClick = [this] { StepBackClick(); };
+  Parts.BackButton->OnClick = [this] { StepBack(); };
 
-  CoveredSquare = Platform.CreateShape(nullptr, "CoveredSquare");
-  CoveredSquare->SetBounds({192, 120, 65, 65});
-  CoveredSquare->SetBrushColor(WhiteColor);
-  StoryShadow = Platform.CreateShape(nullptr, "StoryShadow");
-  StoryShadow->SetBounds({11, 72, 515, 231});
-  StoryShadow->SetBrushColor(BlackColor);
-  StoryFrame = Platform.CreateShape(nullptr, "StoryFrame");
-  StoryFrame->SetBounds({5, 67, 520, 235});
-  StoryFrame->SetBrushColor(WhiteColor);
+  Parts.CoveredSquare = Platform.CreateShape(nullptr, "CoveredSquare");
+  Parts.CoveredSquare->SetBounds({192, 120, 65, 65});
+  Parts.CoveredSquare->SetBrushColor(WhiteColor);
+  Parts.StoryShadow = Platform.CreateShape(nullptr, "StoryShadow");
+  Parts.StoryShadow->SetBounds({11, 72, 515, 231});
+  Parts.StoryShadow->SetBrushColor(BlackColor);
+  Parts.StoryFrame = Platform.CreateShape(nullptr, "StoryFrame");
+  Parts.StoryFrame->SetBounds({5, 67, 520, 235});
+  Parts.StoryFrame->SetBrushColor(WhiteColor);
 
-  StoryBox = Platform.CreateRichTextBox(nullptr, "StoryBox");
-  StoryBox->SetBounds({10, 71, 512, 227});
+  Parts.StoryBox = Platform.CreateRichTextBox(nullptr, "StoryBox");
+  Parts.StoryBox->SetBounds({10, 71, 512, 227});
 
-  ParameterPanel = Platform.CreateLabel(nullptr, "ParameterPanel");
-  ParameterPanel->SetBounds({530, 69, 189, 231});
-  ParameterPanel->SetAlignment(Alignment::Center);
-  ParameterPanel->SetWordWrap(true);
-  ParameterPanel->SetAutoSize(false);
+  Parts.ParameterPanel = Platform.CreateLabel(nullptr, "ParameterPanel");
+  Parts.ParameterPanel->SetBounds({530, 69, 189, 231});
+  Parts.ParameterPanel->SetAlignment(Alignment::Center);
+  Parts.ParameterPanel->SetWordWrap(true);
+  Parts.ParameterPanel->SetAutoSize(false);
   // A parameter whose line wraps stays apart from the next one.
-  ParameterPanel->SetLineGap(4);
+  Parts.ParameterPanel->SetLineGap(4);
 
-  AnswerBox = Platform.CreateGroupBox(nullptr, "AnswerBox");
-  AnswerBox->SetBounds({5, 311, 716, 224});
-  AnswerBox->SetFont({"MS Sans Serif", 12, BlackColor, false, false});
-  AnswerBackground = Platform.CreateShape(AnswerBox, "AnswerBackground");
-  AnswerBackground->SetBounds({0, 0, 716, 224});
-  AnswerBackground->SetBrushColor(WhiteColor);
-  AnswerBackground->SetPenColor(WhiteColor);
+  Parts.AnswerBox = Platform.CreateGroupBox(nullptr, "AnswerBox");
+  Parts.AnswerBox->SetBounds({5, 311, 716, 224});
+  Parts.AnswerBox->SetFont({"MS Sans Serif", 12, BlackColor, false, false});
+  Parts.AnswerBackground = Platform.CreateShape(Parts.AnswerBox, "AnswerBackground");
+  Parts.AnswerBackground->SetBounds({0, 0, 716, 224});
+  Parts.AnswerBackground->SetBrushColor(WhiteColor);
+  Parts.AnswerBackground->SetPenColor(WhiteColor);
   for (int32_t k = 1; k <= MaxAnswers; ++k) {
-    Label* label = Platform.CreateLabel(AnswerBox, "AnswerLabel" + std::to_string(k));
+    Label* label = Platform.CreateLabel(Parts.AnswerBox, "AnswerLabel" + std::to_string(k));
     label->SetBounds({10, AnswerLabelTops[k - 1], 701, 13});
     label->SetHandCursor(true);
     label->SetTransparent(true);
@@ -105,17 +111,17 @@ void PlayerWindow::CreateControls() {
     label->SetVisible(false);
     label->OnClick = [this, k] { AnswerLabelClick(k); };
     label->OnMouseMove = [this, k](int, int) { AnswerLabelMouseMove(k); };
-    AnswerLabels[k] = label;
+    Parts.AnswerLabels[k] = label;
   }
 
-  StatusPanel = Platform.CreatePanel(nullptr, "StatusPanel");
-  StatusPanel->SetBounds({188, 273, 333, 85});
-  StatusPanel->SetVisible(false);
-  StatusLabel = Platform.CreateLabel(StatusPanel, "StatusLabel");
-  StatusLabel->SetBounds({40, 32, 0, 13});
-  StatusLabel->SetWordWrap(false);
-  StatusLabel->SetAutoSize(true);
-  StatusLabel->SetCaption("Пожалуйста, подождите. Идет подготовка данных.");
+  Parts.StatusPanel = Platform.CreatePanel(nullptr, "StatusPanel");
+  Parts.StatusPanel->SetBounds({188, 273, 333, 85});
+  Parts.StatusPanel->SetVisible(false);
+  Parts.StatusLabel = Platform.CreateLabel(Parts.StatusPanel, "StatusLabel");
+  Parts.StatusLabel->SetBounds({40, 32, 0, 13});
+  Parts.StatusLabel->SetWordWrap(false);
+  Parts.StatusLabel->SetAutoSize(true);
+  Parts.StatusLabel->SetCaption("Пожалуйста, подождите. Идет подготовка данных.");
 }
 
 PlayerWindow::PlayerWindow(PlatformLayer& Backend, std::optional<uint64_t> Seed)
@@ -123,7 +129,7 @@ PlayerWindow::PlayerWindow(PlatformLayer& Backend, std::optional<uint64_t> Seed)
   CreateControls();
   InitialiseWindow();
   if (Seed) {
-    State.Random.Seed(*Seed);
+    Rules->SeedGame(State, *Seed);
   }
 }
 
@@ -135,10 +141,10 @@ void PlayerWindow::InitialiseWindow() {
   CfgFileName =
       error ? std::string(".") + PathDelimiter + "path.cfg" : System::Utf8Of(here / "path.cfg");
   // An empty quest until the first load, so that the engine always has one.
-  LoadedQuest = std::make_shared<Quest>();
-  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
-  State.Random.SeedFromClock();
-  // AnswerLabels were filled as the labels were created.
+  Loaded = std::make_shared<Quest>();
+  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(Loaded));
+  Rules->SeedGame(State, ClockSeed());
+  // Parts.AnswerLabels were filled as the labels were created.
   OpenDialog = Platform.CreateFileOpenDialog();
   OpenDialog->Filter = "Quest Map|*.qm";
   OpenDialog->DefaultExtension = "*.qm";
@@ -146,10 +152,7 @@ void PlayerWindow::InitialiseWindow() {
 
 void PlayerWindow::WindowShown() {
   SetStoryText(LoadQuestFirst);
-  State.Panel.clear();
-  State.AnswerCount = 0;
-  State.SelectedAnswer = -1;
-  State.Days = 0;
+  Rules->ClearScreen(State);
   Render();
 }
 
@@ -271,7 +274,7 @@ bool PlayerWindow::ChooseQuestFile() {
 }
 
 void PlayerWindow::LoadChosenQuest(const std::string& name) {
-  State.Panel.clear();
+  Rules->ClearPanel(State);
   Render();
   try {
     LoadQuestFile(name);
@@ -312,11 +315,11 @@ void PlayerWindow::LoadChosenQuest(const std::string& name) {
     Show(events);
     Platform.Window().SetCaption(std::string(WindowTitle) + " -  < " + name + " >");
     SetStoryText(QuestLoaded);
-    StartButton->SetVisible(true);
+    Parts.StartButton->SetVisible(true);
     OfferAutosave();
   } else {
     Show(events);
-    StartButton->SetVisible(false);
+    Parts.StartButton->SetVisible(false);
     SetStoryText(LoadQuestFirst);
   }
 }
@@ -331,23 +334,14 @@ void PlayerWindow::LoadQuestFile(const std::string& FileName) {
   auto loaded = std::make_shared<Quest>();
   loaded->LoadFromReader(reader);
   // The game in play belonged to the quest just replaced.
-  Rules->DropWaitingTurn(State);
-  LoadedQuest = loaded;
-  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
-  QuestFingerprint = fingerprint;
-  QuestFileName = FileBaseName(FileName);
-  State.Active = false;
-  State.GameOver = false;
+  Rules->ForgetGame(State);
+  Loaded = loaded;
+  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(Loaded));
+  LoadedFingerprint = fingerprint;
+  LoadedFileName = FileBaseName(FileName);
   AutosaveFailureShown = false;
   AwaitingFirstAnswer = false;
   StartWaiting = false;
-  GameRules::ForgetSteps(State);
-  // The game's text choices pointed into the quest just replaced.
-  State.CurrentText.clear();
-  State.StoryLog.clear();
-  State.PanelMemo = {};
-  State.AnswerCount = 0;
-  State.SelectedAnswer = -1;
   Render();
   StoryLogChanged();
 }
@@ -364,30 +358,22 @@ void PlayerWindow::StartButtonClick() {
 void PlayerWindow::StartNewGame() {
   Rules->DropWaitingTurn(State);
   StartWaiting = false;
-  State.Panel.clear();
+  Rules->ClearPanel(State);
   Render();
   std::string name;
   if (!Platform.AskForText(WindowTitle, "Введите ваше имя", name)) {
     name.clear();
   }
-  State.Days = 0;
-  State.Ranger = LoadedQuest->Ranger.Text;
-  State.QuestDescription = LoadedQuest->QuestDescription.Text;
-  State.Active = false; // until the start has set the new game up
-  State.PanelMemo.Valid = false;
-  if (!name.empty()) {
-    State.Ranger = AnsiToWide(name);
-  }
-  State.QuestDescription = Rules->SubstituteTags(State, State.QuestDescription, false);
-  Platform.ShowMessage(WideToAnsi(TrimText(State.QuestDescription)));
-  StatusPanel->SetVisible(true);
-  StatusPanel->Repaint();
-  StatusLabel->Repaint();
+  const std::u16string description = Rules->BeginNewGame(State, AnsiToWide(name));
+  Platform.ShowMessage(WideToAnsi(TrimText(description)));
+  Parts.StatusPanel->SetVisible(true);
+  Parts.StatusPanel->Repaint();
+  Parts.StatusLabel->Repaint();
   GameEvents events;
   Rules->FindStartLocation(events);
   Rules->StartGame(State, events);
-  StatusPanel->SetVisible(false);
-  StatusPanel->Repaint();
+  Parts.StatusPanel->SetVisible(false);
+  Parts.StatusPanel->Repaint();
   StartWaiting = State.WaitingForContinue();
   Show(events);
   StoryLogChanged();
@@ -402,4 +388,8 @@ void PlayerWindow::FinishStart() {
   if (!HasAutosave()) {
     AutosaveAfterTurn();
   }
+}
+
+void PlayerWindow::HookDraws(DrawHook* Hook) {
+  Rules->HookDraws(State, Hook);
 }

@@ -3,7 +3,9 @@
 // controls and turns clicks and keys into commands of the engine
 // (play/GameRules.h). It holds the quest loaded last, the game in play and
 // what only a window has: the open dialog, "path.cfg", save files and the
-// autosave.
+// autosave. Its users (the backends, scripted play, tests) read the game
+// through Game() and the controls through Controls(), and act through the
+// commands below; the game itself changes only through the engine.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,25 @@ class Quest;
 // The file name of Name without its folder.
 std::string FileBaseName(const std::string& Name);
 
+// The window's controls, created on the platform and owned by it. The
+// backends describe and place them, scripted play reads and clicks them.
+struct WindowControls {
+  Shape* ToolbarBand = nullptr;
+  Button* LoadButton = nullptr;
+  Button* StartButton = nullptr;
+  Button* BackButton = nullptr;
+  Shape* CoveredSquare = nullptr;
+  Shape* StoryShadow = nullptr;
+  Shape* StoryFrame = nullptr;
+  RichTextBox* StoryBox = nullptr;
+  Label* ParameterPanel = nullptr;
+  Panel* AnswerBox = nullptr;
+  Shape* AnswerBackground = nullptr;
+  std::array<Label*, GameRules::MaxAnswers + 1> AnswerLabels{}; // 1..8
+  Panel* StatusPanel = nullptr;
+  Label* StatusLabel = nullptr;
+};
+
 class PlayerWindow {
 public:
   static constexpr int32_t ParameterCount = GameRules::ParameterCount;
@@ -41,20 +62,16 @@ public:
   PlayerWindow(const PlayerWindow&) = delete;
   PlayerWindow& operator=(const PlayerWindow&) = delete;
 
-  // The quest loaded last (empty before the first load), and the engine
-  // over its compiled form.
-  std::shared_ptr<const Quest> LoadedQuest;
-  std::unique_ptr<GameRules> Rules;
-  // The game in play, its screen included.
-  GameState State;
+  // The game in play, its screen included: read only.
+  const GameState& Game() const { return State; }
+  // The quest loaded last (empty before the first load).
+  const Quest& LoadedQuest() const { return *Loaded; }
+  // The controls: a user (or a script acting as one) loads, starts, answers
+  // and steps back by clicking them, and reads the screen off them.
+  const WindowControls& Controls() const { return Parts; }
+  TopLevelWindow& Window() const { return Platform.Window(); }
 
-  // --- Commands
-  void InitialiseWindow();
-  void WindowShown();
-  void LoadButtonClick();
-  void StartButtonClick();
-  void AnswerLabelClick(int32_t K);
-  void AnswerLabelMouseMove(int32_t K);
+  // --- Commands besides the clicks
   // Moves the highlight to answer K, as the keyboard does; an answer that
   // cannot be taken keeps the highlight where it is.
   void SelectAnswer(int32_t K);
@@ -65,7 +82,6 @@ public:
   // BackButton's click; enabled exactly when CanStepBack. During a continue
   // wait the waiting turn is dropped first, then the step back runs.
   void StepBack();
-  void StepBackClick() { StepBack(); }
   bool CanStepBack() const { return State.CanStepBack(); }
   size_t StepBackDepth() const { return State.StepBackStack.size(); }
   // True while a turn waits for the continue answer.
@@ -78,9 +94,6 @@ public:
   // event that led into it is done.
   void ContinueEveryWait();
 
-  // Draws the game's screen on the controls.
-  void Render();
-
   // The reading view: the story box keeps the earlier texts of the game,
   // with the answers chosen between them as the story log has them
   // ("> Заглянуть в лавку"), and scrolls to the new text. Off by default:
@@ -88,26 +101,10 @@ public:
   void SetReadingView(bool On);
   bool ReadingView() const { return Reading; }
 
-  // --- Window, controls
-  std::string CfgFileName;
-  std::array<Label*, MaxAnswers + 1> AnswerLabels{}; // 1..8
-
-  // Controls, created on the platform and owned by it.
-  PlatformLayer& Platform;
-  Shape* ToolbarBand = nullptr;
-  Button* LoadButton = nullptr;
-  Button* StartButton = nullptr;
-  Button* BackButton = nullptr;
-  Shape* CoveredSquare = nullptr;
-  Shape* StoryShadow = nullptr;
-  Shape* StoryFrame = nullptr;
-  RichTextBox* StoryBox = nullptr;
-  Label* ParameterPanel = nullptr;
-  Panel* AnswerBox = nullptr;
-  Shape* AnswerBackground = nullptr;
-  Panel* StatusPanel = nullptr;
-  Label* StatusLabel = nullptr;
-  std::unique_ptr<FileOpenDialog> OpenDialog;
+  // The file the folder of the quest loaded last is kept in ("path.cfg" in
+  // the working folder unless set).
+  const std::string& PathConfigFile() const { return CfgFileName; }
+  void SetPathConfigFile(std::string FileName) { CfgFileName = std::move(FileName); }
 
   // --- Save, restore, autosave (SaveGame.cpp)
   // A save file holds the whole game (the state and screen above, the pass
@@ -116,9 +113,9 @@ public:
   // renamed into place, so a crash never leaves half a file.
   //
   // Fingerprint of the quest file loaded last (0: none loaded).
-  uint64_t QuestFingerprint = 0;
+  uint64_t QuestFingerprint() const { return LoadedFingerprint; }
   // Its file name without the folder; save files keep it to name the quest.
-  std::string QuestFileName;
+  const std::string& QuestFileName() const { return LoadedFileName; }
   // True from a start or a restore until the next load: State holds a game
   // of the loaded quest.
   bool GameActive() const { return State.Active; }
@@ -148,11 +145,13 @@ public:
   // Loading a quest with an autosave asks (Platform.AskYesNo) whether to
   // continue it; "no" leaves the quest loaded for a fresh start. Off by
   // default, so that scripted play and tests write nothing.
-  bool AutosaveEnabled = false;
+  void SetAutosave(bool On) { AutosaveEnabled = On; }
+  // The draws of every game from now on come from Hook (scripted play).
+  void HookDraws(DrawHook* Hook);
   // When on, the start button first asks whether to give up a game in
   // progress ("Нет" is the default). Off by default: scripted play asks
   // nothing.
-  bool ConfirmRestart = false;
+  void SetConfirmRestart(bool On) { ConfirmRestart = On; }
   // In the autosave folder under System::UserDataFolder(); empty when the
   // system names no such folder.
   static std::string AutosavePath(uint64_t Fingerprint);
@@ -175,7 +174,34 @@ public:
   std::function<void()> OnStoryLogChanged;
 
 private:
+  // Tests of single rules change the game and run rules directly.
+  friend struct EngineTestAccess;
+
+  PlatformLayer& Platform;
+  WindowControls Parts;
+  std::unique_ptr<FileOpenDialog> OpenDialog;
+  std::string CfgFileName;
+  // The quest loaded last (empty before the first load), and the engine
+  // over its compiled form.
+  std::shared_ptr<const Quest> Loaded;
+  std::unique_ptr<GameRules> Rules;
+  // The game in play, its screen included.
+  GameState State;
+  uint64_t LoadedFingerprint = 0;
+  std::string LoadedFileName;
+  bool AutosaveEnabled = false;
+  bool ConfirmRestart = false;
+
   void CreateControls();
+  void InitialiseWindow();
+  void WindowShown();
+  // What the controls' clicks and pointer moves do.
+  void LoadButtonClick();
+  void StartButtonClick();
+  void AnswerLabelClick(int32_t K);
+  void AnswerLabelMouseMove(int32_t K);
+  // Draws the game's screen on the controls.
+  void Render();
   void WindowClosing();
   void LoadQuestFile(const std::string& FileName);
   // The load command in two halves: the open dialog (false when cancelled),

@@ -24,27 +24,27 @@ const char* const AutosaveFailed =
 } // namespace
 
 void PlayerWindow::SaveGame(const std::string& FileName) {
-  if (!State.Active || QuestFingerprint == 0) {
+  if (!State.Active || LoadedFingerprint == 0) {
     throw Exception("Нечего сохранять: сначала начните игру.");
   }
   if (State.WaitingForContinue() && !State.RecordOpen) {
     // The start of a game is waiting: there is no earlier screen to save.
     throw Exception("Игра ещё начинается: сначала выберите «Далее».");
   }
-  WriteFileAtomically(FileName,
-                      EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(QuestFileName)),
-                                      QuestFingerprint));
+  WriteFileAtomically(
+      FileName, EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(LoadedFileName)),
+                                LoadedFingerprint));
 }
 
 void PlayerWindow::RestoreGame(const std::string& FileName) {
-  if (QuestFingerprint == 0 || !StartButton->Visible()) {
+  if (LoadedFingerprint == 0 || !Parts.StartButton->Visible()) {
     throw Exception("Не удалось восстановить игру «" + FileBaseName(FileName) +
                     "»: сначала загрузите её квест.");
   }
   SaveLimits limits;
-  limits.LocationCount = LoadedQuest->LocationsInUse();
-  limits.PathCount = LoadedQuest->PathsInUse();
-  limits.QuestFingerprint = QuestFingerprint;
+  limits.LocationCount = Loaded->LocationsInUse();
+  limits.PathCount = Loaded->PathsInUse();
+  limits.QuestFingerprint = LoadedFingerprint;
   // Everything is read and checked before the first change.
   const SavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);
 
@@ -53,7 +53,7 @@ void PlayerWindow::RestoreGame(const std::string& FileName) {
   AwaitingFirstAnswer = false;
   StartWaiting = false;
   Rules->RestoreGame(State, saved);
-  StatusPanel->SetVisible(false);
+  Parts.StatusPanel->SetVisible(false);
   Render();
   StoryLogChanged();
 }
@@ -104,19 +104,19 @@ std::string PlayerWindow::AutosavePath(uint64_t Fingerprint) {
 }
 
 bool PlayerWindow::HasAutosave() const {
-  if (QuestFingerprint == 0) {
+  if (LoadedFingerprint == 0) {
     return false;
   }
-  const std::string file = AutosavePath(QuestFingerprint);
+  const std::string file = AutosavePath(LoadedFingerprint);
   std::error_code error;
   return !file.empty() && std::filesystem::is_regular_file(System::PathOf(file), error);
 }
 
 void PlayerWindow::AutosaveAfterTurn() {
-  if (!AutosaveEnabled || !State.Active || QuestFingerprint == 0 || State.WaitingForContinue()) {
+  if (!AutosaveEnabled || !State.Active || LoadedFingerprint == 0 || State.WaitingForContinue()) {
     return;
   }
-  const std::string file = AutosavePath(QuestFingerprint);
+  const std::string file = AutosavePath(LoadedFingerprint);
   if (file.empty()) {
     return;
   }
@@ -132,8 +132,8 @@ void PlayerWindow::AutosaveAfterTurn() {
     }
     CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
     WriteFileAtomically(
-        file, EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(QuestFileName)),
-                              QuestFingerprint));
+        file, EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(LoadedFileName)),
+                              LoadedFingerprint));
   } catch (const std::exception& failure) {
     // Once per quest: the player should know, but not on every answer.
     if (!AutosaveFailureShown) {
@@ -149,15 +149,15 @@ void PlayerWindow::AutosaveOnClose() {
     return;
   }
   // During a wait the game is saved as it stood before the waiting turn.
-  const std::string file = AutosavePath(QuestFingerprint);
+  const std::string file = AutosavePath(LoadedFingerprint);
   if (file.empty()) {
     return;
   }
   try {
     CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
     WriteFileAtomically(
-        file, EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(QuestFileName)),
-                              QuestFingerprint));
+        file, EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(LoadedFileName)),
+                              LoadedFingerprint));
   } catch (const std::exception& failure) {
     Platform.ShowMessage(std::string(AutosaveFailed) + failure.what(), MessageKind::Error);
   }
@@ -168,7 +168,7 @@ void PlayerWindow::OfferAutosave() {
     return;
   }
   if (Platform.AskYesNo(WindowTitle, ContinueQuestion)) {
-    RestoreGameCommand(AutosavePath(QuestFingerprint));
+    RestoreGameCommand(AutosavePath(LoadedFingerprint));
     return;
   }
   // "Нет" starts afresh, as the start button does; the autosave keeps the

@@ -14,8 +14,8 @@ void PlayerWindow::Render() {
   }
   DrawnStoryVersion = State.StoryVersion;
   ViewSwitched = false;
-  if (ParameterPanel->Caption() != State.Panel) {
-    ParameterPanel->SetCaption(State.Panel);
+  if (Parts.ParameterPanel->Caption() != State.Panel) {
+    Parts.ParameterPanel->SetCaption(State.Panel);
   }
   DrawAnswers();
   KeepHighlightTakeable();
@@ -28,11 +28,12 @@ void PlayerWindow::Render() {
   }
   // Shown once a game has taken a path (one restored from a file too), so
   // that it stays where it is; never hidden again.
-  if (!BackButton->Visible() && State.Active && (State.TopHistoryRow >= 0 || State.CanStepBack())) {
-    BackButton->SetVisible(true);
+  if (!Parts.BackButton->Visible() && State.Active &&
+      (State.TopHistoryRow >= 0 || State.CanStepBack())) {
+    Parts.BackButton->SetVisible(true);
   }
-  if (BackButton->Enabled() != State.CanStepBack()) {
-    BackButton->SetEnabled(State.CanStepBack());
+  if (Parts.BackButton->Enabled() != State.CanStepBack()) {
+    Parts.BackButton->SetEnabled(State.CanStepBack());
   }
 }
 
@@ -59,26 +60,26 @@ void PlayerWindow::KeepHighlightTakeable() {
 }
 
 void PlayerWindow::SetStoryText(const std::u16string& Text) {
-  State.SetStoryText(Text);
+  Rules->ShowNotice(State, Text);
   Render();
 }
 
 // The box as the coloured display leaves it: black all over, then the blue
 // spans in order.
 void PlayerWindow::DrawStory(const StoryText& Story, bool Coloured) {
-  StoryBox->SetText(Story.Text);
+  Parts.StoryBox->SetText(Story.Text);
   if (!Coloured) {
     return;
   }
-  StoryBox->SelectAll();
-  StoryBox->SetSelectionColor(BlackColor);
-  StoryBox->ClearSelection();
+  Parts.StoryBox->SelectAll();
+  Parts.StoryBox->SetSelectionColor(BlackColor);
+  Parts.StoryBox->ClearSelection();
   for (const auto& [start, length] : Story.Blue) {
-    StoryBox->Select(start - 1, length);
-    StoryBox->SetSelectionColor(BlueColor);
+    Parts.StoryBox->Select(start - 1, length);
+    Parts.StoryBox->SetSelectionColor(BlueColor);
   }
-  StoryBox->ClearSelection();
-  StoryBox->SetTypingColor(BlackColor);
+  Parts.StoryBox->ClearSelection();
+  Parts.StoryBox->SetTypingColor(BlackColor);
 }
 
 void PlayerWindow::SetReadingView(bool On) {
@@ -141,7 +142,7 @@ void PlayerWindow::DrawReadingStory(bool Afresh) {
     }
   }
   DrawStory(reading, true);
-  StoryBox->ScrollToShow(scrollStart);
+  Parts.StoryBox->ScrollToShow(scrollStart);
   ReadingLogSize = log.size();
 }
 
@@ -159,8 +160,8 @@ void PlayerWindow::DrawAnswers() {
     DrawnAnswers[k] = State.Answers[k];
   }
   for (int32_t k = 1; k <= MaxAnswers; ++k) {
-    AnswerLabels[k]->SetVisible(false);
-    AnswerLabels[k]->SetEnabled(true);
+    Parts.AnswerLabels[k]->SetVisible(false);
+    Parts.AnswerLabels[k]->SetEnabled(true);
   }
   for (int32_t k = 1; k <= count; ++k) {
     AddAnswerLabel(k, DrawnAnswers[k]);
@@ -168,14 +169,14 @@ void PlayerWindow::DrawAnswers() {
 }
 
 void PlayerWindow::AddAnswerLabel(int32_t Count, const ShownAnswer& Answer) {
-  Label* added = AnswerLabels[Count];
+  Label* added = Parts.AnswerLabels[Count];
   added->SetCaption(Answer.Caption);
   added->SetEnabled(Answer.Enabled);
 
   // The answers share the box evenly, each centred in its own slot.
-  const int32_t slot = (AnswerBox->Bounds().Height - 10) / Count;
+  const int32_t slot = (Parts.AnswerBox->Bounds().Height - 10) / Count;
   for (int32_t k = 1; k <= Count; ++k) {
-    Label* label = AnswerLabels[k];
+    Label* label = Parts.AnswerLabels[k];
     label->SetAutoSize(true);
     label->SetCaption(label->Caption()); // measured at its current width
     label->SetAutoSize(false);
@@ -188,16 +189,16 @@ void PlayerWindow::AddAnswerLabel(int32_t Count, const ShownAnswer& Answer) {
 
 void PlayerWindow::DrawHighlight(int32_t Answer) {
   for (int32_t k = 1; k <= MaxAnswers; ++k) {
-    TextFont font = AnswerLabels[k]->Font();
+    TextFont font = Parts.AnswerLabels[k]->Font();
     font.Color = BlackColor;
     font.Underline = false;
     font.Bold = false;
-    AnswerLabels[k]->SetFont(font);
+    Parts.AnswerLabels[k]->SetFont(font);
   }
   if (Answer >= 1 && Answer <= MaxAnswers) {
-    TextFont font = AnswerLabels[Answer]->Font();
+    TextFont font = Parts.AnswerLabels[Answer]->Font();
     font.Color = NavyColor;
     font.Underline = true;
-    AnswerLabels[Answer]->SetFont(font);
+    Parts.AnswerLabels[Answer]->SetFont(font);
   }
 }

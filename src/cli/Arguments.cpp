@@ -1,22 +1,8 @@
 #include "cli/Arguments.h"
 
 #include <charconv>
+#include <string>
 #include <system_error>
-
-bool ParseSeed(const std::string& Text, uint64_t& Seed) {
-  // Digits with an optional minus sign, nothing else: no blanks, no plus,
-  // no other base.
-  const char* begin = Text.data();
-  const char* end = Text.data() + Text.size();
-  if (!Text.empty() && Text[0] == '-') {
-    int64_t value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    Seed = static_cast<uint64_t>(value);
-    return error == std::errc() && stop == end;
-  }
-  const auto [stop, error] = std::from_chars(begin, end, Seed);
-  return error == std::errc() && stop == end && begin != end;
-}
 
 CLI::Option* AddSeedOption(CLI::App& Command, std::function<void(uint64_t)> Take,
                            const std::string& Description) {
@@ -39,4 +25,37 @@ CLI::Option* AddSeedOption(CLI::App& Command, std::function<void(uint64_t)> Take
           Description)
       ->type_name("N")
       ->check(wholeNumber);
+}
+
+bool ParseCount(const std::string& Text, int64_t Low, int64_t High, int64_t& Value) {
+  if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos ||
+      Text.size() > 18) {
+    return false;
+  }
+  Value = std::stoll(Text);
+  return Value >= Low && Value <= High;
+}
+
+CLI::Option* AddCount(CLI::App& Command, const std::string& Name, int64_t Low, int64_t High,
+                      std::function<void(int64_t)> Take, const std::string& Description) {
+  const CLI::Validator inRange(
+      [Low, High](std::string& text) -> std::string {
+        int64_t value = 0;
+        return ParseCount(text, Low, High, value)
+                   ? std::string()
+                   : "a whole number " + std::to_string(Low) + " to " + std::to_string(High) +
+                         " is needed, not '" + text + "'";
+      },
+      "");
+  return Command
+      .add_option_function<std::string>(
+          Name,
+          [Low, High, Take](const std::string& text) {
+            int64_t value = 0;
+            ParseCount(text, Low, High, value);
+            Take(value);
+          },
+          Description)
+      ->type_name("N")
+      ->check(inRange);
 }

@@ -87,14 +87,14 @@ enum class Move { Done, Refused, Left };
 
 class TerminalPlay {
 public:
-  TerminalPlay(HeadlessPlatform& platform, PlayerWindow& form, bool colour)
+  TerminalPlay(HeadlessPlatform& platform, const PlayerWindow& form, bool colour)
       : Platform(platform), Form(form), Colour(colour) {}
 
   // The story box, with its blue characters coloured; in the reading view
   // only from where the box was scrolled to, the text that is new.
   std::string StoryBoxText() const {
-    const auto* box = dynamic_cast<const HeadlessRichTextBox*>(Form.StoryBox);
-    std::u16string text = Form.StoryBox->Text();
+    const auto* box = dynamic_cast<const HeadlessRichTextBox*>(Form.Controls().StoryBox);
+    std::u16string text = Form.Controls().StoryBox->Text();
     size_t from = 0;
     if (Form.ReadingView() && box != nullptr) {
       from = std::min(static_cast<size_t>(std::max(box->ScrolledTo(), 0)), text.size());
@@ -120,8 +120,8 @@ public:
   std::vector<const Label*> VisibleAnswers() const {
     std::vector<const Label*> answers;
     for (int32_t k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-      if (Form.AnswerLabels[k]->Visible()) {
-        answers.push_back(Form.AnswerLabels[k]);
+      if (Form.Controls().AnswerLabels[k]->Visible()) {
+        answers.push_back(Form.Controls().AnswerLabels[k]);
       }
     }
     return answers;
@@ -129,7 +129,7 @@ public:
 
   void PrintScreen() {
     std::string out = "\n" + StoryBoxText() + "\n";
-    const std::string panel = Trimmed(TerminalText(Form.ParameterPanel->Caption()));
+    const std::string panel = Trimmed(TerminalText(Form.Controls().ParameterPanel->Caption()));
     if (!panel.empty()) {
       out += "\n" + Framed(panel) + "\n";
     }
@@ -189,7 +189,7 @@ public:
       return Move::Left;
     }
     if (line == "н" || line == "n") {
-      if (!Platform.Click(Form.StartButton)) {
+      if (!Platform.Click(Form.Controls().StartButton)) {
         std::cout << "Сначала загрузите квест.\n";
         return Move::Refused;
       }
@@ -236,7 +236,7 @@ public:
           return;
         }
         if (line.empty()) {
-          Platform.Click(Form.AnswerLabels[1]);
+          Platform.Click(Form.Controls().AnswerLabels[1]);
         } else if (Perform(line) == Move::Left) {
           return;
         }
@@ -278,7 +278,7 @@ private:
   }
 
   HeadlessPlatform& Platform;
-  PlayerWindow& Form;
+  const PlayerWindow& Form;
   bool Colour;
 };
 
@@ -303,9 +303,9 @@ int RunPlay(const PlayOptions& Options) {
   TerminalPlay play(platform, *form, UseColour());
   platform.OnMessage = [&play](const HeadlessMessage& message) { play.PrintMessage(message.Text); };
   // A game left unfinished is offered again the next time.
-  form->AutosaveEnabled = true;
+  form->SetAutosave(true);
   // A person at the keys is asked before a restart throws a game away.
-  form->ConfirmRestart = true;
+  form->SetConfirmRestart(true);
   platform.OnAskYesNo = [&play](const HeadlessMessage& question) {
     return play.AskYesNo(question);
   };
@@ -325,13 +325,13 @@ int RunPlay(const PlayOptions& Options) {
 
   // A game left unfinished is continued, or ("Нет") a new one starts here.
   platform.OpenDialogAnswer = Options.QuestPath;
-  platform.Click(form->LoadButton);
-  if (!platform.CanReceiveInput(form->StartButton)) {
+  platform.Click(form->Controls().LoadButton);
+  if (!platform.CanReceiveInput(form->Controls().StartButton)) {
     return 1; // the quest did not load; its error was printed
   }
   std::cout << "\n" << Help << "\n";
   if (!form->GameActive()) {
-    platform.Click(form->StartButton);
+    platform.Click(form->Controls().StartButton);
   }
   play.Run();
   return 0;

@@ -26,15 +26,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-bool ParseCount(const std::string& Text, int64_t Low, int64_t High, int64_t& Value) {
-  if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos ||
-      Text.size() > 18) {
-    return false;
-  }
-  Value = std::stoll(Text);
-  return Value >= Low && Value <= High;
-}
-
 std::string Percent(double Share) {
   char text[32];
   std::snprintf(text, sizeof text, "%5.1f%%", 100.0 * Share);
@@ -249,31 +240,6 @@ int RunSimulate(const std::string& QuestPath, SimulationOptions options, bool js
     return 1;
   }
   return 0;
-}
-
-// An option of whole numbers Low .. High, handed to Take once read.
-CLI::Option* AddCount(CLI::App& Command, const std::string& Name, int64_t Low, int64_t High,
-                      std::function<void(int64_t)> Take, const std::string& Description) {
-  const CLI::Validator inRange(
-      [Low, High](std::string& text) -> std::string {
-        int64_t value = 0;
-        return ParseCount(text, Low, High, value)
-                   ? std::string()
-                   : "a whole number " + std::to_string(Low) + " to " + std::to_string(High) +
-                         " is needed, not '" + text + "'";
-      },
-      "");
-  return Command
-      .add_option_function<std::string>(
-          Name,
-          [Low, High, Take](const std::string& text) {
-            int64_t value = 0;
-            ParseCount(text, Low, High, value);
-            Take(value);
-          },
-          Description)
-      ->type_name("N")
-      ->check(inRange);
 }
 
 std::function<int()> DefineSimulate(CLI::App& Command) {

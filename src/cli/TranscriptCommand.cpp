@@ -1,6 +1,7 @@
 // rozez-quest transcript: plays a quest on the headless controls from a
 // script of clicks and writes down, as JSON Lines, everything the window
 // shows. Quest authors test quests with it; checks compare engines with it.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "app/PlayerWindow.h"
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "formula/SharedRandom.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
 
@@ -44,27 +46,57 @@ std::vector<std::string> SplitTokens(const std::string& list) {
   }
 }
 
+// The draws of `--draws`: each draw of more than one value takes the next
+// value of the list (one beyond the draw's values takes its last); once the
+// list is used up, the seeded generator draws again.
+class ScriptedDraws final : public DrawHook {
+public:
+  explicit ScriptedDraws(std::vector<int64_t> Values) : Script(std::move(Values)) {}
+  int64_t Take(int64_t N, int64_t Drawn, const DrawClasses&) override {
+    if (Next >= Script.size()) {
+      return Drawn;
+    }
+    return std::min(Script[Next++], N - 1);
+  }
+
+private:
+  std::vector<int64_t> Script;
+  size_t Next = 0;
+};
+
+bool ParseDraws(const std::string& List, std::vector<int64_t>& Values) {
+  Values.clear();
+  for (const std::string& token : SplitTokens(List)) {
+    int64_t value = 0;
+    if (!ParseCount(token, 0, 4294967294LL, value)) {
+      return false;
+    }
+    Values.push_back(value);
+  }
+  return true;
+}
+
 class Transcript {
 public:
-  Transcript(HeadlessPlatform& platform, PlayerWindow& form, std::vector<std::string> tokens)
+  Transcript(HeadlessPlatform& platform, const PlayerWindow& form, std::vector<std::string> tokens)
       : Platform(platform), Form(form), Tokens(std::move(tokens)) {}
 
   void WriteScreen() {
     Json screen;
     screen["ev"] = "screen";
     screen["caption"] = Platform.Window().Caption();
-    screen["text"] = WideToAnsi(Form.StoryBox->Text());
+    screen["text"] = WideToAnsi(Form.Controls().StoryBox->Text());
     Json blue = Json::array();
-    if (auto* box = dynamic_cast<HeadlessRichTextBox*>(Form.StoryBox)) {
+    if (auto* box = dynamic_cast<HeadlessRichTextBox*>(Form.Controls().StoryBox)) {
       for (const auto& [start, length] : box->BlueRanges()) {
         blue.push_back(Json::array({start, length}));
       }
     }
     screen["blue"] = blue;
-    screen["panel"] = Form.ParameterPanel->Caption();
+    screen["panel"] = Form.Controls().ParameterPanel->Caption();
     Json answers = Json::array();
     for (int32_t k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-      const Label* label = Form.AnswerLabels[k];
+      const Label* label = Form.Controls().AnswerLabels[k];
       if (label->Visible()) {
         Json answer;
         answer["text"] = label->Caption();
@@ -73,12 +105,12 @@ public:
       }
     }
     screen["answers"] = answers;
-    screen["state"] = static_cast<int32_t>(Form.State.Phase);
-    screen["loc"] = Form.State.CurLocation;
-    screen["days"] = Form.State.Days;
+    screen["state"] = static_cast<int32_t>(Form.Game().Phase);
+    screen["loc"] = Form.Game().CurLocation;
+    screen["days"] = Form.Game().Days;
     Json values = Json::array();
     for (int32_t i = 1; i <= PlayerWindow::ParameterCount; ++i) {
-      values.push_back(Form.State.ParValues[i]);
+      values.push_back(Form.Game().ParValues[i]);
     }
     screen["values"] = values;
     WriteLine(screen);
@@ -92,11 +124,11 @@ public:
     const std::string& token = Tokens[Next++];
     bool performed = false;
     if (token.size() == 1 && token[0] >= '1' && token[0] <= '8') {
-      performed = Platform.Click(Form.AnswerLabels[token[0] - '0']);
+      performed = Platform.Click(Form.Controls().AnswerLabels[token[0] - '0']);
     } else if (token == "start") {
-      performed = Platform.Click(Form.StartButton);
+      performed = Platform.Click(Form.Controls().StartButton);
     } else if (token == "back") {
-      performed = Form.CanStepBack() && Platform.Click(Form.BackButton);
+      performed = Form.CanStepBack() && Platform.Click(Form.Controls().BackButton);
     }
     if (!performed) {
       Json ignored;
@@ -118,7 +150,7 @@ public:
 
 private:
   HeadlessPlatform& Platform;
-  PlayerWindow& Form;
+  const PlayerWindow& Form;
   std::vector<std::string> Tokens;
   size_t Next = 0;
 };
@@ -128,6 +160,7 @@ struct TranscriptOptions {
   std::optional<uint64_t> Seed;
   std::optional<std::string> Name;
   std::string Answers;
+  std::vector<int64_t> Draws;
 };
 
 int RunTranscript(const TranscriptOptions& Options) {
@@ -156,14 +189,18 @@ int RunTranscript(const TranscriptOptions& Options) {
     return 1;
   }
   platform.Window().Show();
+  ScriptedDraws draws(Options.Draws);
+  if (!Options.Draws.empty()) {
+    form->HookDraws(&draws);
+  }
 
   Transcript transcript(platform, *form, SplitTokens(Options.Answers));
 
   platform.OpenDialogAnswer = Options.QuestPath;
   platform.InputAnswer = Options.Name;
-  platform.Click(form->LoadButton);
-  if (platform.CanReceiveInput(form->StartButton)) {
-    platform.Click(form->StartButton);
+  platform.Click(form->Controls().LoadButton);
+  if (platform.CanReceiveInput(form->Controls().StartButton)) {
+    platform.Click(form->Controls().StartButton);
   }
   if (!platform.Window().Closed()) {
     transcript.WriteScreen();
@@ -181,6 +218,20 @@ std::function<int()> DefineTranscript(CLI::App& Command) {
       "Seed of the generator, so that a run repeats exactly");
   Command.add_option("--name", options->Name, "What the name box answers (cancelled without)");
   Command.add_option("--answers", options->Answers, "Comma-separated clicks: 1 ... 8, start, back");
+  Command
+      .add_option_function<std::string>(
+          "--draws", [options](const std::string& list) { ParseDraws(list, options->Draws); },
+          "Comma-separated values (0 ... n-1) the next draws of more than one value take, "
+          "before the seeded generator takes over")
+      ->type_name("LIST")
+      ->check(CLI::Validator(
+          [](std::string& list) -> std::string {
+            std::vector<int64_t> values;
+            return ParseDraws(list, values)
+                       ? std::string()
+                       : "comma-separated whole numbers are needed, not '" + list + "'";
+          },
+          ""));
   return [options] { return RunTranscript(*options); };
 }
 

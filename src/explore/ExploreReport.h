@@ -39,8 +39,12 @@ struct ExploreReport {
   } Endings;
 
   std::optional<ReportedLine> ShortestSuccess;
+  // One line per location (the shortest to any such state there); the
+  // counts are of all such states.
   std::vector<ReportedLine> DeadEnds;
   std::vector<ReportedLine> NoWayOut;
+  uint64_t DeadEndStates = 0;
+  uint64_t NoWayOutStates = 0;
 
   // Only when Complete.
   std::optional<double> BestSuccessChance;
@@ -48,4 +52,13 @@ struct ExploreReport {
 
   // Explored states at each location, by location index of the quest.
   std::vector<uint64_t> StatesPerLocation;
+
+  // Why the search stopped early: "" when it finished, else "max-states",
+  // "max-memory" or "interrupted".
+  std::string StoppedBy;
+  // The longest shortest line: answers from the start to the deepest state.
+  uint32_t Depth = 0;
+  // Memory of the search: the visited set per state, and all of it.
+  double VisitedBytesPerState = 0;
+  uint64_t PeakBytes = 0;
 };

@@ -11,6 +11,7 @@
 #include "formula/FormulaValue.h"
 #include "formula/IntervalDraw.h"
 #include "formula/MathError.h"
+#include "formula/OutcomeDraws.h"
 
 namespace {
 // Longer or deeper formulas keep the text-rewriting evaluator, which is
@@ -680,6 +681,10 @@ CompiledFormula CompiledFormula::Encode(const std::string& Text) {
 }
 
 FormulaResult CompiledFormula::Evaluate(const int32_t* Values, RandomGenerator& Random) const {
+  if (DrawHook* brancher = Random.Brancher(); brancher != nullptr && brancher->Idle == 0)
+      [[unlikely]] {
+    return EvaluateByOutcome(*this, Values, Random, *brancher);
+  }
   FormulaResult result;
   if (PreparationError) {
     result.HasError = true;

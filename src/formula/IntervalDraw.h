@@ -3,6 +3,7 @@
 // ranges and by compiled formulas so that both consume the generator alike.
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "formula/SharedRandom.h"
 #include "support/Real.h"
@@ -35,7 +36,21 @@ int64_t DrawWholeFromIntervals(int32_t Count, LowAt Low, HighAt High, RandomGene
   for (int32_t i = 0; i < Count; ++i) {
     total += IntervalSize(Low(i), High(i));
   }
-  const Size128 r = static_cast<Size128>(Random.Random(ClampCount(total)));
+  const Size128 r = static_cast<Size128>(Random.Random(ClampCount(total), [&] {
+    // A hook branches on the interval picked: where each one starts.
+    DrawClasses classes;
+    if (Random.Hooked() != nullptr) {
+      thread_local std::vector<int64_t> starts;
+      starts.clear();
+      Size128 start = 0;
+      for (int32_t i = 0; i < Count && start < 0xFFFFFFFFu; ++i) {
+        starts.push_back(static_cast<int64_t>(start));
+        start += IntervalSize(Low(i), High(i));
+      }
+      classes = {starts.data(), static_cast<int32_t>(starts.size())};
+    }
+    return classes;
+  }()));
   int32_t chosen = Count - 1;
   Size128 start = 0;
   for (int32_t i = 0; i < Count; ++i) {

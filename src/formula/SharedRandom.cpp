@@ -1,21 +1,5 @@
 #include "formula/SharedRandom.h"
 
-#include <chrono>
-
-void RandomGenerator::SeedFromClock() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  Seed(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
-}
-
-int64_t RandomGenerator::Random(int64_t n) {
-  State = State * 134775813u + 1u;
-  if (n <= 0) {
-    return 0;
-  }
-  const uint64_t range = n > 0xFFFFFFFFll ? 0xFFFFFFFFull : static_cast<uint64_t>(n);
-  return static_cast<int64_t>((static_cast<uint64_t>(State) * range) >> 32);
-}
-
 RandomGenerator& CurrentRandom() {
   thread_local RandomGenerator generator;
   return generator;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "play/CompiledQuest.h"
@@ -64,7 +65,31 @@ public:
   // Whether the quest has exactly one start location; the message box of
   // the problem otherwise.
   bool FindStartLocation(GameEvents& Events) const;
-  // A new game in Game (its Ranger and QuestDescription as the caller set
+
+  // --- Setting a game up (GameSetup.cpp)
+  // Seed becomes the seed of Game's generator. The rules read no clock: a
+  // front end passes the clock's seed, scripted play its own.
+  void SeedGame(GameState& Game, uint64_t Seed) const;
+  // Hook decides Game's draws from now on (scripted draws); nullptr gives
+  // them back to the seeded generator. The hook outlives its use.
+  void HookDraws(GameState& Game, DrawHook* Hook) const;
+  // Empties the panel and the answers and sets the days to 0 (the screen
+  // before any quest is played).
+  void ClearScreen(GameState& Game) const;
+  // Empties the panel only (a load or a start under way).
+  void ClearPanel(GameState& Game) const;
+  // The story box shows Text, plain: a front end's own notice.
+  void ShowNotice(GameState& Game, std::u16string_view Text) const;
+  // What another quest's load does to the game played so far: the waiting
+  // turn dropped, no game under way, steps back forgotten, the texts
+  // chosen, the story log, the panel memo and the answers emptied.
+  void ForgetGame(GameState& Game) const;
+  // Sets up a new game up to its start: days 0, the player named PlayerName
+  // (the quest's own Ranger text when it is empty), the quest's description
+  // with its tags substituted; no game under way until StartGame. The
+  // description is returned for the front end to show before it starts.
+  std::u16string BeginNewGame(GameState& Game, std::u16string_view PlayerName) const;
+  // A new game in Game (its Ranger and QuestDescription as BeginNewGame set
   // them), up to its first screen or first continue wait.
   void StartGame(GameState& Game, GameEvents& Events);
   // The player clicks answer K (1..8): it is selected, then the pending
@@ -99,9 +124,6 @@ public:
   int32_t PathPassCount(const GameState& Game, int32_t LocationIndex, int32_t PathIndex) const {
     return ::PathPassCount(*Prepared, Game, LocationIndex, PathIndex);
   }
-
-  // The turn machinery, for the rules' own files and their tests.
-  RuleScratch& Scratch() { return *Buffers; }
 
 private:
   std::shared_ptr<const CompiledQuest> Prepared;

@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "formula/Formula.h"
@@ -60,6 +61,16 @@ void Turn::ShowAnswers() {
 int32_t Turn::FindAutomaticPath() {
   if (G.CurLocation <= 0 || !OffersPaths()) {
     return 0;
+  }
+  // Only a path without an answer text can come out of the probe: without
+  // one its draws change nothing, and a search need not branch on them.
+  std::optional<IdleDraws> idle;
+  if (G.Random.Hooked() != nullptr) {
+    const std::vector<int32_t>& paths = PathsFrom(G.CurLocation);
+    if (std::none_of(paths.begin(), paths.end(),
+                     [this](int32_t j) { return Compiled.AnswerText(j).empty(); })) {
+      idle.emplace(G.Random);
+    }
   }
   ChosenAnswers chosen;
   ChooseAnswers(chosen);
@@ -203,8 +214,11 @@ int32_t Turn::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Cou
       if (path.Probability >= 1.0) {
         return 1;
       }
-      const int64_t r = G.Random.Random(1000);
       const int32_t t = ClampWeight(Trunc(static_cast<Real>(path.Probability) * 1000));
+      // Two outcomes: taken (0 .. t) or not.
+      const int64_t takenUpTo[2] = {0, int64_t{t} + 1};
+      const bool both = t >= 0 && t < 999;
+      const int64_t r = G.Random.Random(1000, {takenUpTo, both ? 2 : 1});
       return r <= t ? 1 : 0;
     }
   }
@@ -220,7 +234,31 @@ int32_t Turn::PickByWeight(const AnswerCandidate* const* Candidates, int32_t Cou
       total += ClampWeight(NearbyInt(static_cast<Real>(path.Probability) * 1000));
     }
   }
-  const int64_t r = G.Random.Random(std::min<int64_t>(total, 4294967295LL));
+  const int64_t drawn = std::min<int64_t>(total, 4294967295LL);
+  DrawClasses classes;
+  std::array<int64_t, MaxCandidates + 2> starts;
+  if (G.Random.Hooked() != nullptr) {
+    // One outcome per path: the values below its running sum and not below
+    // an earlier one's; the values above them all pick none.
+    int64_t sum = 0;
+    int64_t low = 0;
+    int32_t count = 0;
+    for (int32_t k = 1; k <= Count; ++k) {
+      const Path& path = *Model.Paths[Candidates[k]->PathIndex];
+      if (anyEnabled ? Candidates[k]->Enabled : path.AlwaysShow != 0) {
+        sum += ClampWeight(NearbyInt(static_cast<Real>(path.Probability) * 1000));
+        if (const int64_t high = std::min(sum, drawn); high > low) {
+          starts[count++] = low;
+          low = high;
+        }
+      }
+    }
+    if (low < drawn) {
+      starts[count++] = low;
+    }
+    classes = {starts.data(), count};
+  }
+  const int64_t r = G.Random.Random(drawn, classes);
   int64_t sum = 0;
   for (int32_t k = 1; k <= Count; ++k) {
     const Path& path = *Model.Paths[Candidates[k]->PathIndex];

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -21,12 +22,12 @@ std::u16string Decimal(int64_t Value) {
 
 } // namespace
 
-std::u16string Turn::StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
-                                     const std::u16string& Replacement) {
+std::u16string StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
+                               const std::u16string& Replacement) {
   return ReplaceAll(Source, Find, Replacement);
 }
 
-bool Turn::StringStartsFrom(const std::u16string& Text, int32_t Index, const std::u16string& Sub) {
+bool StringStartsFrom(const std::u16string& Text, int32_t Index, const std::u16string& Sub) {
   const int64_t length = static_cast<int64_t>(Text.size());
   if (Index < 1 || Index > length || Index + static_cast<int64_t>(Sub.size()) - 1 > length) {
     return false;
@@ -131,12 +132,12 @@ void SubstituteQuestTags(const Quest& Model, const GameState& G, std::u16string_
   }
   const std::u16string openText(open);
   const std::u16string closeText(close);
-  std::u16string r = Turn::StringReplaceVx(std::u16string(Text), u"<br>", u"\r\n");
+  std::u16string r = StringReplaceVx(std::u16string(Text), u"<br>", u"\r\n");
   for (const auto& [tag, field] : tags) {
-    r = Turn::StringReplaceVx(r, std::u16string(tag),
-                              openText + std::u16string(TrimmedView(field)) + closeText);
+    r = StringReplaceVx(r, std::u16string(tag),
+                        openText + std::u16string(TrimmedView(field)) + closeText);
   }
-  Out = Turn::StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
+  Out = StringReplaceVx(r, u"<CurDate>", openText + std::u16string(date) + closeText);
 }
 
 std::u16string Turn::SubstituteValues(const std::u16string& Text, bool Colour) {
@@ -250,6 +251,8 @@ void Turn::SubstituteValuesAfterTagsInto(std::u16string_view s, bool Colour, std
       r.append(item);
       continue;
     }
+    // An insert only shows: a search need not branch on its draws.
+    const IdleDraws idle(G.Random);
     const FormulaResult result = EvaluateFormula(*compiled, G.ParValues.data() + 1);
     if (result.HasError) {
       r += u'{';
@@ -303,6 +306,49 @@ void Turn::SubstituteValuesAfterTagsInto(std::u16string_view s, bool Colour, std
   out.append(r, from, std::u16string::npos);
 }
 
+namespace {
+
+// The random text of a location as a search branches on it: one outcome
+// per distinct text, the redraws over empty slots folded into them (a slot
+// is drawn until one holds a text). The raw draw of the outcome is noted.
+std::u16string_view ChooseTextOutcome(const Location& Place, DrawHook& Brancher) {
+  std::array<std::u16string_view, Location::TextCount> texts;
+  std::array<int32_t, Location::TextCount> firstSlot{};
+  std::array<double, Location::TextCount> shares{};
+  int32_t count = 0;
+  int32_t filled = 0;
+  for (int32_t k = 1; k <= Location::TextCount; ++k) {
+    const std::u16string_view text = TrimmedView(Place.Texts[k].Text);
+    if (text.empty()) {
+      continue;
+    }
+    ++filled;
+    int32_t at = 0;
+    while (at < count && texts[at] != text) {
+      ++at;
+    }
+    if (at == count) {
+      texts[count] = text;
+      firstSlot[count++] = k;
+    }
+    shares[at] += 1;
+  }
+  if (count == 0) {
+    for (int32_t miss = 0; miss < 21; ++miss) {
+      Brancher.Note(0);
+    }
+    return {};
+  }
+  for (int32_t at = 0; at < count; ++at) {
+    shares[at] /= filled;
+  }
+  const int32_t chosen = Brancher.ChooseOutcome(shares.data(), count, false);
+  Brancher.Note(firstSlot[chosen] - 1);
+  return texts[chosen];
+}
+
+} // namespace
+
 void Turn::ChooseText(int32_t LocationIndex) {
   const Location& location = *Model.Locations[LocationIndex];
   int32_t& next = G.NextText[LocationIndex - 1];
@@ -324,7 +370,11 @@ void Turn::ChooseText(int32_t LocationIndex) {
     if (failed) {
       // G.Random slots until a text is found; the 21st miss gives up.
       int32_t misses = 0;
-      while (true) {
+      if (DrawHook* brancher = G.Random.Brancher(); brancher != nullptr && brancher->Idle == 0) {
+        chosen = ChooseTextOutcome(location, *brancher);
+        misses = 21;
+      }
+      while (misses < 21) {
         const int32_t k = static_cast<int32_t>(G.Random.Random(Location::TextCount)) + 1;
         const std::u16string_view text = TrimmedView(location.Texts[k].Text);
         if (!text.empty()) {

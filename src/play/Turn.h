@@ -3,7 +3,9 @@
 // and its model (both const) and changes only the game it was made for.
 // GameRules makes one per command; the rules' files (GameTurns, PathChoice,
 // ParameterChanges, ParameterPanel, TextDisplay, Answers, StoryLog,
-// StepHistory, StepBack) implement it.
+// StepHistory, StepBack) implement it. Nothing else makes or runs one: a
+// front end has GameRules' commands only. Tests of a single rule reach it
+// through the one test access type (EngineTestAccess, in the tests).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -67,6 +69,13 @@ struct RuleScratch {
 void SubstituteQuestTags(const Quest& Model, const GameState& G, std::u16string_view Text,
                          bool Colour, std::u16string& Out);
 
+// Every occurrence of Find in Source replaced, left to right, without
+// scanning a replacement again; an empty Find leaves Source as it is.
+std::u16string StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
+                               const std::u16string& Replacement);
+// Whether Sub stands in Text from the 1-based Index on.
+bool StringStartsFrom(const std::u16string& Text, int32_t Index, const std::u16string& Sub);
+
 class Turn {
 public:
   static constexpr int32_t ParameterCount = GameRules::ParameterCount;
@@ -75,6 +84,10 @@ public:
   static constexpr int32_t AutoPathChainLimit = GameRules::AutoPathChainLimit;
   static constexpr int32_t UnlimitedPasses = GameRules::UnlimitedPasses;
   static constexpr int32_t HistoryLastRow = GameRules::HistoryLastRow;
+
+private:
+  friend class GameRules;
+  friend struct EngineTestAccess;
 
   Turn(const CompiledQuest& Quest, GameState& Game, RuleScratch& Buffers, GameEvents& Out);
 
@@ -163,10 +176,6 @@ public:
                              const ParameterValues& Before, bool FailCheck, int32_t SavingLocation);
 
   // --- Text substitution and the story box (TextDisplay.cpp)
-  static std::u16string StringReplaceVx(const std::u16string& Source, const std::u16string& Find,
-                                        const std::u16string& Replacement);
-  static bool StringStartsFrom(const std::u16string& Text, int32_t Index,
-                               const std::u16string& Sub);
   std::u16string SubstituteTags(const std::u16string& Text, bool Colour) const;
   std::u16string SubstituteValues(const std::u16string& Text, bool Colour);
   // The brace inserts and [pN] of a text whose tags are already substituted.

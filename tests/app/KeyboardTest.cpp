@@ -15,7 +15,7 @@ protected:
     h.Start();
   }
   bool Press(Key key) { return h.Platform.PressKey(key); }
-  bool Navy(int k) const { return h.Form->AnswerLabels[k]->Font().Color == NavyColor; }
+  bool Navy(int k) const { return h.Form->Controls().AnswerLabels[k]->Font().Color == NavyColor; }
 
   PlayHarness h;
   Keyboard Keys;
@@ -52,7 +52,7 @@ TEST_F(KeyboardTest, UpAndDownMoveTheHighlightOverOpenAnswersAndWrap) {
   } moves[] = {{Key::Down, 3}, {Key::Down, 1}, {Key::Up, 3}, {Key::Up, 1}};
   for (const auto& move : moves) {
     Press(move.Pressed);
-    EXPECT_EQ(h.Form->State.SelectedAnswer, move.Highlighted);
+    EXPECT_EQ(h.Form->Game().SelectedAnswer, move.Highlighted);
     EXPECT_TRUE(Navy(move.Highlighted));
     EXPECT_FALSE(Navy(2)); // the closed answer is never highlighted
   }
@@ -119,7 +119,7 @@ TEST_F(KeyboardTest, BackspaceDuringAWaitReturnsToTheScreenBeforeTheAnswer) {
   Press(Key::Digit1);
   EXPECT_FALSE(h.Form->WaitingForContinue());
   EXPECT_EQ(h.TextUtf8(), "Перекрёсток.");
-  EXPECT_EQ(h.Form->State.AnswerCount, 3);
+  EXPECT_EQ(h.Form->Game().AnswerCount, 3);
 }
 
 TEST_F(KeyboardTest, TheAnswerEnterTakesIsAlwaysTheHighlightedOne) {
@@ -152,5 +152,5 @@ TEST_F(KeyboardTest, TheAnswerEnterTakesIsAlwaysTheHighlightedOne) {
   ASSERT_EQ(h.Answers(), std::vector<std::string>{"- Конец квеста"});
   EXPECT_TRUE(Navy(1));
   EXPECT_FALSE(Navy(3));
-  EXPECT_EQ(h.Form->State.HighlightedAnswer, 1);
+  EXPECT_EQ(h.Form->Game().HighlightedAnswer, 1);
 }

@@ -34,11 +34,11 @@ TEST(PlayerWindowCommands, StartUpScreenAndLayout) {
   PlayHarness h;
   EXPECT_EQ(h.TextUtf8(), "Сначала загрузите квест.");
   EXPECT_EQ(h.Platform.Window().Caption(), "Rozez Adored");
-  EXPECT_FALSE(h.Form->StartButton->Visible());
+  EXPECT_FALSE(h.Form->Controls().StartButton->Visible());
   EXPECT_TRUE(h.Answers().empty());
-  EXPECT_EQ(h.Form->StoryBox->Bounds(), (Rect{10, 71, 512, 227}));
-  EXPECT_EQ(h.Form->AnswerBox->Bounds(), (Rect{5, 311, 716, 224}));
-  EXPECT_EQ(h.Form->OpenDialog->Filter, "Quest Map|*.qm");
+  EXPECT_EQ(h.Form->Controls().StoryBox->Bounds(), (Rect{10, 71, 512, 227}));
+  EXPECT_EQ(h.Form->Controls().AnswerBox->Bounds(), (Rect{5, 311, 716, 224}));
+  EXPECT_EQ(EngineTestAccess::OpenDialog(*h.Form).Filter, "Quest Map|*.qm");
 }
 
 TEST(PlayerWindowCommands, LoadRemembersTheFolderInPathCfg) {
@@ -46,9 +46,9 @@ TEST(PlayerWindowCommands, LoadRemembersTheFolderInPathCfg) {
   const std::string file = OneRoomQuest().Save("folder.qm");
   h.LoadFile(file);
   const std::string folder = file.substr(0, file.rfind('/') + 1);
-  EXPECT_EQ(WideToAnsi(ReadPathConfig(h.Form->CfgFileName)), "\r\n" + folder);
+  EXPECT_EQ(WideToAnsi(ReadPathConfig(h.Form->PathConfigFile())), "\r\n" + folder);
   EXPECT_EQ(h.Platform.Window().Caption(), "Rozez Adored -  < " + file + " >");
-  EXPECT_TRUE(h.Form->StartButton->Visible());
+  EXPECT_TRUE(h.Form->Controls().StartButton->Visible());
   // The next load opens the dialog in that folder.
   h.LoadFile(file);
   ASSERT_EQ(h.Platform.OpenDialogsRun.size(), 2u);
@@ -68,13 +68,13 @@ TEST(PlayerWindowCommands, PathCfgHoldsOneTextField) {
 TEST(PlayerWindowCommands, BrokenPathCfgCostsOnlyTheFolder) {
   PlayHarness h;
   {
-    std::ofstream broken(h.Form->CfgFileName, std::ios::binary);
+    std::ofstream broken(h.Form->PathConfigFile(), std::ios::binary);
     broken << "\x05\x00";
   }
   h.Load(OneRoomQuest());
   ASSERT_FALSE(h.MessageTexts().empty());
-  EXPECT_TRUE(h.Form->StartButton->Visible());
-  EXPECT_FALSE(ReadPathConfig(h.Form->CfgFileName).empty());
+  EXPECT_TRUE(h.Form->Controls().StartButton->Visible());
+  EXPECT_FALSE(ReadPathConfig(h.Form->PathConfigFile()).empty());
 }
 
 TEST(PlayerWindowCommands, AFifoNamedPathCfgIsRefusedAtOnceAndLeftAsItIs) {
@@ -82,34 +82,35 @@ TEST(PlayerWindowCommands, AFifoNamedPathCfgIsRefusedAtOnceAndLeftAsItIs) {
     GTEST_SKIP() << "Windows has no FIFOs among its files";
   }
   PlayHarness h;
-  std::filesystem::remove(h.Form->CfgFileName);
-  ASSERT_TRUE(TestSystem::MakeFifo(h.Form->CfgFileName));
+  std::filesystem::remove(h.Form->PathConfigFile());
+  ASSERT_TRUE(TestSystem::MakeFifo(h.Form->PathConfigFile()));
   h.Load(OneRoomQuest()); // blocked forever while path.cfg was opened blindly
   EXPECT_THAT(h.MessageTexts(),
               ElementsAre("Не удалось прочитать «path.cfg»: папка последнего квеста забыта.\n\n" +
-                              h.Form->CfgFileName + " is not a regular file",
+                              h.Form->PathConfigFile() + " is not a regular file",
                           "Не удалось запомнить папку квеста в «path.cfg»: квест загружен, но "
                           "диалог откроется в прежней папке.\n\n" +
-                              h.Form->CfgFileName + " is not a regular file"));
-  EXPECT_TRUE(h.Form->StartButton->Visible());
+                              h.Form->PathConfigFile() + " is not a regular file"));
+  EXPECT_TRUE(h.Form->Controls().StartButton->Visible());
   // Whoever made the FIFO still has it.
-  EXPECT_EQ(std::filesystem::status(h.Form->CfgFileName).type(), std::filesystem::file_type::fifo);
-  std::filesystem::remove(h.Form->CfgFileName);
+  EXPECT_EQ(std::filesystem::status(h.Form->PathConfigFile()).type(),
+            std::filesystem::file_type::fifo);
+  std::filesystem::remove(h.Form->PathConfigFile());
 }
 
 TEST(PlayerWindowCommands, UnwritablePathCfgIsReportedOnceAndTheQuestStillLoads) {
   PlayHarness h;
-  h.Form->CfgFileName = "/nonexistent-folder/path.cfg";
+  h.Form->SetPathConfigFile("/nonexistent-folder/path.cfg");
   h.Load(OneRoomQuest());
   ASSERT_EQ(h.MessageTexts().size(), 1u);
   EXPECT_THAT(h.MessageTexts()[0], ::testing::HasSubstr("path.cfg"));
   EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
-  EXPECT_TRUE(h.Form->StartButton->Visible());
+  EXPECT_TRUE(h.Form->Controls().StartButton->Visible());
   // Every later load fails to write it too, silently.
   h.Load(OneRoomQuest(u"Вторая"), "second.qm");
   h.Load(OneRoomQuest());
   EXPECT_EQ(h.MessageTexts().size(), 1u);
-  EXPECT_TRUE(h.Form->StartButton->Visible());
+  EXPECT_TRUE(h.Form->Controls().StartButton->Visible());
 }
 
 TEST(PlayerWindowCommands, BrokenQuestFileLeavesTheLoadedQuestAndTheGame) {
@@ -195,7 +196,7 @@ TEST(PlayerWindowCommands, QuestWithoutOneStartLocationCannotBeStarted) {
     PlayHarness h;
     h.Load(q);
     EXPECT_THAT(h.MessageTexts(), ElementsAre(c.Message));
-    EXPECT_FALSE(h.Form->StartButton->Visible());
+    EXPECT_FALSE(h.Form->Controls().StartButton->Visible());
     EXPECT_EQ(h.TextUtf8(), "Сначала загрузите квест.");
   }
 }
@@ -218,8 +219,8 @@ TEST(PlayerWindowCommands, StartAsksForTheName) {
   ASSERT_EQ(h.Platform.InputQueries.size(), 1u);
   EXPECT_EQ(h.Platform.InputQueries[0].Caption, "Rozez Adored");
   EXPECT_EQ(h.Platform.InputQueries[0].Prompt, "Введите ваше имя");
-  EXPECT_EQ(WideToAnsi(h.Form->State.Ranger), "Пётр");
-  EXPECT_FALSE(h.Form->StatusPanel->Visible());
+  EXPECT_EQ(WideToAnsi(h.Form->Game().Ranger), "Пётр");
+  EXPECT_FALSE(h.Form->Controls().StatusPanel->Visible());
 }
 
 namespace {
@@ -240,7 +241,7 @@ QuestBuilder CorridorQuest() {
 
 TEST(RestartConfirmation, AGameInProgressIsKeptUnlessTheRestartIsConfirmed) {
   PlayHarness h;
-  h.Form->ConfirmRestart = true;
+  h.Form->SetConfirmRestart(true);
   h.Load(CorridorQuest());
   h.Start("Лена"); // nothing in progress yet: no question
   EXPECT_TRUE(h.Platform.Questions.empty());
@@ -255,19 +256,19 @@ TEST(RestartConfirmation, AGameInProgressIsKeptUnlessTheRestartIsConfirmed) {
   // "Нет": not even the name is asked; the game and its step back stay.
   EXPECT_EQ(h.Platform.InputQueries.size(), 1u);
   EXPECT_EQ(h.TextUtf8(), "Коридор");
-  EXPECT_EQ(WideToAnsi(h.Form->State.Ranger), "Лена");
+  EXPECT_EQ(WideToAnsi(h.Form->Game().Ranger), "Лена");
   EXPECT_TRUE(h.Form->CanStepBack());
 
   h.Platform.YesNoAnswer = true;
   h.Start("Оля");
   EXPECT_EQ(h.Platform.Questions.size(), 2u);
   EXPECT_EQ(h.TextUtf8(), "Прихожая");
-  EXPECT_EQ(WideToAnsi(h.Form->State.Ranger), "Оля");
+  EXPECT_EQ(WideToAnsi(h.Form->Game().Ranger), "Оля");
 }
 
 TEST(RestartConfirmation, NoDuringAContinueWaitLeavesTheWaitAsItWas) {
   PlayHarness h;
-  h.Form->ConfirmRestart = true;
+  h.Form->SetConfirmRestart(true);
   h.Load(CorridorQuest());
   h.Start();
   h.Click(1);
@@ -275,7 +276,7 @@ TEST(RestartConfirmation, NoDuringAContinueWaitLeavesTheWaitAsItWas) {
   h.Click(1); // waits after "Вы идёте"; the restart is refused there
   EXPECT_EQ(h.Platform.Questions.size(), 1u);
   EXPECT_EQ(h.TextUtf8(), "Зал");
-  EXPECT_EQ(h.Form->State.CurLocation, 3);
+  EXPECT_EQ(h.Form->Game().CurLocation, 3);
 }
 
 TEST(RestartConfirmation, NoQuestionWithoutAGameToLoseOrInScriptedPlay) {
@@ -298,7 +299,7 @@ TEST(RestartConfirmation, NoQuestionWithoutAGameToLoseOrInScriptedPlay) {
     ending.Success(2, u"Конец");
     ending.AddPath(1, 2, u"Закончить");
     PlayHarness h;
-    h.Form->ConfirmRestart = true;
+    h.Form->SetConfirmRestart(true);
     h.Load(ending);
     h.Start();
     h.Click(1);

@@ -14,7 +14,7 @@ protected:
     h.Load(q);
     h.Start();
   }
-  Label* AnswerLabel(int k) { return h.Form->AnswerLabels[k]; }
+  Label* AnswerLabel(int k) { return h.Form->Controls().AnswerLabels[k]; }
   PlayHarness h;
 };
 
@@ -55,8 +55,8 @@ TEST_F(ScreenDrawing, NinthAnswerChangesNothing) {
   }
   const Rect before = AnswerLabel(8)->Bounds();
   h.Rules().AddAnswer(9, u"лишний", true);
-  EXPECT_EQ(h.Form->State.AnswerCount, 8);
-  EXPECT_EQ(h.Form->State.AnswerPath[8], 8);
+  EXPECT_EQ(h.Form->Game().AnswerCount, 8);
+  EXPECT_EQ(h.Form->Game().AnswerPath[8], 8);
   EXPECT_EQ(AnswerLabel(8)->Bounds(), before);
   EXPECT_EQ(AnswerLabel(8)->Caption(), "- a");
 }
@@ -73,31 +73,31 @@ TEST_F(ScreenDrawing, MouseMovesHighlightOnlyTheLastLabel) {
     EXPECT_EQ(font.Color, k == 3 ? NavyColor : BlackColor) << k;
     EXPECT_EQ(font.Underline, k == 3) << k;
   }
-  EXPECT_EQ(h.Form->State.HighlightedAnswer, 3);
+  EXPECT_EQ(h.Form->Game().HighlightedAnswer, 3);
 }
 
 TEST_F(ScreenDrawing, DisabledAnswerIgnoresTheMouse) {
   h.Rules().ClearAnswers();
   h.Rules().AddAnswer(0, u"a", true);
   h.Rules().AddAnswer(0, u"b", false);
-  h.Form->State.SelectedAnswer = 1;
+  h.Game().SelectedAnswer = 1;
   h.Rules().UpdateHighlight();
   EXPECT_FALSE(h.Platform.MouseMove(AnswerLabel(2)));
   EXPECT_FALSE(h.Platform.Click(AnswerLabel(2)));
-  EXPECT_EQ(h.Form->State.HighlightedAnswer, 1);
+  EXPECT_EQ(h.Form->Game().HighlightedAnswer, 1);
 }
 
 TEST_F(ScreenDrawing, ClearingHidesAndEnablesEveryLabelAndTheHighlightGoesWithTheAnswers) {
   h.Rules().ClearAnswers();
   h.Rules().AddAnswer(0, u"a", false);
   h.Rules().AddAnswer(0, u"b", true);
-  h.Form->State.SelectedAnswer = 1;
+  h.Game().SelectedAnswer = 1;
   h.Rules().UpdateHighlight();
   EXPECT_FALSE(AnswerLabel(1)->Enabled());
-  EXPECT_EQ(h.Form->State.HighlightedAnswer, 2) << "never on an answer that cannot be taken";
+  EXPECT_EQ(h.Form->Game().HighlightedAnswer, 2) << "never on an answer that cannot be taken";
   h.Rules().ClearAnswers();
   EXPECT_FALSE(AnswerLabel(1)->Visible());
   EXPECT_TRUE(AnswerLabel(1)->Enabled());
-  EXPECT_EQ(h.Form->State.SelectedAnswer, -1);
+  EXPECT_EQ(h.Form->Game().SelectedAnswer, -1);
   EXPECT_EQ(AnswerLabel(2)->Font().Color, BlackColor);
 }

@@ -60,7 +60,7 @@ TEST(WindowScreen, AGameOfOneAnswerRestoresWithItsStepBack) {
   std::u16string start;
   {
     PlayHarness h;
-    h.Form->AutosaveEnabled = true;
+    h.Form->SetAutosave(true);
     h.LoadFile(quest);
     h.Start();
     start = h.Text();
@@ -70,13 +70,13 @@ TEST(WindowScreen, AGameOfOneAnswerRestoresWithItsStepBack) {
 
   const auto stepsBackOnce = [&start](PlayHarness& h) {
     Keyboard keys(*h.Form);
-    EXPECT_TRUE(h.Form->BackButton->Visible());
-    EXPECT_TRUE(h.Form->BackButton->Enabled());
+    EXPECT_TRUE(h.Form->Controls().BackButton->Visible());
+    EXPECT_TRUE(h.Form->Controls().BackButton->Enabled());
     EXPECT_EQ(h.TextUtf8(), "Правая дорога.");
     h.Platform.PressKey(Key::Backspace);
     EXPECT_EQ(h.Text(), start);
     EXPECT_FALSE(h.Form->CanStepBack());
-    EXPECT_TRUE(h.Form->BackButton->Visible()) << "it stays, disabled";
+    EXPECT_TRUE(h.Form->Controls().BackButton->Visible()) << "it stays, disabled";
   };
   {
     SCOPED_TRACE("save file");
@@ -88,7 +88,7 @@ TEST(WindowScreen, AGameOfOneAnswerRestoresWithItsStepBack) {
   {
     SCOPED_TRACE("autosave, Да");
     PlayHarness h;
-    h.Form->AutosaveEnabled = true;
+    h.Form->SetAutosave(true);
     h.Platform.YesNoAnswer = true;
     h.LoadFile(quest);
     stepsBackOnce(h);
@@ -103,13 +103,13 @@ TEST(WindowScreen, TheHighlightRestsOnlyOnAnAnswerThatCanBeTaken) {
   ASSERT_EQ(h.Answers().size(), 2u);
   h.Platform.PressKey(Key::Enter); // buys the oil; "Далее" is answered
   ASSERT_EQ(h.TextUtf8(), "Лавка.");
-  ASSERT_FALSE(h.Form->AnswerLabels[1]->Enabled()) << "bought: greyed";
-  EXPECT_EQ(h.Form->State.HighlightedAnswer, 2);
-  EXPECT_EQ(h.Form->AnswerLabels[1]->Font().Color, BlackColor);
-  EXPECT_EQ(h.Form->AnswerLabels[2]->Font().Color, NavyColor);
+  ASSERT_FALSE(h.Form->Controls().AnswerLabels[1]->Enabled()) << "bought: greyed";
+  EXPECT_EQ(h.Form->Game().HighlightedAnswer, 2);
+  EXPECT_EQ(h.Form->Controls().AnswerLabels[1]->Font().Color, BlackColor);
+  EXPECT_EQ(h.Form->Controls().AnswerLabels[2]->Font().Color, NavyColor);
   // The pointer over the greyed answer leaves the highlight where it is.
   h.Form->SelectAnswer(1);
-  EXPECT_EQ(h.Form->State.HighlightedAnswer, 2);
+  EXPECT_EQ(h.Form->Game().HighlightedAnswer, 2);
   h.Platform.PressKey(Key::Enter);
   EXPECT_EQ(h.TextUtf8(), "Вы ушли.");
 
@@ -117,8 +117,8 @@ TEST(WindowScreen, TheHighlightRestsOnlyOnAnAnswerThatCanBeTaken) {
   // nothing.
   h.Rules().ClearAnswers();
   h.Rules().AddAnswer(0, u"Закрыто", false);
-  EXPECT_LT(h.Form->State.HighlightedAnswer, 1);
-  EXPECT_EQ(h.Form->AnswerLabels[1]->Font().Color, BlackColor);
+  EXPECT_LT(h.Form->Game().HighlightedAnswer, 1);
+  EXPECT_EQ(h.Form->Controls().AnswerLabels[1]->Font().Color, BlackColor);
   const std::u16string before = h.Text();
   h.Platform.PressKey(Key::Enter);
   EXPECT_EQ(h.Text(), before);
@@ -143,7 +143,7 @@ TEST(WindowScreen, TheReadingViewKeepsEarlierTextsWithTheAnswersBetween) {
 
   // A step back takes the undone texts away; the view is drawn afresh at
   // its last text.
-  h.Platform.Click(h.Form->BackButton);
+  h.Platform.Click(h.Form->Controls().BackButton);
   const std::string back = "Перекрёсток.\r\n\r\n> Налево\r\n\r\nВы идёте налево.\r\n\r\n"
                            "Левая дорога.";
   EXPECT_EQ(h.TextUtf8(), back);

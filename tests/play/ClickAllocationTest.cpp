@@ -58,7 +58,7 @@ struct Screen {
 };
 
 Screen ScreenOf(const PlayHarness& h) {
-  return {h.TextUtf8(), h.Answers(), h.PanelText(), h.Form->State.Random.GetState()};
+  return {h.TextUtf8(), h.Answers(), h.PanelText(), h.Form->Game().Random.GetState()};
 }
 
 // The answer clicked at step Step, among those shown.
@@ -71,7 +71,7 @@ int AnswerAt(const PlayHarness& h, int Step) {
 TEST(ClickAllocation, AClickInTheSteadyStateAllocatesNothing) {
   PlayHarness h(7);
   h.Load(RingQuest());
-  h.Form->State.KeepPlayerRecords = false;
+  h.Game().KeepPlayerRecords = false;
   h.Form->OnContinueWait = nullptr; // the harness's own record of the waits
   ASSERT_TRUE(h.Start());
   for (int step = 0; step < 60; ++step) { // every text, answer and line once
@@ -93,7 +93,7 @@ TEST(ClickAllocation, GamesWithoutPlayerRecordsPlayTheSame) {
   auto play = [](bool records) {
     PlayHarness h(11);
     h.Load(RingQuest());
-    h.Form->State.KeepPlayerRecords = records;
+    h.Game().KeepPlayerRecords = records;
     h.Start();
     std::vector<Screen> screens{ScreenOf(h)};
     for (int step = 0; step < 60 && !h.Answers().empty(); ++step) {

@@ -9,7 +9,7 @@
 
 inline std::string GameRecord(const PlayHarness& h) {
   const PlayerWindow& w = *h.Form;
-  const GameState& f = w.State;
+  const GameState& f = w.Game();
   std::ostringstream out;
   out << "text: " << h.TextUtf8() << "\nblue:";
   for (const auto& [start, length] : h.Blue()) {
@@ -17,7 +17,7 @@ inline std::string GameRecord(const PlayHarness& h) {
   }
   out << "\npanel: " << h.PanelText() << "\nanswers:";
   for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-    const Label* label = w.AnswerLabels[k];
+    const Label* label = w.Controls().AnswerLabels[k];
     if (label->Visible()) {
       out << " {" << label->Caption() << (label->Enabled() ? "" : " (off)") << " -> "
           << f.AnswerPath[k] << " top " << label->Bounds().Top << "}";
@@ -35,7 +35,7 @@ inline std::string GameRecord(const PlayHarness& h) {
   for (int i = 1; i <= PlayerWindow::ParameterCount; ++i) {
     out << " " << f.ParValues[i] << (f.ParVisible[i] ? "" : "h");
   }
-  const Quest& game = *w.LoadedQuest;
+  const Quest& game = w.LoadedQuest();
   out << "\nlocations:";
   for (int i = 1; i <= game.LocationCount; ++i) {
     const size_t slot = static_cast<size_t>(i - 1);
@@ -45,7 +45,7 @@ inline std::string GameRecord(const PlayHarness& h) {
   out << "\npasses:";
   for (int j = 1; j <= game.PathCount; ++j) {
     const int from = game.FindLocationIndex(game.Paths[j]->FromLocation);
-    out << " " << (from > 0 ? w.Rules->PathPassCount(f, from, j) : 0);
+    out << " " << (from > 0 ? EngineTestAccess::Rules(w).PathPassCount(f, from, j) : 0);
   }
   out << "\nhistory " << f.TopHistoryRow << ":";
   for (int r = 0; r <= f.TopHistoryRow; ++r) {

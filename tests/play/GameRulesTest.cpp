@@ -25,6 +25,8 @@ std::shared_ptr<const CompiledQuest> WaitingQuest() {
   q.Start(1, u"Развилка, сила [p1]");
   q.AddLocation(2, u"Лес, сила [p1]");
   q.AddLocation(3, u"Поле");
+  q.Game().Ranger.Text = u"Странник";
+  q.Game().QuestDescription.Text = u"Удачи, <Ranger>!";
   for (int to : {2, 3}) {
     Path& path = q.AddPath(1, to, to == 2 ? u"В лес" : u"В поле", u"Вы идёте");
     path.PassLimit = 0;
@@ -140,6 +142,38 @@ TEST_F(GameRulesTest, AGameWithoutPlayerRecordsPlaysTheSameGame) {
   EXPECT_TRUE(bare.StepBackStack.empty());
   EXPECT_TRUE(bare.StoryLog.empty());
   EXPECT_FALSE(Game.StoryLog.empty());
+}
+
+// What a front end does, through the commands alone: a game set up, played,
+// forgotten at another quest's load, and set up again from the same seed.
+TEST(GameRulesSetUp, AFrontEndPlaysThroughTheCommandsAlone) {
+  EnsureMessageTexts();
+  GameRules rules(WaitingQuest());
+  GameState game;
+  GameEvents events;
+  rules.SeedGame(game, 5);
+  rules.ClearScreen(game);
+  EXPECT_EQ(WideToAnsi(rules.BeginNewGame(game, u"")), "Удачи, Странник!");
+  EXPECT_FALSE(game.Active) << "no game under way before the start";
+  EXPECT_EQ(WideToAnsi(rules.BeginNewGame(game, u"Ольга")), "Удачи, Ольга!");
+  EXPECT_EQ(WideToAnsi(game.Ranger), "Ольга");
+  rules.StartGame(game, events);
+  const std::string first = ScreenOf(game);
+  rules.ClickAnswer(game, 1, events);
+  ASSERT_TRUE(game.WaitingForContinue());
+
+  rules.ForgetGame(game);
+  EXPECT_FALSE(game.Active);
+  EXPECT_FALSE(game.WaitingForContinue());
+  EXPECT_FALSE(game.CanStepBack());
+  EXPECT_EQ(game.AnswerCount, 0);
+  EXPECT_TRUE(game.StoryLog.empty());
+  EXPECT_TRUE(game.CurrentText.empty()) << "the texts chosen belonged to the quest replaced";
+
+  rules.SeedGame(game, 5);
+  rules.BeginNewGame(game, u"Ольга");
+  rules.StartGame(game, events);
+  EXPECT_EQ(ScreenOf(game), first);
 }
 
 TEST(GameRulesCounts, AQuestDeclaringANegativePathCountPlaysWithoutPaths) {

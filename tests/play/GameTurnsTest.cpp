@@ -32,14 +32,14 @@ TEST(GameTurns, LoadThenStartShowsTheStartLocationAndItsAnswers) {
   PlayHarness h;
   h.Load(SmallQuest());
   EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
-  EXPECT_TRUE(h.Form->StartButton->Visible());
+  EXPECT_TRUE(h.Form->Controls().StartButton->Visible());
   ASSERT_TRUE(h.Start("Иван"));
   EXPECT_EQ(h.TextUtf8(), "Начало");
   EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
-  EXPECT_EQ(h.Form->State.Phase, GamePhase::Walking);
-  EXPECT_EQ(h.Form->State.CurLocation, 1);
+  EXPECT_EQ(h.Form->Game().Phase, GamePhase::Walking);
+  EXPECT_EQ(h.Form->Game().CurLocation, 1);
   h.Click(1);
-  EXPECT_EQ(h.Form->State.Phase, GamePhase::Walking);
+  EXPECT_EQ(h.Form->Game().Phase, GamePhase::Walking);
   EXPECT_EQ(h.TextUtf8(), "Развилка");
   EXPECT_THAT(h.Answers(), ElementsAre("- Налево", "- Направо"));
 }
@@ -63,7 +63,7 @@ TEST(GameTurns, SuccessLocationOffersTheEndAndTheDayCount) {
     h.Click(1);
     EXPECT_EQ(h.TextUtf8(), "Победа");
     EXPECT_THAT(h.Answers(), ElementsAre("- Конец квеста"));
-    EXPECT_EQ(h.Form->State.Phase, GamePhase::Ended);
+    EXPECT_EQ(h.Form->Game().Phase, GamePhase::Ended);
     h.Click(1);
     EXPECT_EQ(h.TextUtf8(), c.Expected);
     EXPECT_TRUE(h.Answers().empty());
@@ -140,7 +140,7 @@ TEST(GameTurns, AutomaticChainShowsEachTextAndOnlyTheLastAnswers) {
   EXPECT_THAT(waits, ElementsAre("Один", "Два", "Переход", "Три"));
   EXPECT_EQ(h.TextUtf8(), "Конец");
   EXPECT_THAT(h.Answers(), ElementsAre("- Снова"));
-  EXPECT_EQ(h.Form->State.TopHistoryRow, 2);
+  EXPECT_EQ(h.Form->Game().TopHistoryRow, 2);
 }
 
 TEST(GameTurns, EndlessAutomaticLoopStopsAtTheChainLimit) {
@@ -158,8 +158,8 @@ TEST(GameTurns, EndlessAutomaticLoopStopsAtTheChainLimit) {
   for (int step = 0; step < 2400; ++step) {
     top = top >= PlayerWindow::HistoryLastRow ? 0 : top + 1;
   }
-  EXPECT_EQ(h.Form->State.CurLocation, 1);
-  EXPECT_EQ(h.Form->State.TopHistoryRow, top);
+  EXPECT_EQ(h.Form->Game().CurLocation, 1);
+  EXPECT_EQ(h.Form->Game().TopHistoryRow, top);
   EXPECT_TRUE(h.WaitTexts.empty());
 }
 
@@ -174,7 +174,7 @@ TEST(GameTurns, PathToAMissingLocationIsOfferedAndLeavesNoAnswers) {
   h.Platform.Messages.clear();
   h.Click(1);
   EXPECT_TRUE(h.Answers().empty());
-  EXPECT_EQ(h.Form->State.CurLocation, 99);
+  EXPECT_EQ(h.Form->Game().CurLocation, 99);
   EXPECT_EQ(h.TextUtf8(), "Начало");
   ASSERT_FALSE(h.MessageTexts().empty());
   EXPECT_EQ(h.MessageTexts()[0], "Cannot find Location by Location Number - error");
@@ -206,19 +206,19 @@ TEST(GameTurns, StartDuringAWaitDropsTheTurnAndStartsAfresh) {
   PlayHarness h;
   h.Load(q);
   h.Start();
-  h.WaitActions.push_back([&h] { h.Platform.Click(h.Form->StartButton); });
+  h.WaitActions.push_back([&h] { h.Platform.Click(h.Form->Controls().StartButton); });
   h.Click(1);
   // The suspended turn never reached the location: no day cost, no text.
-  EXPECT_EQ(h.Form->State.Days, 0);
+  EXPECT_EQ(h.Form->Game().Days, 0);
   EXPECT_EQ(h.TextUtf8(), "Начало");
-  EXPECT_EQ(h.Form->State.CurLocation, 1);
-  EXPECT_EQ(h.Form->State.Phase, GamePhase::Walking);
+  EXPECT_EQ(h.Form->Game().CurLocation, 1);
+  EXPECT_EQ(h.Form->Game().Phase, GamePhase::Walking);
   EXPECT_THAT(h.Answers(), ElementsAre("- Идти"));
   EXPECT_FALSE(h.Form->WaitingForContinue());
   // The new game plays on normally.
   h.Click(1);
   EXPECT_EQ(h.TextUtf8(), "Развилка");
-  EXPECT_EQ(h.Form->State.Days, 5);
+  EXPECT_EQ(h.Form->Game().Days, 5);
 }
 
 TEST(GameTurns, LoadDuringAWaitDropsTheTurnAndLoads) {
@@ -232,7 +232,7 @@ TEST(GameTurns, LoadDuringAWaitDropsTheTurnAndLoads) {
   h.Start();
   h.WaitActions.push_back([&] {
     h.Platform.OpenDialogAnswer = otherFile;
-    h.Platform.Click(h.Form->LoadButton);
+    h.Platform.Click(h.Form->Controls().LoadButton);
   });
   h.Click(1);
   EXPECT_EQ(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
@@ -305,12 +305,12 @@ TEST(GameTurns, FirstStepMakesTheBackButtonVisible) {
   PlayHarness h;
   h.Load(SmallQuest());
   h.Start();
-  EXPECT_FALSE(h.Form->BackButton->Visible());
+  EXPECT_FALSE(h.Form->Controls().BackButton->Visible());
   h.Click(1);
-  EXPECT_TRUE(h.Form->BackButton->Visible());
-  EXPECT_EQ(h.Form->State.CurLocation, 2);
-  EXPECT_TRUE(h.Platform.Click(h.Form->BackButton));
-  EXPECT_EQ(h.Form->State.CurLocation, 1);
+  EXPECT_TRUE(h.Form->Controls().BackButton->Visible());
+  EXPECT_EQ(h.Form->Game().CurLocation, 2);
+  EXPECT_TRUE(h.Platform.Click(h.Form->Controls().BackButton));
+  EXPECT_EQ(h.Form->Game().CurLocation, 1);
   EXPECT_EQ(h.TextUtf8(), "Начало");
 }
 
@@ -319,17 +319,17 @@ TEST(GameTurns, HistoryStartsOverAfterRow498) {
   h.Load(SmallQuest());
   h.Start();
   for (int step = 1; step <= 499; ++step) {
-    h.Form->State.LastPathIndex = step;
+    h.Game().LastPathIndex = step;
     h.Rules().RecordStep();
   }
-  EXPECT_EQ(h.Form->State.TopHistoryRow, 498);
-  EXPECT_EQ(h.Form->State.History[498].Path, 499);
+  EXPECT_EQ(h.Form->Game().TopHistoryRow, 498);
+  EXPECT_EQ(h.Form->Game().History[498].Path, 499);
   h.Rules().RecordStep();
-  EXPECT_EQ(h.Form->State.TopHistoryRow, 0);
-  h.Form->State.LastPathIndex = 501;
+  EXPECT_EQ(h.Form->Game().TopHistoryRow, 0);
+  h.Game().LastPathIndex = 501;
   h.Rules().RecordStep();
-  EXPECT_EQ(h.Form->State.TopHistoryRow, 1);
-  EXPECT_EQ(h.Form->State.History[1].Path, 501);
+  EXPECT_EQ(h.Form->Game().TopHistoryRow, 1);
+  EXPECT_EQ(h.Form->Game().History[1].Path, 501);
 }
 
 TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
@@ -344,10 +344,10 @@ TEST(GameTurns, StartValuesComeFromTheStartRangeOrTheStartValue) {
   PlayHarness h;
   h.Load(q);
   h.Start();
-  EXPECT_TRUE(h.Form->State.ParValues[1] == 0 || h.Form->State.ParValues[1] == 40);
-  EXPECT_EQ(h.Form->State.ParValues[2], 17);
-  EXPECT_GE(h.Form->State.ParValues[3], 5);
-  EXPECT_LE(h.Form->State.ParValues[3], 9);
+  EXPECT_TRUE(h.Form->Game().ParValues[1] == 0 || h.Form->Game().ParValues[1] == 40);
+  EXPECT_EQ(h.Form->Game().ParValues[2], 17);
+  EXPECT_GE(h.Form->Game().ParValues[3], 5);
+  EXPECT_LE(h.Form->Game().ParValues[3], 9);
 }
 
 // Cancelling the open dialog changes nothing: the turn still waits for
@@ -367,7 +367,7 @@ TEST(GameTurns, CancelledLoadDuringAWaitLeavesTheWaitAsItWas) {
   std::vector<std::string> answersAfterCancel;
   h.WaitActions.push_back([&] {
     h.Platform.OpenDialogAnswer.reset();
-    h.Platform.Click(h.Form->LoadButton);
+    h.Platform.Click(h.Form->Controls().LoadButton);
     textAfterCancel = h.TextUtf8();
     answersAfterCancel = h.Answers();
   });
@@ -377,7 +377,7 @@ TEST(GameTurns, CancelledLoadDuringAWaitLeavesTheWaitAsItWas) {
   EXPECT_EQ(h.Platform.OpenDialogsRun.size(), 2u);
   EXPECT_EQ(h.TextUtf8(), plain.TextUtf8());
   EXPECT_EQ(h.Answers(), plain.Answers());
-  EXPECT_EQ(h.Form->State.CurLocation, plain.Form->State.CurLocation);
+  EXPECT_EQ(h.Form->Game().CurLocation, plain.Form->Game().CurLocation);
 }
 
 // A file that does not load loses nothing either: the game, its waiting
@@ -404,7 +404,7 @@ TEST(GameTurns, BrokenLoadDuringAWaitLeavesTheWaitAsItWas) {
   h.WaitActions.push_back([&] {
     h.Platform.OpenDialogAnswer = broken;
     h.Platform.Messages.clear();
-    h.Platform.Click(h.Form->LoadButton);
+    h.Platform.Click(h.Form->Controls().LoadButton);
     textAfterLoad = h.TextUtf8();
     answersAfterLoad = h.Answers();
     waitingAfterLoad = h.Form->WaitingForContinue();
@@ -416,7 +416,7 @@ TEST(GameTurns, BrokenLoadDuringAWaitLeavesTheWaitAsItWas) {
   EXPECT_THAT(answersAfterLoad, ElementsAre("- Далее"));
   EXPECT_EQ(h.TextUtf8(), plain.TextUtf8());
   EXPECT_EQ(h.Answers(), plain.Answers());
-  EXPECT_EQ(h.Form->State.CurLocation, plain.Form->State.CurLocation);
+  EXPECT_EQ(h.Form->Game().CurLocation, plain.Form->Game().CurLocation);
   std::filesystem::remove(broken);
 }
 

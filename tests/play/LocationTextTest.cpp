@@ -21,15 +21,15 @@ protected:
   std::u16string Choose() {
     if (!Loaded) {
       H.Load(Q);
-      H.Form->State.NextText.assign(1, 1);
-      H.Form->State.CurrentText.assign(1, u"");
+      H.Game().NextText.assign(1, 1);
+      H.Game().CurrentText.assign(1, u"");
       Loaded = true;
     }
     H.Rules().ChooseText(1);
-    return std::u16string(H.Form->State.CurrentText[0]);
+    return std::u16string(H.Form->Game().CurrentText[0]);
   }
-  int32_t NextText() const { return H.Form->State.NextText[0]; }
-  RandomGenerator& Random() { return H.Form->State.Random; }
+  int32_t NextText() const { return H.Form->Game().NextText[0]; }
+  RandomGenerator& Random() { return H.Game().Random; }
 
   QuestBuilder Q;
   Location& Loc = Q.Start(1);
@@ -61,8 +61,8 @@ TEST_F(LocationText, InTurnWithOnlyTheLastText) {
 
 TEST_F(LocationText, InTurnWithNoTextEndsOneSlotOn) {
   Choose();
-  H.Form->State.CurrentText[0] = u"stale";
-  H.Form->State.NextText[0] = 1;
+  H.Game().CurrentText[0] = u"stale";
+  H.Game().NextText[0] = 1;
   EXPECT_EQ(Choose(), u"");
   EXPECT_EQ(NextText(), 2);
 }
@@ -73,7 +73,7 @@ TEST_F(LocationText, ByFormulaTakesTheSlotTheFormulaGives) {
   Loc.TextFormula.Text = u"\r\n[p1]+1";
   Q.ActivateParameter(1, 0, 10, 3);
   Choose();
-  H.Form->State.ParValues[1] = 3;
+  H.Game().ParValues[1] = 3;
   Random().Seed(9);
   EXPECT_EQ(Choose(), u"four");
   EXPECT_EQ(Random().GetState(), 9u);
@@ -88,12 +88,12 @@ TEST(LocationTextByFormula, FallsBackToARandomText) {
     loc.TextFormula.Text = formula;
     PlayHarness h;
     h.Load(q);
-    h.Form->State.NextText.assign(1, 1);
-    h.Form->State.CurrentText.assign(1, u"");
-    h.Form->State.Random.Seed(3);
+    h.Game().NextText.assign(1, 1);
+    h.Game().CurrentText.assign(1, u"");
+    h.Game().Random.Seed(3);
     h.Rules().ChooseText(1);
-    EXPECT_EQ(h.Form->State.CurrentText[0], u"seven") << "formula " << WideToAnsi(formula);
-    EXPECT_NE(h.Form->State.Random.GetState(), 3u);
+    EXPECT_EQ(h.Form->Game().CurrentText[0], u"seven") << "formula " << WideToAnsi(formula);
+    EXPECT_NE(h.Form->Game().Random.GetState(), 3u);
   }
 }
 

@@ -31,7 +31,7 @@ int32_t AfterStep(QuestBuilder& q, int32_t Number = 1) {
   h.Load(q);
   h.Start();
   h.Click(1);
-  return h.Form->State.ParValues[Number];
+  return h.Form->Game().ParValues[Number];
 }
 
 } // namespace
@@ -118,8 +118,8 @@ TEST(ParameterChanges, EveryDeltaSeesTheValuesFromBeforeTheStep) {
   h.Load(q);
   h.Start();
   h.Click(1);
-  EXPECT_EQ(h.Form->State.ParValues[1], 15);
-  EXPECT_EQ(h.Form->State.ParValues[2], 10);
+  EXPECT_EQ(h.Form->Game().ParValues[1], 15);
+  EXPECT_EQ(h.Form->Game().ParValues[2], 10);
 }
 
 TEST(ParameterChanges, InactiveParameterNeverChangesNorEndsTheGame) {
@@ -134,7 +134,7 @@ TEST(ParameterChanges, InactiveParameterNeverChangesNorEndsTheGame) {
   h.Load(q);
   h.Start();
   h.Click(1);
-  EXPECT_EQ(h.Form->State.ParValues[3], 4);
+  EXPECT_EQ(h.Form->Game().ParValues[3], 4);
   EXPECT_EQ(h.TextUtf8(), "Середина");
 }
 
@@ -159,7 +159,7 @@ TEST(ParameterChanges, LocationWithAWayOutDoesNotFail) {
   h.Load(q);
   h.Start();
   h.Click(1);
-  EXPECT_EQ(h.Form->State.ParValues[1], 0);
+  EXPECT_EQ(h.Form->Game().ParValues[1], 0);
   EXPECT_EQ(h.TextUtf8(), "Середина");
   EXPECT_THAT(h.Answers(), ElementsAre("- Дальше"));
 }
@@ -174,7 +174,7 @@ TEST(ParameterChanges, LocationWithoutAWayOutFails) {
   h.Click(1);
   EXPECT_EQ(h.TextUtf8(), "Вы погибли");
   EXPECT_THAT(h.Answers(), ElementsAre("- Игра кончилась"));
-  EXPECT_EQ(h.Form->State.Phase, GamePhase::CriticalFail);
+  EXPECT_EQ(h.Form->Game().Phase, GamePhase::CriticalFail);
   h.Click(1);
   EXPECT_EQ(h.TextUtf8(), "Квест провален. Можете попробовать сыграть снова.");
 }
@@ -283,22 +283,22 @@ TEST(ParameterChanges, WayOutIsSoughtForEachChangedParameterUpToTheFirstOpenPath
     PlayHarness h;
     h.Load(q);
     h.Start();
-    const ParameterValues before = h.Form->State.ParValues;
+    const ParameterValues before = h.Form->Game().ParValues;
     ParameterValues cur = before;
     cur[1] += c.ChangeFirst ? 1 : 0;
     cur[2] = 100;
-    const uint32_t state = h.Form->State.Random.GetState();
+    const uint32_t state = h.Form->Game().Random.GetState();
     const bool fails =
-        h.Rules().LocationFails(h.Form->LoadedQuest->FindLocationIndex(2), cur, before);
+        h.Rules().LocationFails(h.Form->LoadedQuest().FindLocationIndex(2), cur, before);
     RandomGenerator replica;
     replica.SetState(state);
     int draws = 0;
-    while (replica.GetState() != h.Form->State.Random.GetState() && draws < 20) {
+    while (replica.GetState() != h.Form->Game().Random.GetState() && draws < 20) {
       replica.Random(1);
       ++draws;
     }
     EXPECT_EQ(draws, c.Draws) << c.ChangeFirst << c.WaysClosed;
     EXPECT_EQ(fails, c.Fails) << c.ChangeFirst << c.WaysClosed;
-    EXPECT_EQ(h.Form->State.CriticalPar, c.Fails ? 2 : 0);
+    EXPECT_EQ(h.Form->Game().CriticalPar, c.Fails ? 2 : 0);
   }
 }

@@ -74,11 +74,11 @@ TEST(ParameterPanel, ViewStringsAreSubstitutedAndFormulasRedrawnEveryTime) {
       EXPECT_EQ(h.PanelText(), c.PanelText);
     }
     RandomGenerator replica;
-    replica.SetState(h.Form->State.Random.GetState());
+    replica.SetState(h.Form->Game().Random.GetState());
     h.Rules().BuildParameterPanel();
     h.Rules().BuildParameterPanel();
     int draws = 0;
-    while (replica.GetState() != h.Form->State.Random.GetState() && draws < 20) {
+    while (replica.GetState() != h.Form->Game().Random.GetState() && draws < 20) {
       replica.Random(1);
       ++draws;
     }

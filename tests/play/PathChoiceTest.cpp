@@ -32,9 +32,9 @@ TEST(PathChoice, GatesConditionsAndAlwaysShow) {
   h.Load(q);
   h.Start();
   EXPECT_THAT(h.Answers(), ElementsAre("- Показан", "- Ошибка", "- Открыт", "- Неактивный"));
-  EXPECT_FALSE(h.Form->AnswerLabels[1]->Enabled());
+  EXPECT_FALSE(h.Form->Controls().AnswerLabels[1]->Enabled());
   EXPECT_FALSE(h.Click(1)); // a disabled answer cannot be clicked
-  EXPECT_TRUE(h.Form->AnswerLabels[2]->Enabled());
+  EXPECT_TRUE(h.Form->Controls().AnswerLabels[2]->Enabled());
 }
 
 TEST(PathChoice, WeakPathOfAGroupIsDroppedBeforeTheDraw) {
@@ -90,7 +90,7 @@ TEST(PathChoice, AlwaysShownTwinDoesNotTakePartBesideAnOpenOne) {
     h.Load(q);
     h.Start();
     ASSERT_THAT(h.Answers(), ElementsAre("- Идти"));
-    EXPECT_TRUE(h.Form->AnswerLabels[1]->Enabled());
+    EXPECT_TRUE(h.Form->Controls().AnswerLabels[1]->Enabled());
     h.Click(1);
     EXPECT_EQ(h.TextUtf8(), "Открытый");
   }
@@ -114,8 +114,8 @@ TEST(PathChoice, SingleCandidatePassesWithItsProbability) {
     int64_t Threshold;
   };
   for (const Case& c : {Case{0.5, 500}, Case{0.3, 299}, Case{0.0, 0}}) {
-    h.Form->LoadedQuest->Paths[1]->Probability = c.Probability;
-    h.Form->State.Random.Seed(77);
+    h.Form->LoadedQuest().Paths[1]->Probability = c.Probability;
+    h.Game().Random.Seed(77);
     RandomGenerator replica;
     replica.Seed(77);
     int expected = 0;
@@ -179,7 +179,7 @@ TEST(PathChoice, PathsAfterTheFiftiethCandidateAreNotExamined) {
     PlayHarness h(5);
     h.Load(q);
     h.Start();
-    return std::pair(h.Answers(), h.Form->State.Random.GetState());
+    return std::pair(h.Answers(), h.Form->Game().Random.GetState());
   };
   const auto [answers, state] = play(true);
   EXPECT_THAT(answers, ElementsAre("- Общий"));
@@ -211,15 +211,15 @@ TEST(PathChoice, WeightsBelowZeroAndEmptyDrawsFollowTheArithmetic) {
       {1.0, 1.0, 0, -1}, // no candidate at all still draws once
   };
   for (const Case& c : cases) {
-    h.Form->LoadedQuest->Paths[1]->Probability = c.First;
-    h.Form->LoadedQuest->Paths[2]->Probability = c.Second;
+    h.Form->LoadedQuest().Paths[1]->Probability = c.First;
+    h.Form->LoadedQuest().Paths[2]->Probability = c.Second;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
-      h.Form->State.Random.Seed(seed);
+      h.Game().Random.Seed(seed);
       RandomGenerator replica;
       replica.Seed(seed);
       replica.Random(1);
       EXPECT_EQ(h.Rules().ChooseByWeight(candidates, c.Count).PathIndex, c.Picked);
-      EXPECT_EQ(h.Form->State.Random.GetState(), replica.GetState()) << "one draw per pick";
+      EXPECT_EQ(h.Form->Game().Random.GetState(), replica.GetState()) << "one draw per pick";
     }
   }
 }
@@ -242,10 +242,10 @@ TEST(PathChoice, ProbeAndDisplayEachDrawForEveryGroup) {
     PlayHarness h(9);
     h.Load(q);
     RandomGenerator replica;
-    replica.SetState(h.Form->State.Random.GetState());
+    replica.SetState(h.Form->Game().Random.GetState());
     h.Start();
     int draws = 0;
-    while (replica.GetState() != h.Form->State.Random.GetState() && draws < 20) {
+    while (replica.GetState() != h.Form->Game().Random.GetState() && draws < 20) {
       replica.Random(1);
       ++draws;
     }

@@ -36,15 +36,15 @@ std::string Screen(const PlayHarness& h) {
   }
   out << "|" << h.PanelText() << "|";
   for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-    const Label* label = h.Form->AnswerLabels[k];
+    const Label* label = h.Form->Controls().AnswerLabels[k];
     if (label->Visible()) {
       out << label->Caption() << (label->Enabled() ? "" : " (off)") << ";";
     }
   }
-  out << "|" << static_cast<int32_t>(h.Form->State.Phase) << " " << h.Form->State.CurLocation << " "
-      << h.Form->State.Days << " :";
+  out << "|" << static_cast<int32_t>(h.Form->Game().Phase) << " " << h.Form->Game().CurLocation
+      << " " << h.Form->Game().Days << " :";
   for (int i = 1; i <= PlayerWindow::ParameterCount; ++i) {
-    out << " " << h.Form->State.ParValues[i];
+    out << " " << h.Form->Game().ParValues[i];
   }
   return out.str() + "\n";
 }
@@ -79,10 +79,10 @@ TEST(PinnedSaves, RestoredGamesPlayOnAsRecorded) {
     // The quest's file name in the save holds the test's process number.
     SavedGame game =
         DecodeSavedGame(saveFile, ReadWholeFile(saveFile),
-                        {first.Form->LoadedQuest->LocationCount, first.Form->LoadedQuest->PathCount,
-                         first.Form->QuestFingerprint});
+                        {first.Form->LoadedQuest().LocationCount,
+                         first.Form->LoadedQuest().PathCount, first.Form->QuestFingerprint()});
     game.QuestName.clear();
-    const std::vector<uint8_t> encoded = EncodeSavedGame(game, first.Form->QuestFingerprint);
+    const std::vector<uint8_t> encoded = EncodeSavedGame(game, first.Form->QuestFingerprint());
     const std::string saved(encoded.begin(), encoded.end());
     const std::mt19937 afterSave = draws;
     std::string played;

@@ -31,14 +31,61 @@ inline void OpenAllGates(QuestBuilder& Quest) {
   }
 }
 
+// The one place tests reach inside the window and the rules: the game to
+// change directly, and single rules run on their own, with buffers of the
+// test's own.
+struct EngineTestAccess {
+  static GameState& Game(PlayerWindow& Window) { return Window.State; }
+  static const GameRules& Rules(const PlayerWindow& Window) { return *Window.Rules; }
+  static const FileOpenDialog& OpenDialog(const PlayerWindow& Window) { return *Window.OpenDialog; }
+
+  class RuleRun {
+  public:
+    RuleRun(PlayerWindow& Window, RuleScratch& Buffers, GameEvents& Out)
+        : Drawn(Window), Rules(Window.Rules->Compiled(), Window.State, Buffers, Out) {}
+    ~RuleRun() { Drawn.Render(); }
+    RuleRun(const RuleRun&) = delete;
+    RuleRun& operator=(const RuleRun&) = delete;
+
+    void ClearAnswers() { Rules.ClearAnswers(); }
+    void AddAnswer(int32_t PathIndex, const std::u16string& Text, bool Enabled) {
+      Rules.AddAnswer(PathIndex, Text, Enabled);
+    }
+    void UpdateHighlight() { Rules.UpdateHighlight(); }
+    void ComposeText(std::u16string_view Text) { Rules.ComposeText(Text); }
+    void RenderText() { Rules.RenderText(); }
+    bool ShowText(std::u16string_view Text, WaitingStep Then) { return Rules.ShowText(Text, Then); }
+    void ChooseText(int32_t LocationIndex) { Rules.ChooseText(LocationIndex); }
+    std::u16string SubstituteTags(const std::u16string& Text, bool Colour) const {
+      return Rules.SubstituteTags(Text, Colour);
+    }
+    std::u16string SubstituteValues(const std::u16string& Text, bool Colour) {
+      return Rules.SubstituteValues(Text, Colour);
+    }
+    void BuildParameterPanel() { Rules.BuildParameterPanel(); }
+    void RecordStep() { Rules.RecordStep(); }
+    AnswerCandidate ChooseByWeight(const std::vector<AnswerCandidate>& Candidates, int32_t Count) {
+      return Rules.ChooseByWeight(Candidates, Count);
+    }
+    bool LocationFails(int32_t LocationIndex, const ParameterValues& Cur,
+                       const ParameterValues& Before) {
+      return Rules.LocationFails(LocationIndex, Cur, Before);
+    }
+
+  private:
+    PlayerWindow& Drawn;
+    Turn Rules;
+  };
+};
+
 class PlayHarness {
 public:
   explicit PlayHarness(uint64_t Seed = 1) {
     EnsureMessageTexts();
     Form = std::make_unique<PlayerWindow>(Platform, Seed);
     // Each test program keeps its own "path.cfg", away from the others.
-    Form->CfgFileName = TempPath("path.cfg");
-    std::filesystem::remove(Form->CfgFileName);
+    Form->SetPathConfigFile(TempPath("path.cfg"));
+    std::filesystem::remove(Form->PathConfigFile());
     Form->OnContinueWait = [this] { WaitTexts.push_back(Text()); };
     // Whatever delivered the event (a click, a key, a menu command), the
     // user answers the waits it led into once it is done.
@@ -60,14 +107,14 @@ public:
   }
   void LoadFile(const std::string& FileName) {
     Platform.OpenDialogAnswer = FileName;
-    Platform.Click(Form->LoadButton);
+    Platform.Click(Form->Controls().LoadButton);
   }
   // Presses the start button; the name box answers Name (or is cancelled).
   bool Start(std::optional<std::string> Name = std::nullopt) {
     Platform.InputAnswer = std::move(Name);
-    return Platform.Click(Form->StartButton);
+    return Platform.Click(Form->Controls().StartButton);
   }
-  bool Click(int K) { return Platform.Click(Form->AnswerLabels[K]); }
+  bool Click(int K) { return Platform.Click(Form->Controls().AnswerLabels[K]); }
   // Any other action, then the waits it led into.
   void Act(const std::function<void()>& Action) {
     Action();
@@ -94,27 +141,22 @@ public:
         Platform.CloseByUser();
         return;
       }
-      Platform.Click(Form->AnswerLabels[1]);
+      Platform.Click(Form->Controls().AnswerLabels[1]);
     }
   }
-  // The rules over the window's game, for tests of a single rule; the
+  // One rule run over the window's game, for tests of a single rule; the
   // window draws the game again once the rule has run.
-  struct DrawnTurn : Turn {
-    DrawnTurn(PlayerWindow& Window, GameEvents& Out)
-        : Turn(Window.Rules->Compiled(), Window.State, Window.Rules->Scratch(), Out),
-          Drawn(Window) {}
-    ~DrawnTurn() { Drawn.Render(); }
-    PlayerWindow& Drawn;
-  };
-  DrawnTurn Rules() { return DrawnTurn(*Form, Events); }
+  EngineTestAccess::RuleRun Rules() { return EngineTestAccess::RuleRun(*Form, Scratch, Events); }
+  // The window's game to change directly, as a rule under test finds it.
+  GameState& Game() { return EngineTestAccess::Game(*Form); }
 
-  std::u16string Text() const { return Form->StoryBox->Text(); }
+  std::u16string Text() const { return Form->Controls().StoryBox->Text(); }
   std::string TextUtf8() const { return WideToAnsi(Text()); }
   std::vector<std::string> Answers() const {
     std::vector<std::string> answers;
     for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-      if (Form->AnswerLabels[k]->Visible()) {
-        answers.push_back(Form->AnswerLabels[k]->Caption());
+      if (Form->Controls().AnswerLabels[k]->Visible()) {
+        answers.push_back(Form->Controls().AnswerLabels[k]->Caption());
       }
     }
     return answers;
@@ -122,7 +164,7 @@ public:
   std::vector<std::pair<int, int>> Blue() const {
     return Platform.FindRichTextBox("StoryBox")->BlueRanges();
   }
-  std::string PanelText() const { return Form->ParameterPanel->Caption(); }
+  std::string PanelText() const { return Form->Controls().ParameterPanel->Caption(); }
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
     for (const HeadlessMessage& message : Platform.Messages) {
@@ -140,7 +182,8 @@ public:
   // (the window closes).
   std::deque<std::function<void()>> WaitActions;
   bool AutoContinue = true;
-  // What the rules of Rules() reported.
+  // What the rules of Rules() reported, and the buffers they use.
   GameEvents Events;
+  RuleScratch Scratch;
   bool Settling = false;
 };

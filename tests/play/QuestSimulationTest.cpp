@@ -145,7 +145,7 @@ TEST(QuestSimulation, FirstStuckGameReplaysToTheSamePlace) {
     answers.pop_front();
     ASSERT_TRUE(play.Click(k));
   }
-  EXPECT_EQ(play.Form->State.CurLocation, 3);
+  EXPECT_EQ(play.Form->Game().CurLocation, 3);
   EXPECT_THAT(play.Answers(), ::testing::IsEmpty());
 }
 

@@ -109,7 +109,7 @@ TEST(SaveGame, RestoredGamePlaysOnExactlyAsTheSavedOne) {
   other.Load(ChanceQuest(), "copy.qm");
   ASSERT_TRUE(other.Form->RestoreGameCommand(save));
   EXPECT_EQ(GameRecord(other), saved);
-  EXPECT_EQ(WideToAnsi(other.Form->State.Ranger), "Ольга");
+  EXPECT_EQ(WideToAnsi(other.Form->Game().Ranger), "Ольга");
   EXPECT_EQ(other.Form->StoryLog(), savedLog);
   EXPECT_EQ(Play(other, 12), original);
 }
@@ -120,7 +120,7 @@ namespace {
 std::vector<std::string> StepBackToTheStart(PlayHarness& h) {
   std::vector<std::string> screens;
   while (h.Form->CanStepBack()) {
-    h.Platform.Click(h.Form->BackButton);
+    h.Platform.Click(h.Form->Controls().BackButton);
     screens.push_back(GameRecord(h) + WideToAnsi(std::u16string(1, u'|')) + h.Form->StoryLogText());
   }
   return screens;
@@ -143,8 +143,8 @@ TEST(SaveGame, ARestoredGameStepsBackExactlyAsTheSavedOne) {
   PlayHarness other(999);
   other.Load(ChanceQuest(), "copy.qm");
   ASSERT_TRUE(other.Form->RestoreGameCommand(save));
-  EXPECT_TRUE(other.Form->BackButton->Visible());
-  EXPECT_TRUE(other.Form->BackButton->Enabled());
+  EXPECT_TRUE(other.Form->Controls().BackButton->Visible());
+  EXPECT_TRUE(other.Form->Controls().BackButton->Enabled());
   EXPECT_EQ(StepBackToTheStart(other), original);
 
   // Saved during a wait: the waiting turn is not a step of the saved game.
@@ -169,19 +169,19 @@ TEST(SaveGame, AFileWithoutStepsBackStillRestoresWithoutThem) {
   Play(h, 4);
   const std::string saved = GameRecord(h);
   // The same game in the first layout: no steps, no answer marks.
-  SaveLimits limits{h.Form->LoadedQuest->LocationCount, h.Form->LoadedQuest->PathCount,
-                    h.Form->QuestFingerprint};
+  SaveLimits limits{h.Form->LoadedQuest().LocationCount, h.Form->LoadedQuest().PathCount,
+                    h.Form->QuestFingerprint()};
   h.Form->SaveGame(save);
   SavedGame game = DecodeSavedGame(save, FileBytes(save), limits);
   ASSERT_FALSE(game.Steps.empty());
-  WriteBytes(save, EncodeSavedGame(game, h.Form->QuestFingerprint, 1));
+  WriteBytes(save, EncodeSavedGame(game, h.Form->QuestFingerprint(), 1));
 
   PlayHarness other;
   other.Load(ChanceQuest(), "copy.qm");
   ASSERT_TRUE(other.Form->RestoreGameCommand(save)) << other.MessageTexts().back();
   EXPECT_EQ(GameRecord(other), saved);
   EXPECT_FALSE(other.Form->CanStepBack());
-  EXPECT_FALSE(other.Form->BackButton->Enabled());
+  EXPECT_FALSE(other.Form->Controls().BackButton->Enabled());
   EXPECT_EQ(Play(other, 6), Play(h, 6));
 }
 
@@ -205,11 +205,11 @@ TEST(SaveGame, SaveOfAnotherQuestIsRefusedAsTheWrongQuest) {
   // It names the quest the save belongs to, in plain words first.
   EXPECT_THAT(g.MessageTexts()[0],
               ::testing::StartsWith("Не удалось восстановить игру «" + FileBaseName(save) +
-                                    "»: она сохранена в другом квесте, «" + h.Form->QuestFileName +
-                                    "»."));
+                                    "»: она сохранена в другом квесте, «" +
+                                    h.Form->QuestFileName() + "»."));
   EXPECT_THAT(g.MessageTexts()[0], HasSubstr("wrong quest"));
   EXPECT_THAT(g.MessageTexts()[0],
-              ::testing::Not(HasSubstr(FingerprintText(g.Form->QuestFingerprint))));
+              ::testing::Not(HasSubstr(FingerprintText(g.Form->QuestFingerprint()))));
   EXPECT_EQ(g.Platform.Messages[0].Kind, MessageKind::Error);
   EXPECT_EQ(GameRecord(g), before);
 }
@@ -224,15 +224,15 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
   const std::vector<uint8_t> bytes = FileBytes(good);
   h.Click(1);
   const std::string before = GameRecord(h);
-  const uint32_t random = h.Form->State.Random.GetState();
+  const uint32_t random = h.Form->Game().Random.GetState();
 
   // A payload whose checksum holds but whose content does not fit the quest.
   const auto rewritten = [&](const std::function<void(SavedGame&)>& Change) {
-    SaveLimits limits{h.Form->LoadedQuest->LocationCount, h.Form->LoadedQuest->PathCount,
-                      h.Form->QuestFingerprint};
+    SaveLimits limits{h.Form->LoadedQuest().LocationCount, h.Form->LoadedQuest().PathCount,
+                      h.Form->QuestFingerprint()};
     SavedGame game = DecodeSavedGame(good, bytes, limits);
     Change(game);
-    return EncodeSavedGame(game, h.Form->QuestFingerprint);
+    return EncodeSavedGame(game, h.Form->QuestFingerprint());
   };
   struct Case {
     const char* Name;
@@ -282,7 +282,7 @@ TEST(SaveGame, DamagedSaveIsRefusedWithItsFaultAndTheGameStaysAsItWas) {
     EXPECT_THAT(h.MessageTexts()[0], HasSubstr(c.Expected)) << c.Name;
     EXPECT_THAT(h.MessageTexts()[0], HasSubstr(file)) << c.Name;
     EXPECT_EQ(GameRecord(h), before) << c.Name;
-    EXPECT_EQ(h.Form->State.Random.GetState(), random) << c.Name;
+    EXPECT_EQ(h.Form->Game().Random.GetState(), random) << c.Name;
   }
   h.Platform.Messages.clear();
   EXPECT_FALSE(h.Form->RestoreGameCommand(TempFile("missing.save")));
@@ -373,17 +373,17 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
     PlayHarness h;
     h.LoadFile(file);
     EXPECT_FALSE(h.Form->HasAutosave());
-    h.Form->AutosaveEnabled = true;
+    h.Form->SetAutosave(true);
     h.Start();
     EXPECT_TRUE(h.Form->HasAutosave());
     h.Click(1);
     last = GameRecord(h);
-    EXPECT_TRUE(fs::exists(PlayerWindow::AutosavePath(h.Form->QuestFingerprint)));
+    EXPECT_TRUE(fs::exists(PlayerWindow::AutosavePath(h.Form->QuestFingerprint())));
   }
   // Yes: the game goes on where it was.
   {
     PlayHarness h(999);
-    h.Form->AutosaveEnabled = true;
+    h.Form->SetAutosave(true);
     h.Platform.YesNoAnswer = true;
     h.LoadFile(file);
     ASSERT_EQ(h.Platform.Questions.size(), 1u);
@@ -393,7 +393,7 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
   // keeps the game given up until the new game's first answer.
   {
     PlayHarness h;
-    h.Form->AutosaveEnabled = true;
+    h.Form->SetAutosave(true);
     h.Platform.InputAnswer = "Вера";
     const std::vector<uint8_t> saved =
         FileBytes(PlayerWindow::AutosavePath(Fingerprint(ReadWholeFile(file))));
@@ -401,11 +401,11 @@ TEST(Autosave, EveryAnswerSavesAndOpeningTheQuestOffersToContinue) {
     ASSERT_EQ(h.Platform.Questions.size(), 1u);
     EXPECT_EQ(h.Platform.InputQueries.size(), 1u);
     EXPECT_TRUE(h.Form->GameInProgress());
-    EXPECT_EQ(WideToAnsi(h.Form->State.Ranger), "Вера");
+    EXPECT_EQ(WideToAnsi(h.Form->Game().Ranger), "Вера");
     EXPECT_NE(h.TextUtf8(), "Квест загружен. Можно начинать играть.");
-    EXPECT_EQ(FileBytes(PlayerWindow::AutosavePath(h.Form->QuestFingerprint)), saved);
+    EXPECT_EQ(FileBytes(PlayerWindow::AutosavePath(h.Form->QuestFingerprint())), saved);
     h.Click(1);
-    EXPECT_NE(FileBytes(PlayerWindow::AutosavePath(h.Form->QuestFingerprint)), saved);
+    EXPECT_NE(FileBytes(PlayerWindow::AutosavePath(h.Form->QuestFingerprint())), saved);
   }
   // Off (scripted play): no question.
   {
@@ -426,14 +426,14 @@ TEST(Autosave, ClosingSavesAndAFinishedGameRemovesItsSave) {
   PlayHarness h;
   h.Load(q, "short.qm");
   h.Start();
-  const std::string file = PlayerWindow::AutosavePath(h.Form->QuestFingerprint);
+  const std::string file = PlayerWindow::AutosavePath(h.Form->QuestFingerprint());
   EXPECT_FALSE(fs::exists(file));
-  h.Form->AutosaveEnabled = true;
+  h.Form->SetAutosave(true);
   h.Platform.CloseByUser();
   EXPECT_TRUE(fs::exists(file));
 
   PlayHarness g;
-  g.Form->AutosaveEnabled = true;
+  g.Form->SetAutosave(true);
   g.Load(q, "short.qm");
   g.Start();
   g.Click(1);
@@ -448,12 +448,12 @@ TEST(Autosave, TheGameBeforeARestartStaysSavedUntilTheNewGamesFirstAnswer) {
   ScopedEnv env("XDG_DATA_HOME", data.string());
   const std::string quest = ChanceQuest().Save("restart.qm");
   PlayHarness h;
-  h.Form->AutosaveEnabled = true;
+  h.Form->SetAutosave(true);
   h.LoadFile(quest);
   h.Start("Ольга");
   Play(h, 3);
   const std::string played = GameRecord(h);
-  const std::string file = PlayerWindow::AutosavePath(h.Form->QuestFingerprint);
+  const std::string file = PlayerWindow::AutosavePath(h.Form->QuestFingerprint());
   const std::vector<uint8_t> saved = FileBytes(file);
 
   h.Start("Вера");
@@ -462,7 +462,7 @@ TEST(Autosave, TheGameBeforeARestartStaysSavedUntilTheNewGamesFirstAnswer) {
   EXPECT_EQ(FileBytes(file), saved);
 
   PlayHarness g;
-  g.Form->AutosaveEnabled = true;
+  g.Form->SetAutosave(true);
   g.Platform.YesNoAnswer = true;
   g.LoadFile(quest);
   EXPECT_EQ(GameRecord(g), played);
@@ -489,7 +489,7 @@ TEST(Autosave, AFolderThatCannotBeWrittenIsReportedOncePerQuest) {
   WriteBytes(blocker, {1});
   ScopedEnv env(TestSystem::DataFolderVariable, blocker + "/data");
   PlayHarness h;
-  h.Form->AutosaveEnabled = true;
+  h.Form->SetAutosave(true);
   h.Load(ChanceQuest());
   h.Start();
   h.Click(1);
@@ -560,7 +560,7 @@ TEST(SaveGame, AnyDamagedByteBehindAValidChecksumIsRefusedOrPlaysSafely) {
       // The steps read from the file, and one taken after the restore.
       h.Form->StepBack();
       h.Click(1);
-      h.Platform.Click(h.Form->BackButton);
+      h.Platform.Click(h.Form->Controls().BackButton);
       h.Form->StepBack();
     } else {
       ++refused;
@@ -577,15 +577,15 @@ TEST(SaveGame, EveryFileTheWindowWritesRefusesAFolderStandingInItsPlace) {
   ScopedEnv env(TestSystem::DataFolderVariable, data.string());
   const std::string quest = ChanceQuest().Save("folders.qm");
   PlayHarness h;
-  h.Form->AutosaveEnabled = true;
+  h.Form->SetAutosave(true);
   const std::string save = TempFile("folder.save");
   const std::string log = TempFile("folder.txt");
-  for (const std::string& folder : {h.Form->CfgFileName, save, log}) {
+  for (const std::string& folder : {h.Form->PathConfigFile(), save, log}) {
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
   h.LoadFile(quest);
-  const std::string autosave = PlayerWindow::AutosavePath(h.Form->QuestFingerprint);
+  const std::string autosave = PlayerWindow::AutosavePath(h.Form->QuestFingerprint());
   fs::create_directories(autosave);
   h.Start();
   h.Click(1);
@@ -594,17 +594,17 @@ TEST(SaveGame, EveryFileTheWindowWritesRefusesAFolderStandingInItsPlace) {
               ::testing::ThrowsMessage<EInOutError>(log + " is not a regular file"));
 
   const auto endsWith = [](const std::string& Tail) { return ::testing::EndsWith(Tail); };
-  EXPECT_THAT(
-      h.MessageTexts(),
-      ::testing::IsSupersetOf({endsWith("\n\n" + h.Form->CfgFileName + " is not a regular file"),
-                               endsWith("\n\n" + autosave + " is not a regular file"),
-                               endsWith("\n\n" + save + " is not a regular file")}));
-  for (const std::string& folder : {h.Form->CfgFileName, save, log, autosave}) {
+  EXPECT_THAT(h.MessageTexts(),
+              ::testing::IsSupersetOf(
+                  {endsWith("\n\n" + h.Form->PathConfigFile() + " is not a regular file"),
+                   endsWith("\n\n" + autosave + " is not a regular file"),
+                   endsWith("\n\n" + save + " is not a regular file")}));
+  for (const std::string& folder : {h.Form->PathConfigFile(), save, log, autosave}) {
     EXPECT_TRUE(fs::is_directory(folder) && fs::is_empty(folder)) << folder;
   }
   EXPECT_FALSE(h.Answers().empty());
   fs::remove_all(data);
-  for (const std::string& folder : {h.Form->CfgFileName, save, log}) {
+  for (const std::string& folder : {h.Form->PathConfigFile(), save, log}) {
     fs::remove_all(folder);
   }
 }

@@ -55,13 +55,13 @@ TEST(StepBack, EveryStepBackReturnsTheGameAsItStoodBeforeThatAnswer) {
   EXPECT_EQ(h.TextUtf8(), "Тупик");
   EXPECT_EQ(h.Form->StepBackDepth(), 6u);
   while (!before.empty()) {
-    ASSERT_TRUE(h.Platform.Click(h.Form->BackButton));
+    ASSERT_TRUE(h.Platform.Click(h.Form->Controls().BackButton));
     EXPECT_EQ(GameRecord(h), before.back()) << "step " << before.size();
     before.pop_back();
   }
   EXPECT_FALSE(h.Form->CanStepBack());
-  EXPECT_FALSE(h.Platform.Click(h.Form->BackButton));
-  EXPECT_TRUE(h.Form->BackButton->Visible());
+  EXPECT_FALSE(h.Platform.Click(h.Form->Controls().BackButton));
+  EXPECT_TRUE(h.Form->Controls().BackButton->Visible());
 }
 
 TEST(StepBack, AfterTheEndItReturnsToTheLastScreenWithAnswers) {
@@ -76,7 +76,7 @@ TEST(StepBack, AfterTheEndItReturnsToTheLastScreenWithAnswers) {
   EXPECT_THAT(h.Answers(), ElementsAre("- Конец квеста"));
   h.Click(1);
   EXPECT_TRUE(h.Answers().empty());
-  ASSERT_TRUE(h.Platform.Click(h.Form->BackButton));
+  ASSERT_TRUE(h.Platform.Click(h.Form->Controls().BackButton));
   EXPECT_EQ(GameRecord(h), lastAnswers);
   // And the game goes on from there.
   h.Click(2);
@@ -88,7 +88,7 @@ TEST(StepBack, DuringAWaitTheTurnIsAbandonedAndItsAnswerUndone) {
   h.Load(WalkQuest());
   h.Start();
   const std::string start = GameRecord(h);
-  h.WaitActions.push_back([&h] { h.Platform.Click(h.Form->BackButton); });
+  h.WaitActions.push_back([&h] { h.Platform.Click(h.Form->Controls().BackButton); });
   h.Click(1); // the result text waits for "Далее"; "<" instead
   EXPECT_EQ(h.WaitTexts.size(), 1u);
   EXPECT_EQ(GameRecord(h), start);
@@ -109,9 +109,9 @@ TEST(StepBack, TheGeneratorIsNotRewound) {
   h.Load(q);
   h.Start();
   h.Click(1);
-  const uint32_t afterAnswer = h.Form->State.Random.GetState();
-  h.Platform.Click(h.Form->BackButton);
-  EXPECT_EQ(h.Form->State.Random.GetState(), afterAnswer);
+  const uint32_t afterAnswer = h.Form->Game().Random.GetState();
+  h.Platform.Click(h.Form->Controls().BackButton);
+  EXPECT_EQ(h.Form->Game().Random.GetState(), afterAnswer);
   EXPECT_EQ(h.TextUtf8(), "Развилка");
 }
 
@@ -123,11 +123,11 @@ TEST(StepBack, StartAndLoadForgetTheSteps) {
   ASSERT_TRUE(h.Form->CanStepBack());
   h.Start();
   EXPECT_FALSE(h.Form->CanStepBack());
-  EXPECT_FALSE(h.Form->BackButton->Enabled());
+  EXPECT_FALSE(h.Form->Controls().BackButton->Enabled());
   h.Click(1);
   h.Load(WalkQuest(), "second.qm");
   EXPECT_FALSE(h.Form->CanStepBack());
-  EXPECT_FALSE(h.Platform.Click(h.Form->BackButton));
+  EXPECT_FALSE(h.Platform.Click(h.Form->Controls().BackButton));
 }
 
 TEST(StepBack, ChainThatWrapsTheHistoryComesBackWhole) {
@@ -150,7 +150,7 @@ TEST(StepBack, ChainThatWrapsTheHistoryComesBackWhole) {
   const std::string before = GameRecord(h);
   h.Click(2);
   EXPECT_TRUE(h.Answers().empty());
-  ASSERT_TRUE(h.Platform.Click(h.Form->BackButton));
+  ASSERT_TRUE(h.Platform.Click(h.Form->Controls().BackButton));
   EXPECT_EQ(GameRecord(h), before);
-  EXPECT_EQ(h.Form->State.History[299].Path, 1);
+  EXPECT_EQ(h.Form->Game().History[299].Path, 1);
 }

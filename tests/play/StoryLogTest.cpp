@@ -69,7 +69,7 @@ TEST(StoryLog, StepBackTakesAwayTheTextsOfTheStepsItUndoes) {
   // then the "Далее" of its wait).
   h.Click(1);
   EXPECT_EQ(changes, 2);
-  h.Platform.Click(h.Form->BackButton);
+  h.Platform.Click(h.Form->Controls().BackButton);
   EXPECT_THAT(LogTexts(*h.Form), ElementsAre("Начало 5"));
   EXPECT_EQ(changes, 3);
   h.Start();

@@ -19,10 +19,10 @@ protected:
     q.Game().Money.Text = u"  ";
     h.Load(q);
     h.Start("Иван");
-    h.Form->State.ParValues[1] = 2;
-    h.Form->State.ParValues[2] = 7;
-    h.Form->State.ParValues[3] = -5;
-    h.Form->State.ParValues[5] = 1;
+    h.Game().ParValues[1] = 2;
+    h.Game().ParValues[2] = 7;
+    h.Game().ParValues[3] = -5;
+    h.Game().ParValues[5] = 1;
   }
   std::string Fix(const std::u16string& text, bool colour) {
     return WideToAnsi(h.Rules().SubstituteValues(text, colour));
@@ -46,7 +46,7 @@ TEST(TextHelpers, StringReplaceVx) {
       {u"xyz", u"xyz", u"", u""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Turn::StringReplaceVx(c.Source, c.Find, c.Replacement), c.Expected);
+    EXPECT_EQ(StringReplaceVx(c.Source, c.Find, c.Replacement), c.Expected);
   }
 }
 
@@ -82,7 +82,7 @@ TEST(TextHelpers, ScansFindWhatTheStandardSearchFinds) {
     for (const std::u16string mark : {u"<clr>", u"<clrEnd>"}) {
       std::u16string erased = text;
       EraseEvery(erased, mark);
-      EXPECT_EQ(erased, Turn::StringReplaceVx(text, mark, u"")) << WideToAnsi(text);
+      EXPECT_EQ(erased, StringReplaceVx(text, mark, u"")) << WideToAnsi(text);
     }
   }
   EXPECT_TRUE(SameUnits(u"Ответ", u"Ответ"));
@@ -91,11 +91,11 @@ TEST(TextHelpers, ScansFindWhatTheStandardSearchFinds) {
 }
 
 TEST(TextHelpers, StringStartsFrom) {
-  EXPECT_TRUE(Turn::StringStartsFrom(u"<clr>x", 1, u"<clr>"));
-  EXPECT_FALSE(Turn::StringStartsFrom(u"<clr", 1, u"<clr>"));
-  EXPECT_TRUE(Turn::StringStartsFrom(u"ab", 2, u""));
-  EXPECT_FALSE(Turn::StringStartsFrom(u"ab", 3, u""));
-  EXPECT_TRUE(Turn::StringStartsFrom(u"abc", 2, u"bc"));
+  EXPECT_TRUE(StringStartsFrom(u"<clr>x", 1, u"<clr>"));
+  EXPECT_FALSE(StringStartsFrom(u"<clr", 1, u"<clr>"));
+  EXPECT_TRUE(StringStartsFrom(u"ab", 2, u""));
+  EXPECT_FALSE(StringStartsFrom(u"ab", 3, u""));
+  EXPECT_TRUE(StringStartsFrom(u"abc", 2, u"bc"));
 }
 
 TEST_F(TextDisplay, Substitutions) {
@@ -147,8 +147,8 @@ TEST_F(TextDisplay, TagsFormedByValuesAreReplacedOnlyByLaterKinds) {
       {u"Альфа", u"Иван", u"a < b <ToStar>", "a < b Альфа"},
   };
   for (const Case& c : cases) {
-    const_cast<Quest&>(*h.Form->LoadedQuest).ToStar.Text = c.ToStar;
-    h.Form->State.Ranger = c.Ranger;
+    const_cast<Quest&>(h.Form->LoadedQuest()).ToStar.Text = c.ToStar;
+    h.Game().Ranger = c.Ranger;
     EXPECT_EQ(Fix(c.Text, false), c.Expected) << WideToAnsi(c.Text);
   }
 }
@@ -191,19 +191,19 @@ TEST_F(TextDisplay, ManyColourSpansAreAllKept) {
 
 TEST_F(TextDisplay, OnlyANewDifferentTextArmsTheWait) {
   h.Rules().ComposeText(u"Старт");
-  EXPECT_FALSE(h.Form->State.NeedContinue);
+  EXPECT_FALSE(h.Form->Game().NeedContinue);
   h.Rules().ComposeText(u"");
-  EXPECT_FALSE(h.Form->State.NeedContinue);
+  EXPECT_FALSE(h.Form->Game().NeedContinue);
   h.Rules().ComposeText(u"Другое");
-  EXPECT_TRUE(h.Form->State.NeedContinue);
+  EXPECT_TRUE(h.Form->Game().NeedContinue);
 }
 
 TEST_F(TextDisplay, ContinueWaitOffersOnlyContinue) {
-  h.Form->State.NeedContinue = true;
+  h.Game().NeedContinue = true;
   EXPECT_TRUE(h.Rules().ShowText(u"  Новый текст  ", WaitingStep::CriticalSuccess));
   EXPECT_THAT(h.Answers(), ElementsAre("- Далее"));
   EXPECT_NE(h.TextUtf8(), "Новый текст");
   h.Click(1);
-  EXPECT_TRUE(h.Form->State.Proceeded);
+  EXPECT_TRUE(h.Form->Game().Proceeded);
   EXPECT_EQ(h.TextUtf8(), "Новый текст");
 }

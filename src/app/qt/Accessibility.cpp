@@ -29,25 +29,27 @@ void DescribeAnswer(QWidget* label, int number, const std::string& caption) {
 } // namespace
 
 void DescribeForScreenReaders(QtPlatform& Platform, PlayerWindow& Form) {
-  Describe(Platform.WidgetOf(Form.StoryBox), QStringLiteral("История"),
+  Describe(Platform.WidgetOf(Form.Controls().StoryBox), QStringLiteral("История"),
            QStringLiteral("Текст квеста: что происходит сейчас"));
-  Describe(Platform.WidgetOf(Form.ParameterPanel), QStringLiteral("Параметры"), QString());
-  Describe(Platform.WidgetOf(Form.AnswerBox), QStringLiteral("Ответы"),
+  Describe(Platform.WidgetOf(Form.Controls().ParameterPanel), QStringLiteral("Параметры"),
+           QString());
+  Describe(Platform.WidgetOf(Form.Controls().AnswerBox), QStringLiteral("Ответы"),
            QStringLiteral("Клавиши 1–8 выбирают ответ, стрелки и Enter тоже"));
-  Describe(Platform.WidgetOf(Form.LoadButton), QStringLiteral("Загрузить квест"),
+  Describe(Platform.WidgetOf(Form.Controls().LoadButton), QStringLiteral("Загрузить квест"),
            QStringLiteral("Ctrl+O"));
-  Describe(Platform.WidgetOf(Form.StartButton), QStringLiteral("Начать игру"),
+  Describe(Platform.WidgetOf(Form.Controls().StartButton), QStringLiteral("Начать игру"),
            QStringLiteral("Ctrl+N"));
-  Describe(Platform.WidgetOf(Form.BackButton), QStringLiteral("Вернуться назад"),
+  Describe(Platform.WidgetOf(Form.Controls().BackButton), QStringLiteral("Вернуться назад"),
            QStringLiteral("Backspace"));
   for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-    DescribeAnswer(Platform.WidgetOf(Form.AnswerLabels[k]), k, Form.AnswerLabels[k]->Caption());
+    DescribeAnswer(Platform.WidgetOf(Form.Controls().AnswerLabels[k]), k,
+                   Form.Controls().AnswerLabels[k]->Caption());
   }
 
-  QWidget* panel = Platform.WidgetOf(Form.ParameterPanel);
+  QWidget* panel = Platform.WidgetOf(Form.Controls().ParameterPanel);
   std::array<QWidget*, PlayerWindow::MaxAnswers + 1> answers{};
   for (int k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-    answers[k] = Platform.WidgetOf(Form.AnswerLabels[k]);
+    answers[k] = Platform.WidgetOf(Form.Controls().AnswerLabels[k]);
   }
   Platform.OnLabelCaptionSet = [panel, answers](QWidget* label, const std::string& caption) {
     if (label == panel) {

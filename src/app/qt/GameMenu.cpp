@@ -66,7 +66,7 @@ void GameMenu::createActions() {
 // Saving needs a game; restoring needs the quest it was saved from.
 void GameMenu::UpdateActions() {
   SaveAction->setEnabled(Form.GameActive());
-  RestoreAction->setEnabled(Form.QuestFingerprint != 0);
+  RestoreAction->setEnabled(Form.QuestFingerprint() != 0);
 }
 
 void GameMenu::SaveGame() {
@@ -81,7 +81,7 @@ void GameMenu::SaveGame() {
 }
 
 void GameMenu::RestoreGame() {
-  if (Form.QuestFingerprint == 0) {
+  if (Form.QuestFingerprint() == 0) {
     return;
   }
   const QString file = ChooseSaveFile(false);

@@ -35,9 +35,9 @@ Player::Player(const std::function<void()>& LoadMessages) {
   PlayMenu = std::make_unique<GameMenu>(Platform, *Form, *StoryLog);
   Form->OnStoryLogChanged = [this] { StoryLog->LogChanged(); };
   // A player on the desktop keeps the game across runs; scripted play does not.
-  Form->AutosaveEnabled = true;
+  Form->SetAutosave(true);
   // A person at the keys is asked before a restart throws a game away.
-  Form->ConfirmRestart = true;
+  Form->SetConfirmRestart(true);
   DescribeForScreenReaders(Platform, *Form);
   KeepHighlightInView();
   View = std::make_unique<ViewMenu>(Platform, *Form);
@@ -63,14 +63,15 @@ Player::~Player() {
 // keys scroll the box to it, and a box scrolled away from it (the wheel, the
 // scroll bar) moves it to the first answer in view that can be taken.
 void Player::KeepHighlightInView() {
-  QScrollArea* scroller = Platform.ScrollerOf(Form->AnswerBox);
+  QScrollArea* scroller = Platform.ScrollerOf(Form->Controls().AnswerBox);
   if (scroller == nullptr) {
     return;
   }
   const auto highlighted = [this]() -> QWidget* {
-    const int32_t k = Form->State.HighlightedAnswer;
-    return k >= 1 && k <= PlayerWindow::MaxAnswers ? Platform.WidgetOf(Form->AnswerLabels[k])
-                                                   : nullptr;
+    const int32_t k = Form->Game().HighlightedAnswer;
+    return k >= 1 && k <= PlayerWindow::MaxAnswers
+               ? Platform.WidgetOf(Form->Controls().AnswerLabels[k])
+               : nullptr;
   };
   const auto inView = [scroller](QWidget* label) {
     const QRect shown(-scroller->widget()->pos(), scroller->viewport()->size());
@@ -89,7 +90,7 @@ void Player::KeepHighlightInView() {
                            return;
                          }
                          for (int32_t k = 1; k <= PlayerWindow::MaxAnswers; ++k) {
-                           QWidget* other = Platform.WidgetOf(Form->AnswerLabels[k]);
+                           QWidget* other = Platform.WidgetOf(Form->Controls().AnswerLabels[k]);
                            if (Form->CanTakeAnswer(k) && other->isVisible() && inView(other)) {
                              Form->SelectAnswer(k);
                              return;
@@ -108,7 +109,7 @@ void Player::LoadAtStart(const std::string& FileName) {
 void Player::OpenAsIfChosen(const std::string& FileName) {
   // The remembered folder is taken from the name, so it must be a full one.
   Platform.ChooseNextOpenDialogFile(FromQString(QFileInfo(ToQString(FileName)).absoluteFilePath()));
-  Platform.Deliver([this] { Form->LoadButton->OnClick(); });
+  Platform.Deliver([this] { Form->Controls().LoadButton->OnClick(); });
 }
 
 // Only a quest that loaded and can be played gets this caption, so it is

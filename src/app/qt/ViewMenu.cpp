@@ -253,7 +253,7 @@ void ViewMenu::CreateActions() {
 }
 
 QTextEdit* ViewMenu::Story() const {
-  return qobject_cast<QTextEdit*>(Platform.WidgetOf(Form.StoryBox));
+  return qobject_cast<QTextEdit*>(Platform.WidgetOf(Form.Controls().StoryBox));
 }
 
 // The story scrolls from the keyboard wherever the focus is.

@@ -5,6 +5,7 @@
 // that everything else compiles unchanged everywhere. File names are UTF-8
 // inside the program; a system that wants another form gets it here, at the
 // boundary.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -100,6 +101,10 @@ std::filesystem::path UserDataFolder();
 std::string ErrorText(int Error);
 
 bool IsTerminal(std::FILE* Stream);
+// From now on an interrupt from the terminal (Ctrl+C) sets Flag instead of
+// ending the program, so that a long search can stop and report; Flag must
+// live as long as the program.
+void StopOnInterrupt(std::atomic<bool>& Flag);
 // The program's arguments after its name, as UTF-8 whatever the system's
 // code page.
 std::vector<std::string> Arguments(int argc, char** argv);

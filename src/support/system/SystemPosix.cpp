@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -263,6 +264,23 @@ bool IsTerminal(std::FILE* Stream) {
   return ::isatty(::fileno(Stream)) != 0;
 }
 #endif
+
+namespace {
+std::atomic<bool>* InterruptFlag = nullptr;
+
+extern "C" void RaiseInterruptFlag(int) {
+  // A lock-free store is all a handler may do.
+  InterruptFlag->store(true, std::memory_order_relaxed);
+}
+} // namespace
+
+void StopOnInterrupt(std::atomic<bool>& Flag) {
+  InterruptFlag = &Flag;
+  struct sigaction action {};
+  action.sa_handler = RaiseInterruptFlag;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+}
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();

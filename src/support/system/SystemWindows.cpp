@@ -246,6 +246,23 @@ bool IsTerminal(std::FILE* Stream) {
   return ::_isatty(::_fileno(Stream)) != 0;
 }
 
+namespace {
+std::atomic<bool>* InterruptFlag = nullptr;
+
+BOOL WINAPI RaiseInterruptFlag(DWORD Event) {
+  if (Event != CTRL_C_EVENT && Event != CTRL_BREAK_EVENT) {
+    return FALSE;
+  }
+  InterruptFlag->store(true, std::memory_order_relaxed);
+  return TRUE;
+}
+} // namespace
+
+void StopOnInterrupt(std::atomic<bool>& Flag) {
+  InterruptFlag = &Flag;
+  SetConsoleCtrlHandler(RaiseInterruptFlag, TRUE);
+}
+
 std::vector<std::string> Arguments(int argc, char** argv) {
   // The C library's argv went through the ANSI code page, which loses every
   // letter outside it; the wide command line keeps them.

@@ -75,7 +75,7 @@ TEST_F(QtWindowTest, DisabledAnswerIgnoresClicks) {
   Load(file);
   Start("Лена");
   ClickWidget(Answer(2));
-  EXPECT_EQ(App->Form->State.CurLocation, 1);
+  EXPECT_EQ(App->Form->Game().CurLocation, 1);
   EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
   std::filesystem::remove(file);
 }
@@ -122,7 +122,7 @@ TEST_F(QtWindowTest, RestartDuringAWaitIsConfirmedThenAbandonsTheTurn) {
   ClickWidget(Answer(1));
   RunLater();
   EXPECT_EQ(Description, "Здравствуй, Оля!");
-  EXPECT_EQ(App->Form->State.CurLocation, 1);
+  EXPECT_EQ(App->Form->Game().CurLocation, 1);
   EXPECT_EQ(Story(), "Вы у двери. Ключей: 1.");
   EXPECT_EQ(Answer(1)->text(), "- Открыть дверь");
   std::filesystem::remove(file);

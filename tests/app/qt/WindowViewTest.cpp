@@ -103,8 +103,12 @@ protected:
     return QRect(widget->mapTo(Window(), QPoint(0, 0)), widget->size());
   }
   static QRect ToQRect(const Rect& b) { return QRect(b.Left, b.Top, b.Width, b.Height); }
-  QScrollArea* AnswerScroller() const { return App->Platform.ScrollerOf(App->Form->AnswerBox); }
-  QScrollArea* PanelScroller() const { return App->Platform.ScrollerOf(App->Form->ParameterPanel); }
+  QScrollArea* AnswerScroller() const {
+    return App->Platform.ScrollerOf(App->Form->Controls().AnswerBox);
+  }
+  QScrollArea* PanelScroller() const {
+    return App->Platform.ScrollerOf(App->Form->Controls().ParameterPanel);
+  }
   QTextEdit* StoryBox() const { return Widget<QTextEdit>("StoryBox"); }
   std::vector<QLabel*> VisibleAnswers() const {
     std::vector<QLabel*> labels;
@@ -152,14 +156,15 @@ TEST_F(WindowView, DesignSizeShowsEveryControlExactlyAsPlaced) {
   Start("Лена");
   PlayerWindow& form = *App->Form;
   EXPECT_EQ(Window()->size(), QSize(725, 540));
-  const Rect box = form.AnswerBox->Bounds();
+  const Rect box = form.Controls().AnswerBox->Bounds();
   for (const Control* control : std::initializer_list<const Control*>{
-           form.ToolbarBand, form.StoryFrame, form.StoryShadow, form.StoryBox, form.ParameterPanel,
-           form.AnswerBox, form.LoadButton, form.StartButton}) {
+           form.Controls().ToolbarBand, form.Controls().StoryFrame, form.Controls().StoryShadow,
+           form.Controls().StoryBox, form.Controls().ParameterPanel, form.Controls().AnswerBox,
+           form.Controls().LoadButton, form.Controls().StartButton}) {
     EXPECT_EQ(OnWindow(Shown(control)), ToQRect(control->Bounds())) << control->Name();
   }
   for (QLabel* label : VisibleAnswers()) {
-    const Label* answer = form.AnswerLabels[label->objectName().mid(11).toInt()];
+    const Label* answer = form.Controls().AnswerLabels[label->objectName().mid(11).toInt()];
     EXPECT_EQ(OnWindow(label), ToQRect(answer->Bounds()).translated(box.Left, box.Top));
   }
   EXPECT_FALSE(AnswerScroller()->verticalScrollBar()->isVisible());
@@ -178,21 +183,21 @@ TEST_F(WindowView, ResizedWindowGrowsStoryPanelAndAnswersButTheButtonsStay) {
   Load(std::string(ROZEZ_BIN_DIR) + "/demo.qm");
   Start("Лена");
   PlayerWindow& form = *App->Form;
-  const QRect load = OnWindow(Shown(form.LoadButton));
-  const QRect start = OnWindow(Shown(form.StartButton));
-  const QRect story = OnWindow(Shown(form.StoryBox));
-  const QRect panel = OnWindow(Shown(form.ParameterPanel));
-  const QRect answers = OnWindow(Shown(form.AnswerBox));
-  const Rect designStory = form.StoryBox->Bounds();
+  const QRect load = OnWindow(Shown(form.Controls().LoadButton));
+  const QRect start = OnWindow(Shown(form.Controls().StartButton));
+  const QRect story = OnWindow(Shown(form.Controls().StoryBox));
+  const QRect panel = OnWindow(Shown(form.Controls().ParameterPanel));
+  const QRect answers = OnWindow(Shown(form.Controls().AnswerBox));
+  const Rect designStory = form.Controls().StoryBox->Bounds();
   const int answerTop = Answer(1)->geometry().top();
   const int answerStep = Answer(2)->geometry().top() - answerTop;
 
   Window()->resize(1100, 760);
-  EXPECT_EQ(OnWindow(Shown(form.LoadButton)), load);
-  EXPECT_EQ(OnWindow(Shown(form.StartButton)), start);
-  const QRect grownStory = OnWindow(Shown(form.StoryBox));
-  const QRect grownPanel = OnWindow(Shown(form.ParameterPanel));
-  const QRect grownAnswers = OnWindow(Shown(form.AnswerBox));
+  EXPECT_EQ(OnWindow(Shown(form.Controls().LoadButton)), load);
+  EXPECT_EQ(OnWindow(Shown(form.Controls().StartButton)), start);
+  const QRect grownStory = OnWindow(Shown(form.Controls().StoryBox));
+  const QRect grownPanel = OnWindow(Shown(form.Controls().ParameterPanel));
+  const QRect grownAnswers = OnWindow(Shown(form.Controls().AnswerBox));
   EXPECT_GT(grownStory.width(), story.width());
   EXPECT_GT(grownStory.height(), story.height());
   EXPECT_GT(grownPanel.width(), panel.width());
@@ -207,7 +212,7 @@ TEST_F(WindowView, ResizedWindowGrowsStoryPanelAndAnswersButTheButtonsStay) {
   EXPECT_EQ(Answer(1)->geometry().top(), answerTop);
   EXPECT_EQ(Answer(2)->geometry().top() - Answer(1)->geometry().top(), answerStep);
   // The window's logic still sees its own places.
-  EXPECT_EQ(form.StoryBox->Bounds(), designStory);
+  EXPECT_EQ(form.Controls().StoryBox->Bounds(), designStory);
 
   // With ROZEZ_SCREENSHOT_RESIZED set to a file name, a long quest in this
   // window is saved there as a picture (the README's second screenshot).
@@ -249,7 +254,7 @@ TEST_F(WindowView, AnswersThatDoNotFitStandInAColumnThatScrolls) {
   // Scrolled away from it (the wheel, the scroll bar), the highlight moves
   // to an answer in view, the one Enter then takes.
   bar->setValue(0);
-  const int highlighted = App->Form->State.HighlightedAnswer;
+  const int highlighted = App->Form->Game().HighlightedAnswer;
   ASSERT_GE(highlighted, 1);
   const QRect top(QPoint(0, 0), AnswerScroller()->viewport()->size());
   EXPECT_TRUE(top.contains(Answer(highlighted)->geometry())) << highlighted;

@@ -1,20 +1,18 @@
-#pragma once
-// The largest quest the format allows, generated: 400 locations, 1200 paths
-// with a condition on every path, 48 active parameters; the benchmarks of
-// play and of the map take it.
-#include <memory>
+#include "MaximalQuest.h"
+
 #include <string>
 
-#include "quest/Quest.h"
+#include "quest/Location.h"
+#include "quest/Path.h"
 #include "support/CodePage.h"
 
-namespace maximal_quest {
+namespace {
 
-inline std::u16string Wide(const std::string& text) {
+std::u16string Wide(const std::string& text) {
   return AnsiToWide(text);
 }
 
-inline Location& AddLocation(Quest& game, int32_t number, const std::string& text) {
+Location& AddLocation(Quest& game, int32_t number, const std::string& text) {
   const int32_t slot = ++game.LocationCount;
   game.Locations[slot] = std::make_unique<Location>();
   Location& location = *game.Locations[slot];
@@ -24,7 +22,7 @@ inline Location& AddLocation(Quest& game, int32_t number, const std::string& tex
   return location;
 }
 
-inline Path& AddPath(Quest& game, int32_t from, int32_t to, const std::string& answer) {
+Path& AddPath(Quest& game, int32_t from, int32_t to, const std::string& answer) {
   const int32_t slot = ++game.PathCount;
   game.Paths[slot] = std::make_unique<Path>(slot, to, from);
   Path& path = *game.Paths[slot];
@@ -39,13 +37,11 @@ inline Path& AddPath(Quest& game, int32_t from, int32_t to, const std::string& a
   return path;
 }
 
-} // namespace maximal_quest
+} // namespace
 
 // Locations 1..400 (1 the start, 400 the success); three answers out of
-// every location but the last, with conditions and changes. With Chain, the
-// start's first answer leads into an endless loop of automatic paths. The
-// message texts must be loaded.
-inline std::unique_ptr<Quest> MakeMaximalQuest(bool chain) {
+// every location but the last, with conditions and changes.
+std::unique_ptr<Quest> MakeMaximalQuest(bool Chain) {
   auto game = std::make_unique<Quest>();
   for (int32_t i = 1; i <= 48; ++i) {
     Parameter& p = game->Parameters[i];
@@ -56,26 +52,25 @@ inline std::unique_ptr<Quest> MakeMaximalQuest(bool chain) {
     p.StartRange.AddInterval(0, 10);
     p.ViewStrings[1].From = -100;
     p.ViewStrings[1].To = 100;
-    p.ViewStrings[1].Text.Text = maximal_quest::Wide("Параметр " + std::to_string(i) + ": <>");
+    p.ViewStrings[1].Text.Text = Wide("Параметр " + std::to_string(i) + ": <>");
   }
   for (int32_t n = 1; n <= 400; ++n) {
-    Location& location =
-        maximal_quest::AddLocation(*game, n, "Место " + std::to_string(n) + ", [p1] и {[p2]+1}");
+    Location& location = AddLocation(*game, n, "Место " + std::to_string(n) + ", [p1] и {[p2]+1}");
     location.IsStart = n == 1 ? 1 : 0;
     location.IsSuccess = n == 400 ? 1 : 0;
     location.Deltas[n % 48 + 1].Amount = 1;
   }
-  if (chain) {
-    maximal_quest::AddPath(*game, 1, 2, "В круг");
-    maximal_quest::AddPath(*game, 2, 3, "");
-    maximal_quest::AddPath(*game, 3, 2, "");
+  if (Chain) {
+    AddPath(*game, 1, 2, "В круг");
+    AddPath(*game, 2, 3, "");
+    AddPath(*game, 3, 2, "");
   }
   for (int32_t n = 1; game->PathCount < 1200; n = n % 399 + 1) {
-    if (chain && (n == 2 || n == 3)) {
+    if (Chain && (n == 2 || n == 3)) {
       continue;
     }
     const int32_t k = game->PathCount % 3;
-    maximal_quest::AddPath(*game, n, (n * 7 + k * 13) % 400 + 1, "Ответ " + std::to_string(k + 1));
+    AddPath(*game, n, (n * 7 + k * 13) % 400 + 1, "Ответ " + std::to_string(k + 1));
   }
   return game;
 }
