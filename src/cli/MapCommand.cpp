@@ -1,8 +1,8 @@
 // rozez-quest map QUEST -o FILE [--explore]: draws the quest's locations
 // and paths, as SVG, PNG or dot text by the extension of FILE. Exit status
 // 0 when the map is written, 1 when it cannot be drawn or written, 2 for a
-// bad command line, a quest that cannot be read, or a drawing this build
-// cannot make.
+// bad command line, a quest that cannot be read or explored, or a drawing
+// this build cannot make.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -34,23 +34,18 @@ int RunMap(const MapOptions& Options) {
                          "has no Graphviz); -o FILE.dot writes the map as dot text\n");
     return 2;
   }
-  std::unique_ptr<Quest> game;
+  std::shared_ptr<Quest> game;
+  std::optional<ExploreReport> report;
   try {
     LoadMessageTexts();
-    game = std::make_unique<Quest>();
+    game = std::make_shared<Quest>();
     game->LoadFromFile(Options.Quest);
+    if (Options.Explore) {
+      report = ExploreForMap(game);
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rozez-quest map: %s\n", error.what());
     return 2;
-  }
-  std::optional<ExploreReport> report;
-  if (Options.Explore) {
-    report = ExploreForMap(Options.Quest, *game);
-    if (!report) {
-      std::fprintf(stderr, "rozez-quest map: --explore is not available in this build (it has "
-                           "no explore search)\n");
-      return 2;
-    }
   }
   try {
     const std::string dot = QuestMapDot(*game, report ? &*report : nullptr);

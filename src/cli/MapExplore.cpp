@@ -1,10 +1,14 @@
 #include "cli/MapExplore.h"
 
-// NOT CONNECTED YET: the explore search is not in this build. This is the
-// one place where `map --explore` asks for it; until it answers, the
-// command says the option is not available.
-std::optional<ExploreReport> ExploreForMap(const std::string& QuestPath, const Quest& Game) {
-  (void)QuestPath;
-  (void)Game;
-  return std::nullopt;
+#include <atomic>
+
+#include "explore/Explore.h"
+#include "play/CompiledQuest.h"
+#include "support/system/System.h"
+
+ExploreReport ExploreForMap(std::shared_ptr<const Quest> Game) {
+  static std::atomic<bool> interrupted{false};
+  System::StopOnInterrupt(interrupted);
+  return ExploreQuest(std::make_shared<const CompiledQuest>(std::move(Game)), ExploreOptions{}, {},
+                      &interrupted);
 }

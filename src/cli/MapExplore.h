@@ -1,12 +1,12 @@
 #pragma once
 // The search behind `rozez-quest map --explore`.
-#include <optional>
-#include <string>
+#include <memory>
 
 #include "explore/ExploreReport.h"
 
 class Quest;
 
-// What a search over the states of Game (read from QuestPath) finds, with
-// the search's default limits; nothing when this build has no search.
-std::optional<ExploreReport> ExploreForMap(const std::string& QuestPath, const Quest& Game);
+// What a search over the states of Game finds, with the search's default
+// limits (the quest's own name in the name box); Ctrl+C ends it early with
+// what it found so far. Raises Exception when no game can start.
+ExploreReport ExploreForMap(std::shared_ptr<const Quest> Game);

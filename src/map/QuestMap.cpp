@@ -213,8 +213,10 @@ private:
 
   void ColourByExplore(int32_t Slot, int32_t Number, std::string& Fill, std::string& Extra,
                        std::string& Tooltip) const {
-    // Play goes to the last slot of a number given twice, never to the others.
-    if (Facts.Unreachable.count(Number) != 0 || Game.FindLocationIndex(Number) != Slot) {
+    // Play goes to the last slot of a number given twice, never to the
+    // others, which make the search list the number as unreachable too.
+    const bool unreached = Facts.Unreachable.count(Number) != 0 && Facts.StatesAt(Slot) == 0;
+    if (unreached || Game.FindLocationIndex(Number) != Slot) {
       Fill = Colour::GreyFill;
       Extra += std::string(", fontcolor=") + Quoted(Colour::GreyText);
       Tooltip += ", unreachable";

@@ -1,5 +1,6 @@
 // rozez-quest map as an author runs it: the format by the extension, the
-// errors of a quest that does not load (check's own), refused arguments.
+// colours of the search, the errors of a quest that does not load (check's
+// own), refused arguments.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,6 +60,14 @@ TEST_F(MapCommand, WritesTheFormatTheExtensionNames) {
   ASSERT_EQ(Run({"map", Quest, "-o", File("coin.PNG")}), 0) << Errors;
   EXPECT_TRUE(ReadWhole(File("coin.PNG")).starts_with("\x89PNG"));
   EXPECT_EQ(Output, "");
+}
+
+TEST_F(MapCommand, ExploreColoursTheMapWithTheSearch) {
+  ASSERT_EQ(Run({"map", Quest, "-o", File("coin.dot"), "--explore"}), 0) << Errors;
+  const std::string dot = ReadWhole(File("coin.dot"));
+  EXPECT_NE(dot.find("tooltip=\"location 2 (success), 1 explored states"), std::string::npos)
+      << dot;
+  EXPECT_NE(dot.find("states, complete"), std::string::npos) << dot;
 }
 
 TEST_F(MapCommand, AQuestThatDoesNotLoadGivesTheErrorCheckGives) {

@@ -190,7 +190,7 @@ TEST(QuestMap, ColoursWhatAnExploreReportFound) {
   ExploreReport report;
   report.Complete = true;
   report.States = 140;
-  report.UnreachableLocations = {3};
+  report.UnreachableLocations = {3, 4}; // 4: the slot play never goes to
   report.PathsNeverOpen = {2};
   report.PathsNeverOffered = {7};
   report.DeadEnds = {ReportedLine{2, {"start", "1"}, {}}};
