@@ -31,9 +31,11 @@ struct FrontierEntry {
 // One thread's engine and everything it found.
 struct Worker {
   Worker(std::shared_ptr<const CompiledQuest> Quest, const GameState& Fresh, int32_t MaxOutcomes)
-      : Expander(std::move(Quest), Fresh, MaxOutcomes) {}
+      : Expander(std::move(Quest), Fresh, MaxOutcomes), From(Fresh) {}
 
   StateExpander Expander;
+  // The state being expanded: the fresh game, its name and description
+  // kept, with a parked state put back over it.
   GameState From;
   std::vector<uint32_t> Arena;     // the level being expanded, parked
   std::vector<uint32_t> NextArena; // the level found

@@ -145,6 +145,30 @@ QuestBuilder WithWideDraw() {
   return quest;
 }
 
+// The path's text is the player's name alone: shown, with "Далее", only
+// when there is a name.
+QuestBuilder WithNameOnTheWay() {
+  QuestBuilder quest;
+  quest.Game().Ranger.Text.clear();
+  quest.Start(1, u"Начало");
+  quest.AddLocation(2, u"Развилка");
+  quest.Success(3, u"Победа");
+  quest.AddPath(1, 2, u"Идти");
+  quest.AddPath(2, 3, u"Назваться", u"<Ranger>");
+  OpenAllGates(quest);
+  return quest;
+}
+
+TEST(Explore, PlaysEveryStateWithThePlayersName) {
+  // The wait for "Далее" after the name is a state of its own, two answers
+  // from the start; without a name there is nothing to wait for.
+  ExploreOptions named;
+  named.Name = "Пётр";
+  const ExploreReport report = Explore(WithNameOnTheWay(), named);
+  EXPECT_EQ(report.States, 4u);
+  EXPECT_EQ(Explore(WithNameOnTheWay()).States, 3u);
+}
+
 TEST(Explore, FindsWhatCanNeverBeReached) {
   const ExploreReport unreachable = Explore(WithUnreachableLocation());
   EXPECT_TRUE(unreachable.Complete);
