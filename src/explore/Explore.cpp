@@ -304,7 +304,10 @@ ExploreReport Search::Run() {
     if (!rules.FindStartLocation(events)) {
       throw Exception(events.empty() ? "no game can start" : events.front().Text);
     }
-    const GameState fresh = FreshGame(rules, Options.Name);
+    GameState fresh = FreshGame(rules, Options.Name);
+    // The search reads no panel; the lines rebuilt after it keep theirs, as
+    // its draws take entries in `--draws`.
+    fresh.KeepPanel = false;
     const int32_t locations = rules.Model().LocationsInUse();
     const int32_t paths = rules.Model().PathsInUse();
     for (int32_t w = 0; w < jobs; ++w) {
