@@ -66,7 +66,9 @@ public:
 private:
   std::vector<uint32_t> OneAtEachLocation(const std::vector<uint8_t>& Chosen, int32_t MaxLines,
                                           uint64_t& Count) const;
-  double SuccessChance(bool Best) const;
+  // Back: the states before each state, BackOffsets[s] .. BackOffsets[s + 1].
+  double SuccessChance(bool Best, const std::vector<uint64_t>& BackOffsets,
+                       const std::vector<uint32_t>& Back) const;
 
   std::vector<uint32_t> Parent;
   std::vector<uint32_t> Leaf;
