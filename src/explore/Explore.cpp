@@ -47,10 +47,13 @@ struct Worker {
   std::vector<uint8_t> PathOpen;
   std::atomic<uint64_t> Bytes{0};
 
+  // What the worker holds, and the graph its records will make once the
+  // search is over (so that a bound on memory bounds that too).
   uint64_t MeasureBytes() const {
     return Arena.capacity() * 4 + NextArena.capacity() * 4 +
            Next.capacity() * sizeof(FrontierEntry) + States.capacity() * sizeof(StateRecord) +
-           Edges.capacity() * sizeof(EdgeRecord);
+           Edges.capacity() * sizeof(EdgeRecord) +
+           ExploreGraph::BytesFor(States.size(), Edges.size());
   }
 };
 
@@ -378,6 +381,9 @@ ExploreReport Search::Run() {
   const double n = static_cast<double>(report.States);
   report.CollisionChance = std::min(1.0, n * n / std::ldexp(1.0, 65));
   report.VisitedBytesPerState = report.States == 0 ? 0 : double(Visited.Bytes()) / n;
+  for (const auto& worker : Workers) {
+    worker->Bytes.store(worker->MeasureBytes(), std::memory_order_relaxed);
+  }
   report.PeakBytes = std::max(PeakBytes, Bytes() + graph.Bytes());
 
   const Quest& model = Compiled->Model();

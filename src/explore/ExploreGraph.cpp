@@ -62,7 +62,14 @@ void ExploreGraph::MarkUnexplored(const std::vector<uint32_t>& Ids) {
 }
 
 uint64_t ExploreGraph::Bytes() const {
-  return Parent.size() * (4 + 4 + 4 + 1 + 1 + 1 + 8) + To.size() * (4 + 1 + 8);
+  return BytesFor(Parent.size(), To.size());
+}
+
+uint64_t ExploreGraph::BytesFor(uint64_t States, uint64_t Edges) {
+  // Per state its record and offset; the analyses' reversed offsets, marks
+  // and the two chances' values and marks. Per edge its record and the
+  // reversed edge.
+  return States * ((4 + 4 + 4 + 1 + 1 + 1 + 8) + 8 + 3 + 2 * (8 + 1)) + Edges * ((4 + 1 + 8) + 4);
 }
 
 void ExploreGraph::CountLocations(const CompiledQuest& Quest,

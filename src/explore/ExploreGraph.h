@@ -46,7 +46,9 @@ public:
   void MarkUnexplored(const std::vector<uint32_t>& Ids);
 
   uint64_t EdgeCount() const { return To.size() + RootTo.size(); }
+  // The graph's memory and what the analyses add to it.
   uint64_t Bytes() const;
+  static uint64_t BytesFor(uint64_t States, uint64_t Edges);
   void CountLocations(const CompiledQuest& Quest, std::vector<uint64_t>& PerLocation) const;
   // Endings, dead ends, no way out, and with Report.Complete the chances.
   void Analyse(ExploreReport& Report, int32_t MaxLines);
