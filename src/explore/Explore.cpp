@@ -45,6 +45,7 @@ struct Worker {
   std::vector<uint8_t> LocationReached; // by location index
   std::vector<uint8_t> PathOffered;     // by path index
   std::vector<uint8_t> PathOpen;
+  TextPool Texts; // of the states it parks
   std::atomic<uint64_t> Bytes{0};
 
   // What the worker holds, and the graph its records will make once the
@@ -117,7 +118,6 @@ private:
   std::vector<std::unique_ptr<Worker>> Workers;
   std::unique_ptr<StateCodec> Codec;
   VisitedStates Visited;
-  TextPool Texts;
   std::vector<FrontierEntry> Level;
   std::atomic<size_t> NextEntry{0};
   std::atomic<size_t> Expanded{0};
@@ -129,9 +129,9 @@ private:
 };
 
 uint64_t Search::Bytes() const {
-  uint64_t bytes = Visited.Bytes() + Texts.Bytes() + Level.capacity() * sizeof(FrontierEntry);
+  uint64_t bytes = Visited.Bytes() + Level.capacity() * sizeof(FrontierEntry);
   for (const auto& worker : Workers) {
-    bytes += worker->Bytes.load(std::memory_order_relaxed);
+    bytes += worker->Bytes.load(std::memory_order_relaxed) + worker->Texts.Bytes();
   }
   return bytes;
 }
@@ -187,7 +187,7 @@ void Search::Reach(Worker& Self, uint32_t From, int32_t K, const GameState& Befo
   }
   if (kind == StateKind::Open) {
     Self.Next.push_back({found.Id, 0, Self.NextArena.size()});
-    Codec->Park(After, Self.NextArena, Texts);
+    Codec->Park(After, Self.NextArena, Self.Texts);
   }
   Self.Bytes.store(Self.MeasureBytes(), std::memory_order_relaxed);
 }
