@@ -8,6 +8,7 @@
 #include <string>
 
 #include "explore/Explore.h"
+#include "explore/VisitedStates.h"
 #include "play/CompiledQuest.h"
 #include "quest/Quest.h"
 #include "support/CodePage.h"
@@ -97,5 +98,33 @@ void BM_ExploreMaximalQuest(benchmark::State& State) {
   Run(State, maximal, 2'000'000);
 }
 BENCHMARK(BM_ExploreMaximalQuest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The visited set alone, filled with a given number of fingerprints: its
+// memory per state at every size, not only at the sizes of the quests.
+void BM_VisitedSet(benchmark::State& State) {
+  const auto count = static_cast<uint64_t>(State.range(0));
+  double bytes = 0;
+  for (auto _ : State) {
+    VisitedStates visited;
+    uint64_t key = 0x243F6A8885A308D3ull;
+    for (uint64_t n = 0; n < count; ++n) {
+      key = key * 6364136223846793005ull + 1442695040888963407ull;
+      visited.Insert((key ^ (key >> 29)) | 1);
+    }
+    bytes = double(visited.Bytes()) / double(visited.Count());
+  }
+  State.counters["inserts/s"] =
+      benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+  State.counters["visited_bytes/state"] = bytes;
+}
+BENCHMARK(BM_VisitedSet)
+    ->Arg(10'000)
+    ->Arg(162'000)
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Arg(10'000'000)
+    ->Arg(30'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

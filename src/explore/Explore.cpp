@@ -31,9 +31,11 @@ struct FrontierEntry {
 // One thread's engine and everything it found.
 struct Worker {
   Worker(std::shared_ptr<const CompiledQuest> Quest, const GameState& Fresh, int32_t MaxOutcomes)
-      : Expander(std::move(Quest), Fresh, MaxOutcomes) {}
+      : Expander(std::move(Quest), Fresh, MaxOutcomes), From(Fresh) {}
 
   StateExpander Expander;
+  // The state being expanded: the fresh game, its name and description
+  // kept, with a parked state put back over it.
   GameState From;
   std::vector<uint32_t> Arena;     // the level being expanded, parked
   std::vector<uint32_t> NextArena; // the level found
@@ -43,12 +45,16 @@ struct Worker {
   std::vector<uint8_t> LocationReached; // by location index
   std::vector<uint8_t> PathOffered;     // by path index
   std::vector<uint8_t> PathOpen;
+  TextPool Texts; // of the states it parks
   std::atomic<uint64_t> Bytes{0};
 
+  // What the worker holds, and the graph its records will make once the
+  // search is over (so that a bound on memory bounds that too).
   uint64_t MeasureBytes() const {
     return Arena.capacity() * 4 + NextArena.capacity() * 4 +
            Next.capacity() * sizeof(FrontierEntry) + States.capacity() * sizeof(StateRecord) +
-           Edges.capacity() * sizeof(EdgeRecord);
+           Edges.capacity() * sizeof(EdgeRecord) +
+           ExploreGraph::BytesFor(States.size(), Edges.size());
   }
 };
 
@@ -112,7 +118,6 @@ private:
   std::vector<std::unique_ptr<Worker>> Workers;
   std::unique_ptr<StateCodec> Codec;
   VisitedStates Visited;
-  TextPool Texts;
   std::vector<FrontierEntry> Level;
   std::atomic<size_t> NextEntry{0};
   std::atomic<size_t> Expanded{0};
@@ -124,9 +129,9 @@ private:
 };
 
 uint64_t Search::Bytes() const {
-  uint64_t bytes = Visited.Bytes() + Texts.Bytes() + Level.capacity() * sizeof(FrontierEntry);
+  uint64_t bytes = Visited.Bytes() + Level.capacity() * sizeof(FrontierEntry);
   for (const auto& worker : Workers) {
-    bytes += worker->Bytes.load(std::memory_order_relaxed);
+    bytes += worker->Bytes.load(std::memory_order_relaxed) + worker->Texts.Bytes();
   }
   return bytes;
 }
@@ -182,7 +187,7 @@ void Search::Reach(Worker& Self, uint32_t From, int32_t K, const GameState& Befo
   }
   if (kind == StateKind::Open) {
     Self.Next.push_back({found.Id, 0, Self.NextArena.size()});
-    Codec->Park(After, Self.NextArena, Texts);
+    Codec->Park(After, Self.NextArena, Self.Texts);
   }
   Self.Bytes.store(Self.MeasureBytes(), std::memory_order_relaxed);
 }
@@ -302,7 +307,10 @@ ExploreReport Search::Run() {
     if (!rules.FindStartLocation(events)) {
       throw Exception(events.empty() ? "no game can start" : events.front().Text);
     }
-    const GameState fresh = FreshGame(rules, Options.Name);
+    GameState fresh = FreshGame(rules, Options.Name);
+    // The search reads no panel; the lines rebuilt after it keep theirs, as
+    // its draws take entries in `--draws`.
+    fresh.KeepPanel = false;
     const int32_t locations = rules.Model().LocationsInUse();
     const int32_t paths = rules.Model().PathsInUse();
     for (int32_t w = 0; w < jobs; ++w) {
@@ -373,6 +381,9 @@ ExploreReport Search::Run() {
   const double n = static_cast<double>(report.States);
   report.CollisionChance = std::min(1.0, n * n / std::ldexp(1.0, 65));
   report.VisitedBytesPerState = report.States == 0 ? 0 : double(Visited.Bytes()) / n;
+  for (const auto& worker : Workers) {
+    worker->Bytes.store(worker->MeasureBytes(), std::memory_order_relaxed);
+  }
   report.PeakBytes = std::max(PeakBytes, Bytes() + graph.Bytes());
 
   const Quest& model = Compiled->Model();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "explore/StateExpander.h"
 #include "play/CompiledQuest.h"
@@ -61,7 +62,14 @@ void ExploreGraph::MarkUnexplored(const std::vector<uint32_t>& Ids) {
 }
 
 uint64_t ExploreGraph::Bytes() const {
-  return Parent.size() * (4 + 4 + 4 + 1 + 1 + 1 + 8) + To.size() * (4 + 1 + 8);
+  return BytesFor(Parent.size(), To.size());
+}
+
+uint64_t ExploreGraph::BytesFor(uint64_t States, uint64_t Edges) {
+  // Per state its record and offset; the analyses' reversed offsets, marks
+  // and the two chances' values and marks. Per edge its record and the
+  // reversed edge.
+  return States * ((4 + 4 + 4 + 1 + 1 + 1 + 8) + 8 + 3 + 2 * (8 + 1)) + Edges * ((4 + 1 + 8) + 4);
 }
 
 void ExploreGraph::CountLocations(const CompiledQuest& Quest,
@@ -162,26 +170,35 @@ void ExploreGraph::Analyse(ExploreReport& Report, int32_t MaxLines) {
   NoWayOut = OneAtEachLocation(noWayOut, MaxLines, Report.NoWayOutStates);
 
   if (Report.Complete) {
-    Report.BestSuccessChance = SuccessChance(true);
-    Report.RandomSuccessChance = SuccessChance(false);
+    // The two chances are apart: one each on its own thread.
+    double best = 0;
+    std::thread bestPlay([&] { best = SuccessChance(true, backOffsets, back); });
+    Report.RandomSuccessChance = SuccessChance(false, backOffsets, back);
+    bestPlay.join();
+    Report.BestSuccessChance = best;
   }
 }
 
-double ExploreGraph::SuccessChance(bool Best) const {
+double ExploreGraph::SuccessChance(bool Best, const std::vector<uint64_t>& BackOffsets,
+                                   const std::vector<uint32_t>& Back) const {
   // Value iteration from 0 up: the chance to reach a success, with the
   // best answer or with every answer alike. States are swept last found
-  // first, as lines mostly lead to states found later.
+  // first, as lines mostly lead to states found later. A state none of
+  // whose next states changed since it was last worked out would come out
+  // the same to the last bit, and is passed over.
   const uint32_t states = static_cast<uint32_t>(Parent.size());
   std::vector<double> value(states, 0.0);
+  std::vector<uint8_t> stale(states, 1);
   for (uint32_t s = 0; s < states; ++s) {
     value[s] = Kind[s] == StateKind::Success ? 1.0 : 0.0;
   }
   for (int sweep = 0; sweep < 100000; ++sweep) {
     double change = 0;
     for (uint32_t s = states; s-- > 0;) {
-      if (Kind[s] != StateKind::Open) {
+      if (Kind[s] != StateKind::Open || !stale[s]) {
         continue;
       }
+      stale[s] = 0;
       double best = 0;
       double sum = 0;
       int32_t answers = 0;
@@ -197,6 +214,11 @@ double ExploreGraph::SuccessChance(bool Best) const {
       }
       const double updated = Best ? best : (answers > 0 ? sum / answers : 0.0);
       change = std::max(change, std::fabs(updated - value[s]));
+      if (updated != value[s]) {
+        for (uint64_t e = BackOffsets[s]; e < BackOffsets[s + 1]; ++e) {
+          stale[Back[e]] = 1;
+        }
+      }
       value[s] = updated;
     }
     if (change < 1e-15) {

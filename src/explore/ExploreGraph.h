@@ -46,7 +46,9 @@ public:
   void MarkUnexplored(const std::vector<uint32_t>& Ids);
 
   uint64_t EdgeCount() const { return To.size() + RootTo.size(); }
+  // The graph's memory and what the analyses add to it.
   uint64_t Bytes() const;
+  static uint64_t BytesFor(uint64_t States, uint64_t Edges);
   void CountLocations(const CompiledQuest& Quest, std::vector<uint64_t>& PerLocation) const;
   // Endings, dead ends, no way out, and with Report.Complete the chances.
   void Analyse(ExploreReport& Report, int32_t MaxLines);
@@ -66,7 +68,9 @@ public:
 private:
   std::vector<uint32_t> OneAtEachLocation(const std::vector<uint8_t>& Chosen, int32_t MaxLines,
                                           uint64_t& Count) const;
-  double SuccessChance(bool Best) const;
+  // Back: the states before each state, BackOffsets[s] .. BackOffsets[s + 1].
+  double SuccessChance(bool Best, const std::vector<uint64_t>& BackOffsets,
+                       const std::vector<uint32_t>& Back) const;
 
   std::vector<uint32_t> Parent;
   std::vector<uint32_t> Leaf;

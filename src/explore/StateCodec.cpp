@@ -111,9 +111,7 @@ const std::u16string* TextPool::Keep(const std::u16string& Text) {
   if (Text.empty()) {
     return nullptr;
   }
-  Shard& shard = Shards[std::hash<std::u16string>()(Text) % ShardCount];
-  std::lock_guard<std::mutex> lock(shard.Lock);
-  const auto [at, added] = shard.Texts.insert(Text);
+  const auto [at, added] = Texts.insert(Text);
   if (added) {
     Held.fetch_add(Text.size() * sizeof(char16_t) + 64, std::memory_order_relaxed);
   }

@@ -15,7 +15,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -26,7 +25,8 @@ class Quest;
 
 uint64_t HashUnits(std::u16string_view Text);
 
-// The texts of parked states, each kept once.
+// The texts of parked states, each kept once. Each thread of a search has
+// its own, so that parking takes no lock; a text is kept once per thread.
 class TextPool {
 public:
   // Text's own copy in the pool; nullptr for the empty text.
@@ -34,12 +34,7 @@ public:
   uint64_t Bytes() const { return Held.load(std::memory_order_relaxed); }
 
 private:
-  static constexpr int ShardCount = 64;
-  struct Shard {
-    std::mutex Lock;
-    std::unordered_set<std::u16string> Texts;
-  };
-  Shard Shards[ShardCount];
+  std::unordered_set<std::u16string> Texts;
   std::atomic<uint64_t> Held{0};
 };
 

@@ -171,6 +171,10 @@ struct GameState {
 
   // --- What only a player looks at (simulate turns this off)
   bool KeepPlayerRecords = true;
+  // Whether the parameter panel is built. Its draws only show, and a
+  // search that no one watches goes without it; a game played with a seed
+  // keeps it, as those draws move its generator on.
+  bool KeepPanel = true;
   // Before every answer that takes a path the game as it stands is kept,
   // and the turn records the old contents of everything it changes in the
   // large tables; a step back puts all of it back. Its size is the number

@@ -8,6 +8,9 @@
 #include "support/CodePage.h"
 
 void Turn::BuildParameterPanel() {
+  if (!G.KeepPanel) {
+    return;
+  }
   // The panel is rebuilt several times per location, mostly from the same
   // values; a panel without formulas (so without random draws) depends only
   // on the values, the switches and the quest, and is reused.

@@ -145,6 +145,30 @@ QuestBuilder WithWideDraw() {
   return quest;
 }
 
+// The path's text is the player's name alone: shown, with "Далее", only
+// when there is a name.
+QuestBuilder WithNameOnTheWay() {
+  QuestBuilder quest;
+  quest.Game().Ranger.Text.clear();
+  quest.Start(1, u"Начало");
+  quest.AddLocation(2, u"Развилка");
+  quest.Success(3, u"Победа");
+  quest.AddPath(1, 2, u"Идти");
+  quest.AddPath(2, 3, u"Назваться", u"<Ranger>");
+  OpenAllGates(quest);
+  return quest;
+}
+
+TEST(Explore, PlaysEveryStateWithThePlayersName) {
+  // The wait for "Далее" after the name is a state of its own, two answers
+  // from the start; without a name there is nothing to wait for.
+  ExploreOptions named;
+  named.Name = "Пётр";
+  const ExploreReport report = Explore(WithNameOnTheWay(), named);
+  EXPECT_EQ(report.States, 4u);
+  EXPECT_EQ(Explore(WithNameOnTheWay()).States, 3u);
+}
+
 TEST(Explore, FindsWhatCanNeverBeReached) {
   const ExploreReport unreachable = Explore(WithUnreachableLocation());
   EXPECT_TRUE(unreachable.Complete);
@@ -230,6 +254,50 @@ TEST(Explore, StopsAtTheStateBoundAndSaysWhatIsLeft) {
   EXPECT_GT(report.Unexplored, 0u);
   EXPECT_FALSE(report.BestSuccessChance);
   EXPECT_TRUE(report.NoWayOut.empty()); // what is left may still lead to an end
+}
+
+// Two counters, each counted up by its own answer: a grid of four million
+// states, far more than a small memory bound holds.
+QuestBuilder WithTwoCounters() {
+  QuestBuilder quest;
+  quest.ActivateParameter(1, 0, 2000, 0);
+  quest.ActivateParameter(2, 0, 2000, 0);
+  quest.Start(1, u"Счёт: [p1], [p2]");
+  quest.Success(2, u"Итог");
+  Unlimited(quest.AddPath(1, 1, u"Первый")).Deltas[1].Amount = 1;
+  Unlimited(quest.AddPath(1, 1, u"Второй")).Deltas[2].Amount = 1;
+  quest.AddPath(1, 2, u"Хватит");
+  OpenAllGates(quest);
+  return quest;
+}
+
+TEST(Explore, StopsAtTheMemoryBoundAndSaysWhatIsLeft) {
+  ExploreOptions bounded;
+  bounded.MaxMemory = 4 << 20;
+  const ExploreReport report = Explore(WithTwoCounters(), bounded);
+  EXPECT_EQ(report.StoppedBy, "max-memory");
+  EXPECT_FALSE(report.Complete);
+  EXPECT_GT(report.Unexplored, 0u);
+  EXPECT_GT(report.States, 1000u);
+  EXPECT_LT(report.States, 1'000'000u);
+  // The bound holds for the analyses after the search too, within the
+  // states that were being expanded when it was reached.
+  EXPECT_LE(report.PeakBytes, bounded.MaxMemory / 4 * 5);
+  EXPECT_FALSE(report.BestSuccessChance);
+  EXPECT_TRUE(report.NoWayOut.empty());
+
+  // The tool says so, and why.
+  const std::string file = WithTwoCounters().Save("counters.qm");
+  std::string output;
+  std::string errors;
+  EXPECT_EQ(RunQuestTool(ROZEZ_BIN_DIR, {"explore", file, "--max-memory", "4M", "--jobs", "2"},
+                         output, errors),
+            0);
+  EXPECT_NE(output.find(": not complete, stopped by max-memory with "), std::string::npos)
+      << output;
+  EXPECT_EQ(RunQuestTool(ROZEZ_BIN_DIR, {"explore", file, "--max-memory", "4Q"}, output, errors),
+            2);
+  EXPECT_NE(errors.find("a size such as 4G or 512M is needed"), std::string::npos) << errors;
 }
 
 TEST(Explore, ExploresTheDemoCompletely) {
