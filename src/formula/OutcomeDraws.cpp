@@ -56,20 +56,15 @@ FormulaResult EvaluateByOutcome(const CompiledFormula& Formula, const int32_t* V
     Random.SetHook(&Brancher);
     return first;
   }
+  // Every combination first, then the equal results merged: a draw of many
+  // values must not cost the square of its count.
   std::vector<Outcome> outcomes{{first, draws.Share, draws.Raws}};
   int32_t combinations = 1;
   while (draws.Odometer.Advance()) {
     draws.Raws.clear();
     draws.Share = 1;
     const FormulaResult result = Formula.Evaluate(Values, Random);
-    auto found = std::find_if(outcomes.begin(), outcomes.end(), [&](const Outcome& Known) {
-      return KeyOf(Known.Result) == KeyOf(result);
-    });
-    if (found == outcomes.end()) {
-      outcomes.push_back({result, 0, draws.Raws});
-      found = outcomes.end() - 1;
-    }
-    found->Share += draws.Share;
+    outcomes.push_back({result, draws.Share, draws.Raws});
     if (++combinations >= CombinationLimit) {
       draws.Partial = draws.Partial || draws.Odometer.Advance();
       break;
@@ -77,9 +72,21 @@ FormulaResult EvaluateByOutcome(const CompiledFormula& Formula, const int32_t* V
   }
   Random.SetHook(&Brancher);
 
-  // Smallest result first, so that sampling keeps the two ends.
-  std::sort(outcomes.begin(), outcomes.end(),
-            [](const Outcome& A, const Outcome& B) { return KeyOf(A.Result) < KeyOf(B.Result); });
+  // Smallest result first, so that sampling keeps the two ends; a merged
+  // outcome keeps the draws of its first combination, and its share sums
+  // the combinations in the order they were drawn.
+  std::stable_sort(outcomes.begin(), outcomes.end(), [](const Outcome& A, const Outcome& B) {
+    return KeyOf(A.Result) < KeyOf(B.Result);
+  });
+  size_t kept = 0;
+  for (size_t i = 1; i < outcomes.size(); ++i) {
+    if (KeyOf(outcomes[i].Result) == KeyOf(outcomes[kept].Result)) {
+      outcomes[kept].Share += outcomes[i].Share;
+    } else if (++kept != i) {
+      outcomes[kept] = std::move(outcomes[i]);
+    }
+  }
+  outcomes.resize(kept + 1);
   std::vector<double> shares;
   shares.reserve(outcomes.size());
   for (const Outcome& outcome : outcomes) {
