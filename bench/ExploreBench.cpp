@@ -11,57 +11,11 @@
 #include "explore/VisitedStates.h"
 #include "play/CompiledQuest.h"
 #include "quest/Quest.h"
+#include "quests/MaximalQuest.h"
 #include "support/CodePage.h"
 #include "support/MessageText.h"
 
 namespace {
-
-std::u16string Wide(const std::string& Text) {
-  return AnsiToWide(Text);
-}
-
-// The maximal quest of PlayBench, built in memory.
-std::shared_ptr<const CompiledQuest> MaximalQuest() {
-  auto game = std::make_shared<Quest>();
-  for (int32_t i = 1; i <= 48; ++i) {
-    Parameter& p = game->Parameters[i];
-    p.Active = 1;
-    p.Min = -100;
-    p.Max = 100;
-    p.StartRange.Clear();
-    p.StartRange.AddInterval(0, 10);
-    p.ViewStrings[1].From = -100;
-    p.ViewStrings[1].To = 100;
-    p.ViewStrings[1].Text.Text = Wide("Параметр " + std::to_string(i) + ": <>");
-  }
-  for (int32_t n = 1; n <= 400; ++n) {
-    const int32_t slot = ++game->LocationCount;
-    game->Locations[slot] = std::make_unique<Location>();
-    Location& location = *game->Locations[slot];
-    location.Number = n;
-    const std::string text = "Место " + std::to_string(n) + ", [p1] и {[p2]+1}";
-    location.Texts[1].Text = Wide(text);
-    location.Texts[2].Text = Wide(text + " (again, [p3])");
-    location.IsStart = n == 1 ? 1 : 0;
-    location.IsSuccess = n == 400 ? 1 : 0;
-    location.Deltas[n % 48 + 1].Amount = 1;
-  }
-  for (int32_t n = 1; game->PathCount < 1200; n = n % 399 + 1) {
-    const int32_t k = game->PathCount % 3;
-    const int32_t slot = ++game->PathCount;
-    game->Paths[slot] = std::make_unique<Path>(slot, (n * 7 + k * 13) % 400 + 1, n);
-    Path& path = *game->Paths[slot];
-    path.AnswerText.Text = Wide("Ответ " + std::to_string(k + 1));
-    path.PassLimit = 0;
-    path.Condition.Text = Wide("[p" + std::to_string(slot % 48 + 1) + "] >= 0 and [1..3] > 0");
-    for (int32_t i = 1; i <= 48; ++i) {
-      path.Deltas[i].GateMin = -1000;
-      path.Deltas[i].GateMax = 1000;
-    }
-    path.Deltas[slot % 48 + 1].Amount = slot % 2 == 0 ? 1 : -1;
-  }
-  return std::make_shared<const CompiledQuest>(game);
-}
 
 void Run(benchmark::State& State, const std::shared_ptr<const CompiledQuest>& Quest,
          uint64_t MaxStates) {
@@ -94,7 +48,8 @@ BENCHMARK(BM_ExploreDemo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExploreMaximalQuest(benchmark::State& State) {
   LoadMessageTexts();
-  static const auto maximal = MaximalQuest();
+  static const auto maximal =
+      std::make_shared<const CompiledQuest>(std::shared_ptr<const Quest>(MakeMaximalQuest(false)));
   Run(State, maximal, 2'000'000);
 }
 BENCHMARK(BM_ExploreMaximalQuest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
