@@ -15,6 +15,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Command.h"
+#include "cli/SearchLimits.h"
 #include "explore/Explore.h"
 #include "play/CompiledQuest.h"
 #include "quest/Quest.h"
@@ -230,6 +231,7 @@ int RunExplore(const ExploreSetup& Setup) {
 std::function<int()> DefineExplore(CLI::App& Command) {
   auto setup = std::make_shared<ExploreSetup>();
   ExploreOptions& options = setup->Options;
+  options.MaxMemory = DefaultSearchMemory();
   Command.add_option("QUEST", setup->QuestPath, "The quest map file (.qm)")->required();
   Command.add_option("--name", options.Name, "What the name box answers (cancelled without)");
   AddCount(
@@ -244,7 +246,8 @@ std::function<int()> DefineExplore(CLI::App& Command) {
       .add_option_function<std::string>(
           "--max-memory",
           [&options](const std::string& text) { ParseBytes(text, options.MaxMemory); },
-          "Stop once the search holds this much memory: bytes, or with K, M, G")
+          "Stop once the search holds this much memory: bytes, or with K, M, G "
+          "(default: half the memory of this machine)")
       ->type_name("SIZE")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "cli/SearchLimits.h"
 #include "explore/Explore.h"
 #include "play/CompiledQuest.h"
 #include "support/system/System.h"
@@ -9,6 +10,8 @@
 ExploreReport ExploreForMap(std::shared_ptr<const Quest> Game) {
   static std::atomic<bool> interrupted{false};
   System::StopOnInterrupt(interrupted);
-  return ExploreQuest(std::make_shared<const CompiledQuest>(std::move(Game)), ExploreOptions{}, {},
+  ExploreOptions options;
+  options.MaxMemory = DefaultSearchMemory();
+  return ExploreQuest(std::make_shared<const CompiledQuest>(std::move(Game)), options, {},
                       &interrupted);
 }

@@ -83,6 +83,8 @@ int MakeFolder(const std::string& Name);
 // The separators of folders in file names.
 bool IsPathSeparator(char c);
 int ProcessId();
+// The machine's physical memory in bytes; 0 when the system does not tell.
+uint64_t PhysicalMemory();
 
 // Puts Source in Target's place in one step, replacing a Target that
 // exists. False with the system's reason in Error when it cannot.

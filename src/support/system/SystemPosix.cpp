@@ -219,6 +219,15 @@ int ProcessId() {
 }
 #endif
 
+uint64_t PhysicalMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) {
+    return 0;
+  }
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
 bool RenameReplacing(const std::string& Source, const std::string& Target, std::string& Error) {
   if (std::rename(Source.c_str(), Target.c_str()) == 0) {
     return true;

@@ -209,6 +209,12 @@ int ProcessId() {
   return ::_getpid();
 }
 
+uint64_t PhysicalMemory() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof(status);
+  return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+}
+
 bool RenameReplacing(const std::string& Source, const std::string& Target, std::string& Error) {
   // A plain rename refuses to replace an existing file here.
   if (MoveFileExW(Wide(Source).c_str(), Wide(Target).c_str(),
