@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -346,15 +348,18 @@ nlohmann::json LastScreen(const std::string& QuestFile, const ReportedLine& Line
   return last;
 }
 
+// The test quests whose reports have lines to replay.
+std::vector<std::pair<std::string, QuestBuilder (*)()>> QuestsWithLines() {
+  return {{"unreachable", WithUnreachableLocation},
+          {"lucky", WithLuckyLine},
+          {"dead", WithDeadEnd},
+          {"loop", WithLoop},
+          {"coin", WithCoin},
+          {"wide", WithWideDraw}};
+}
+
 TEST(Explore, EveryLineReplaysWithTheTranscript) {
-  const std::vector<std::pair<std::string, QuestBuilder (*)()>> quests{
-      {"unreachable", WithUnreachableLocation},
-      {"lucky", WithLuckyLine},
-      {"dead", WithDeadEnd},
-      {"loop", WithLoop},
-      {"coin", WithCoin},
-      {"wide", WithWideDraw}};
-  for (const auto& [name, build] : quests) {
+  for (const auto& [name, build] : QuestsWithLines()) {
     const QuestBuilder quest = build();
     const ExploreReport report = Explore(quest);
     std::vector<ReportedLine> lines = report.DeadEnds;
@@ -375,6 +380,33 @@ TEST(Explore, EveryLineReplaysWithTheTranscript) {
       const nlohmann::json screen = LastScreen(file, *report.ShortestSuccess, allTaken);
       ASSERT_EQ(screen["answers"].size(), 1u) << name;
       EXPECT_EQ(screen["answers"][0]["text"], "- Конец квеста") << name;
+    }
+  }
+}
+
+// Every test quest is drawn with what the search found in it (as dot text,
+// which every build writes); the location no path leads to is greyed.
+TEST(Explore, EveryTestQuestIsMappedWithWhatTheSearchFound) {
+  auto quests = QuestsWithLines();
+  quests.emplace_back("gate", WithGateThatNeverOpens);
+  for (const auto& [name, build] : quests) {
+    QuestBuilder quest = build();
+    const std::string file = quest.Save(name + "-map.qm");
+    const std::string dotFile = name + "-map.dot";
+    std::string output;
+    ASSERT_EQ(RunQuestTool(ROZEZ_BIN_DIR, {"map", file, "-o", dotFile, "--explore"}, output), 0)
+        << name << ": " << output;
+    std::ifstream in(dotFile, std::ios::binary);
+    const std::string dot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int32_t slot = 1; slot <= quest.Game().LocationCount; ++slot) {
+      EXPECT_NE(dot.find("\"l" + std::to_string(slot) + "\" ["), std::string::npos)
+          << name << ", location in slot " << slot;
+    }
+    if (name == "unreachable") {
+      const size_t forgotten = dot.find("\"l3\" [");
+      ASSERT_NE(forgotten, std::string::npos);
+      EXPECT_NE(dot.substr(forgotten, dot.find('\n', forgotten) - forgotten).find("#eeeeee"),
+                std::string::npos);
     }
   }
 }
