@@ -15,7 +15,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Command.h"
-#include "cli/SearchLimits.h"
+#include "cli/SearchOptions.h"
 #include "explore/Explore.h"
 #include "play/CompiledQuest.h"
 #include "quest/Quest.h"
@@ -148,40 +148,6 @@ bool FoundAnything(const ExploreReport& R) {
          !R.PathsNeverOpen.empty() || R.DeadEndStates > 0 || R.NoWayOutStates > 0;
 }
 
-// "4G", "512M", "64K" or bytes.
-bool ParseBytes(const std::string& Text, uint64_t& Bytes) {
-  if (Text.empty()) {
-    return false;
-  }
-  uint64_t unit = 1;
-  std::string digits = Text;
-  switch (Text.back()) {
-  case 'K':
-    unit = uint64_t{1} << 10;
-    break;
-  case 'M':
-    unit = uint64_t{1} << 20;
-    break;
-  case 'G':
-    unit = uint64_t{1} << 30;
-    break;
-  case 'T':
-    unit = uint64_t{1} << 40;
-    break;
-  default:
-    break;
-  }
-  if (unit != 1) {
-    digits.pop_back();
-  }
-  int64_t value = 0;
-  if (!ParseCount(digits, 1, int64_t{1} << 40, value)) {
-    return false;
-  }
-  Bytes = static_cast<uint64_t>(value) * unit;
-  return true;
-}
-
 struct ExploreSetup {
   std::string QuestPath;
   ExploreOptions Options;
@@ -230,36 +196,8 @@ int RunExplore(const ExploreSetup& Setup) {
 
 std::function<int()> DefineExplore(CLI::App& Command) {
   auto setup = std::make_shared<ExploreSetup>();
-  ExploreOptions& options = setup->Options;
-  options.MaxMemory = DefaultSearchMemory();
   Command.add_option("QUEST", setup->QuestPath, "The quest map file (.qm)")->required();
-  Command.add_option("--name", options.Name, "What the name box answers (cancelled without)");
-  AddCount(
-      Command, "--max-outcomes", 1, 1000000,
-      [&options](int64_t n) { options.MaxOutcomes = static_cast<int32_t>(n); },
-      "Outcomes of one draw explored at most; beyond, a sample (default: 16)");
-  AddCount(
-      Command, "--max-states", 1, 4000000000LL,
-      [&options](int64_t n) { options.MaxStates = static_cast<uint64_t>(n); },
-      "Stop after this many states (default: 100000000)");
-  Command
-      .add_option_function<std::string>(
-          "--max-memory",
-          [&options](const std::string& text) { ParseBytes(text, options.MaxMemory); },
-          "Stop once the search holds this much memory: bytes, or with K, M, G "
-          "(default: half the memory of this machine)")
-      ->type_name("SIZE")
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            uint64_t bytes = 0;
-            return ParseBytes(text, bytes)
-                       ? std::string()
-                       : "a size such as 4G or 512M is needed, not '" + text + "'";
-          },
-          ""));
-  AddCount(
-      Command, "--jobs", 1, 1024, [&options](int64_t n) { options.Jobs = static_cast<int32_t>(n); },
-      "Threads (default: all cores)");
+  AddSearchOptions(Command, setup->Options);
   Command.add_flag("--json", setup->AsJson, "Print the report as JSON");
   return [setup] { return RunExplore(*setup); };
 }

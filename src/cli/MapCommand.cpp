@@ -13,6 +13,7 @@
 
 #include "cli/Command.h"
 #include "cli/MapExplore.h"
+#include "cli/SearchOptions.h"
 #include "map/MapDrawing.h"
 #include "map/QuestMap.h"
 #include "quest/Quest.h"
@@ -25,6 +26,7 @@ struct MapOptions {
   std::string Quest;
   std::string Output;
   bool Explore = false;
+  ExploreOptions Search;
 };
 
 int RunMap(const MapOptions& Options) {
@@ -41,7 +43,7 @@ int RunMap(const MapOptions& Options) {
     game = std::make_shared<Quest>();
     game->LoadFromFile(Options.Quest);
     if (Options.Explore) {
-      report = ExploreForMap(game);
+      report = ExploreForMap(game, Options.Search);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rozez-quest map: %s\n", error.what());
@@ -69,7 +71,9 @@ std::function<int()> DefineMap(CLI::App& Command) {
                                      : "the extension names the format: .svg, .png or .dot";
       });
   Command.add_flag("--explore", options->Explore,
-                   "Colour the map with what a search over every reachable state finds");
+                   "Colour the map with what a search over every reachable state finds "
+                   "(the search takes the options of explore)");
+  AddSearchOptions(Command, options->Search);
   return [options] { return RunMap(*options); };
 }
 

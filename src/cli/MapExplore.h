@@ -6,7 +6,9 @@
 
 class Quest;
 
-// What a search over the states of Game finds, with the search's default
-// limits (the quest's own name in the name box); Ctrl+C ends it early with
-// what it found so far. Raises Exception when no game can start.
-ExploreReport ExploreForMap(std::shared_ptr<const Quest> Game);
+struct ExploreOptions;
+
+// What a search over the states of Game finds within Options; Ctrl+C ends
+// it early with what it found so far. Raises Exception when no game can
+// start.
+ExploreReport ExploreForMap(std::shared_ptr<const Quest> Game, const ExploreOptions& Options);

@@ -68,6 +68,11 @@ TEST_F(MapCommand, ExploreColoursTheMapWithTheSearch) {
   EXPECT_NE(dot.find("tooltip=\"location 2 (success), 1 explored states"), std::string::npos)
       << dot;
   EXPECT_NE(dot.find("states, complete"), std::string::npos) << dot;
+
+  // The search takes explore's options: bounded, it says it stopped.
+  ASSERT_EQ(Run({"map", Quest, "-o", File("bounded.dot"), "--explore", "--max-states", "1"}), 0)
+      << Errors;
+  EXPECT_NE(ReadWhole(File("bounded.dot")).find("states, stopped"), std::string::npos);
 }
 
 TEST_F(MapCommand, AQuestThatDoesNotLoadGivesTheErrorCheckGives) {
