@@ -387,18 +387,5 @@ std::string PageSession::StoryLogJson() const {
 }
 
 std::string PageSession::StoryLogText() const {
-  std::string text;
-  for (const StoryText& entry : Game().StoryLog) {
-    if (!text.empty()) {
-      text += "\n";
-    }
-    // The box breaks lines with "\r\n"; a text file with "\n".
-    for (char c : WideToAnsi(entry.Text)) {
-      if (c != '\r') {
-        text += c;
-      }
-    }
-    text += "\n";
-  }
-  return text;
+  return StoryLogAsText(Game());
 }

@@ -10,20 +10,7 @@ void PlayerWindow::StoryLogChanged() {
 }
 
 std::string PlayerWindow::StoryLogText() const {
-  std::string text;
-  for (const StoryText& entry : State.StoryLog) {
-    if (!text.empty()) {
-      text += "\n";
-    }
-    // The box breaks lines with "\r\n"; a text file here with "\n".
-    for (char c : WideToAnsi(entry.Text)) {
-      if (c != '\r') {
-        text += c;
-      }
-    }
-    text += "\n";
-  }
-  return text;
+  return StoryLogAsText(State);
 }
 
 void PlayerWindow::SaveStoryLog(const std::string& FileName) const {

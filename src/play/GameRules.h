@@ -37,6 +37,10 @@ using GameEvents = std::vector<GameEvent>;
 // steady state builds no strings anew. Not shared between threads.
 struct RuleScratch;
 
+// The story log as a text file keeps it: its texts, and the answers chosen
+// between them, a blank line apart, with "\n" breaking lines (UTF-8).
+std::string StoryLogAsText(const GameState& Game);
+
 // The small part of a game, as a step back returns to it.
 GameScreen CaptureScreenOf(const GameState& Game);
 

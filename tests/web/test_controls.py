@@ -126,6 +126,32 @@ class Controls(unittest.TestCase):
         self.assertPlayed("start", "'Да' starts a new game")
         self.assertFalse(page.back_button_shown(), "'<' in the new game")
 
+    def test_the_story_log_holds_every_text_and_the_answers_chosen(self):
+        tokens = ["1", "3", "1", "back", "2"]
+        for token in tokens:
+            page.perform(token, NAME)
+            self.tokens.append(token)
+        events = harness.transcript("demo.qm", work, SEED, NAME, tokens)
+        screens_shown = [e for e in events if e["ev"] == "screen"]
+        log = page.story_log().replace("\r", "")
+        # Each screen's story, and between them the answer that led on; a
+        # step back takes its answer and text out of the log again.
+        expected = [screens_shown[0]["text"]]
+        for before, token, after in zip(screens_shown, tokens, screens_shown[1:]):
+            if token == "back":
+                del expected[-2:]
+                continue
+            answer = before["answers"][int(token) - 1]["text"]
+            expected.append("> " + answer[2:] if answer.startswith("- ") else answer)
+            expected.append(after["text"])
+        position = 0
+        for part in expected:
+            part = part.replace("\r", "").strip()
+            found = log.find(part, position)
+            self.assertGreaterEqual(found, 0, "the log lacks %r after %r" % (part, log[:position]))
+            position = found + len(part)
+        self.assertEqual(log[position:].strip(), "", "the log ends with the last screen")
+
 
 if __name__ == "__main__":
     unittest.main()
