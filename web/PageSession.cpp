@@ -70,31 +70,14 @@ void PageSession::ShowNotice(const char16_t* Text) {
 // kept on an answer that can be taken, and "<" shown once a game has taken
 // a path (never hidden again).
 void PageSession::Redraw() {
-  KeepHighlightTakeable();
+  Rules->KeepHighlightTakeable(State);
   if (!BackShown && Game().Active && (Game().TopHistoryRow >= 0 || Game().CanStepBack())) {
     BackShown = true;
   }
 }
 
 bool PageSession::CanTakeAnswer(int32_t K) const {
-  return K >= 1 && K <= std::min(Game().AnswerCount, GameRules::MaxAnswers) &&
-         Game().Answers[K].Enabled;
-}
-
-void PageSession::KeepHighlightTakeable() {
-  if (CanTakeAnswer(Game().HighlightedAnswer)) {
-    return;
-  }
-  int32_t first = -1;
-  for (int32_t k = 1; k <= std::min(Game().AnswerCount, GameRules::MaxAnswers); ++k) {
-    if (CanTakeAnswer(k)) {
-      first = k;
-      break;
-    }
-  }
-  if (first > 0 || Game().HighlightedAnswer > 0) {
-    Rules->PointAtAnswer(State, first);
-  }
+  return GameRules::CanTakeAnswer(Game(), K);
 }
 
 void PageSession::Show(GameEvents& Reported) {
@@ -229,27 +212,10 @@ void PageSession::Point(int32_t K) {
   Redraw();
 }
 
-// As the keyboard moves it: skipping greyed answers and wrapping at the
-// ends; with nothing highlighted, Down starts at the first, Up at the last.
 void PageSession::MoveHighlight(int32_t Step) {
-  const int32_t count = Game().AnswerCount;
-  if (count <= 0 || Step == 0) {
-    return;
-  }
-  Step = Step > 0 ? 1 : -1;
-  const int32_t highlighted = Game().HighlightedAnswer;
-  int32_t k = CanTakeAnswer(highlighted) ? highlighted : (Step > 0 ? 0 : count + 1);
-  for (int32_t tried = 0; tried < count; ++tried) {
-    k += Step;
-    if (k > count) {
-      k = 1;
-    } else if (k < 1) {
-      k = count;
-    }
-    if (CanTakeAnswer(k)) {
-      Point(k);
-      return;
-    }
+  const int32_t k = GameRules::AnswerAfterStep(Game(), Step);
+  if (k > 0) {
+    Point(k);
   }
 }
 

@@ -74,7 +74,6 @@ private:
   void Show(GameEvents& Reported);
   void Message(const std::string& Text);
   void Redraw();
-  void KeepHighlightTakeable();
   bool CanTakeAnswer(int32_t K) const;
   void ShowNotice(const char16_t* Text);
   void FinishStart();

@@ -60,27 +60,10 @@ void Keyboard::Take(int32_t K) {
   }
 }
 
-// The highlight moves as the mouse would move it, skipping disabled answers
-// (the mouse cannot highlight those either) and wrapping at the ends. With
-// nothing highlighted, Down starts at the first answer and Up at the last.
 void Keyboard::MoveHighlight(int32_t Step) {
-  const int32_t count = Form.Game().AnswerCount;
-  if (count <= 0) {
-    return;
-  }
-  const int32_t highlighted = Form.Game().HighlightedAnswer;
-  int32_t k = CanTake(highlighted) ? highlighted : (Step > 0 ? 0 : count + 1);
-  for (int32_t tried = 0; tried < count; ++tried) {
-    k += Step;
-    if (k > count) {
-      k = 1;
-    } else if (k < 1) {
-      k = count;
-    }
-    if (CanTake(k)) {
-      Form.SelectAnswer(k);
-      return;
-    }
+  const int32_t k = GameRules::AnswerAfterStep(Form.Game(), Step);
+  if (CanTake(k)) {
+    Form.SelectAnswer(k);
   }
 }
 

@@ -234,7 +234,6 @@ private:
   void DrawAnswers();
   void AddAnswerLabel(int32_t Count, const ShownAnswer& Answer);
   void DrawHighlight(int32_t Answer);
-  void KeepHighlightTakeable();
   void StoryLogChanged();
 
   // Autosave (SaveGame.cpp).

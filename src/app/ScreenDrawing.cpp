@@ -18,7 +18,7 @@ void PlayerWindow::Render() {
     Parts.ParameterPanel->SetCaption(State.Panel);
   }
   DrawAnswers();
-  KeepHighlightTakeable();
+  Rules->KeepHighlightTakeable(State);
   if (State.HighlightedAnswer != DrawnHighlight) {
     DrawHighlight(State.HighlightedAnswer);
     DrawnHighlight = State.HighlightedAnswer;
@@ -38,25 +38,7 @@ void PlayerWindow::Render() {
 }
 
 bool PlayerWindow::CanTakeAnswer(int32_t K) const {
-  return K >= 1 && K <= std::min(State.AnswerCount, MaxAnswers) && State.Answers[K].Enabled;
-}
-
-// The highlight is what Enter takes, so it never rests on an answer that
-// cannot be taken: it moves to the first one that can, or goes when none can.
-void PlayerWindow::KeepHighlightTakeable() {
-  if (CanTakeAnswer(State.HighlightedAnswer)) {
-    return;
-  }
-  int32_t first = -1;
-  for (int32_t k = 1; k <= std::min(State.AnswerCount, MaxAnswers); ++k) {
-    if (CanTakeAnswer(k)) {
-      first = k;
-      break;
-    }
-  }
-  if (first > 0 || State.HighlightedAnswer > 0) {
-    Rules->PointAtAnswer(State, first);
-  }
+  return GameRules::CanTakeAnswer(State, K);
 }
 
 void PlayerWindow::SetStoryText(const std::u16string& Text) {

@@ -1,5 +1,7 @@
 #include "play/GameRules.h"
 
+#include <algorithm>
+
 #include "formula/Range.h"
 #include "play/Turn.h"
 #include "quest/Quest.h"
@@ -52,6 +54,48 @@ void GameRules::ClickAnswer(GameState& Game, int32_t K, GameEvents& Events) {
 void GameRules::PointAtAnswer(GameState& Game, int32_t K) const {
   Game.SelectedAnswer = K;
   Game.HighlightedAnswer = K;
+}
+
+bool GameRules::CanTakeAnswer(const GameState& Game, int32_t K) {
+  return K >= 1 && K <= std::min(Game.AnswerCount, MaxAnswers) && Game.Answers[K].Enabled;
+}
+
+void GameRules::KeepHighlightTakeable(GameState& Game) const {
+  if (CanTakeAnswer(Game, Game.HighlightedAnswer)) {
+    return;
+  }
+  int32_t first = -1;
+  for (int32_t k = 1; k <= std::min(Game.AnswerCount, MaxAnswers); ++k) {
+    if (CanTakeAnswer(Game, k)) {
+      first = k;
+      break;
+    }
+  }
+  if (first > 0 || Game.HighlightedAnswer > 0) {
+    PointAtAnswer(Game, first);
+  }
+}
+
+int32_t GameRules::AnswerAfterStep(const GameState& Game, int32_t Step) {
+  const int32_t count = std::min(Game.AnswerCount, MaxAnswers);
+  if (count <= 0 || Step == 0) {
+    return 0;
+  }
+  Step = Step > 0 ? 1 : -1;
+  const int32_t highlighted = Game.HighlightedAnswer;
+  int32_t k = CanTakeAnswer(Game, highlighted) ? highlighted : (Step > 0 ? 0 : count + 1);
+  for (int32_t tried = 0; tried < count; ++tried) {
+    k += Step;
+    if (k > count) {
+      k = 1;
+    } else if (k < 1) {
+      k = count;
+    }
+    if (CanTakeAnswer(Game, k)) {
+      return k;
+    }
+  }
+  return 0;
 }
 
 std::u16string GameRules::SubstituteTags(const GameState& Game, const std::u16string& Text,

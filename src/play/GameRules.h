@@ -101,6 +101,17 @@ public:
   void ClickAnswer(GameState& Game, int32_t K, GameEvents& Events);
   // The pointer rests on answer K: it becomes the selected one.
   void PointAtAnswer(GameState& Game, int32_t K) const;
+  // Whether answer K is on the screen and can be taken.
+  static bool CanTakeAnswer(const GameState& Game, int32_t K);
+  // The highlight is what Enter takes, so it never rests on an answer that
+  // cannot be taken: it moves to the first one that can, or goes when none
+  // can.
+  void KeepHighlightTakeable(GameState& Game) const;
+  // The answer a key moving the highlight Step (+1 down, -1 up) moves it to,
+  // as the mouse would: greyed answers skipped, wrapping at the ends; with
+  // nothing highlighted, down starts at the first and up at the last. 0 when
+  // no answer can be taken.
+  static int32_t AnswerAfterStep(const GameState& Game, int32_t Step);
   // Back to the screen before the last answer that took a path, the
   // automatic paths after it undone too; the generator is not rewound. A
   // waiting turn is dropped first. Nothing happens when no step is left.
