@@ -9,9 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "play/SaveFile.h"
-#include "quest/Quest.h"
-#include "quest/QuestStream.h"
-#include "quest/TextField.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
 #include "support/FileSystem.h"
@@ -21,8 +18,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const char* const WindowTitle = "Rozez Adored";
-const char16_t* const LoadQuestFirst = u"Сначала загрузите квест.";
-const char16_t* const QuestLoaded = u"Квест загружен. Можно начинать играть.";
 
 std::string Dump(const Json& Value) {
   return Value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -45,13 +40,10 @@ Json BlueSpans(const StoryText& Story, bool Coloured) {
 
 } // namespace
 
-PageSession::PageSession(uint64_t Seed) : Caption(WindowTitle) {
-  // An empty quest until the first load, so that the engine always has one.
-  LoadedQuest = std::make_shared<Quest>();
-  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
-  Rules->SeedGame(State, Seed);
-  ShowNotice(LoadQuestFirst);
-  Rules->ClearScreen(State);
+PageSession::PageSession(uint64_t Seed)
+    : Session(Seed), State(Session.MutableGame()), Caption(WindowTitle) {
+  ShowNotice(PlaySession::LoadQuestFirst);
+  Session.Rules().ClearScreen(State);
   Redraw();
 }
 
@@ -62,7 +54,7 @@ void PageSession::Message(const std::string& Text) {
 }
 
 void PageSession::ShowNotice(const char16_t* Text) {
-  Rules->ShowNotice(State, Text);
+  Session.Rules().ShowNotice(State, Text);
   Redraw();
 }
 
@@ -70,7 +62,7 @@ void PageSession::ShowNotice(const char16_t* Text) {
 // kept on an answer that can be taken, and "<" shown once a game has taken
 // a path (never hidden again).
 void PageSession::Redraw() {
-  Rules->KeepHighlightTakeable(State);
+  Session.Rules().KeepHighlightTakeable(State);
   if (!BackShown && Game().Active && (Game().TopHistoryRow >= 0 || Game().CanStepBack())) {
     BackShown = true;
   }
@@ -109,7 +101,7 @@ bool PageSession::Open(const std::string& FileName, std::vector<uint8_t> Bytes) 
     return false;
   }
   const std::string baseName = FileName.substr(FileName.find_last_of('/') + 1);
-  Rules->ClearPanel(State);
+  Session.Rules().ClearPanel(State);
   Redraw();
   const bool tooLarge = Bytes.size() > MaxInputFileSize;
   try {
@@ -117,17 +109,7 @@ bool PageSession::Open(const std::string& FileName, std::vector<uint8_t> Bytes) 
       throw EInOutError("Cannot read file " + FileName + ": larger than " +
                         std::to_string(MaxInputFileSize) + " bytes");
     }
-    const uint64_t fingerprint = Fingerprint(Bytes);
-    QuestReader reader(FileName, std::move(Bytes));
-    auto loaded = std::make_shared<Quest>();
-    loaded->LoadFromReader(reader);
-    Rules->ForgetGame(State);
-    LoadedQuest = loaded;
-    Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(LoadedQuest));
-    QuestFingerprint = fingerprint;
-    QuestFileName = baseName;
-    AwaitingFirstAnswer = false;
-    StartWaiting = false;
+    Session.LoadQuest(FileName, std::move(Bytes));
     Redraw();
   } catch (const std::exception& failure) {
     // Nothing of the quest or the game has changed.
@@ -136,23 +118,21 @@ bool PageSession::Open(const std::string& FileName, std::vector<uint8_t> Bytes) 
     return false;
   }
   GameEvents events;
-  if (Rules->FindStartLocation(events)) {
+  if (Session.FindStart(events)) {
     Show(events);
     Caption = std::string(WindowTitle) + " -  < " + FileName + " >";
-    ShowNotice(QuestLoaded);
+    ShowNotice(Session.LoadNotice());
     StartShown = true;
   } else {
     Show(events);
     StartShown = false;
-    ShowNotice(LoadQuestFirst);
+    ShowNotice(Session.LoadNotice());
   }
   return StartShown;
 }
 
 void PageSession::PrepareStart() {
-  Rules->DropWaitingTurn(State);
-  StartWaiting = false;
-  Rules->ClearPanel(State);
+  Session.PrepareStart();
   Redraw();
 }
 
@@ -160,24 +140,12 @@ void PageSession::Start(const std::string& PlayerName) {
   if (!StartShown || Closed) {
     return;
   }
-  const std::u16string description = Rules->BeginNewGame(State, AnsiToWide(PlayerName));
-  Message(WideToAnsi(TrimText(description)));
+  Message(Session.BeginGame(PlayerName));
   GameEvents events;
-  Rules->FindStartLocation(events);
-  Rules->StartGame(State, events);
-  StartWaiting = Game().WaitingForContinue();
+  Session.StartGame(events);
   Show(events);
-  if (!StartWaiting && !Closed) {
-    FinishStart();
-  }
-}
-
-void PageSession::FinishStart() {
-  // The game given up stays in the autosave until this one's first answer.
-  AwaitingFirstAnswer = true;
-  AutosaveAfterTurn();
-  if (Autosave == "save") {
-    Autosave = "saveIfNone";
+  if (!Session.StartWaiting() && !Closed) {
+    Autosave(Session.FinishStart());
   }
 }
 
@@ -185,22 +153,9 @@ bool PageSession::Click(int32_t K) {
   if (Closed || !CanTakeAnswer(K)) {
     return false;
   }
-  const bool wasWaiting = Game().WaitingForContinue();
-  // The "Далее" of the start's own turn is not yet the game's first answer.
-  if (!(StartWaiting && wasWaiting)) {
-    AwaitingFirstAnswer = false;
-  }
-  Rules->ClickAnswer(State, K, Events);
+  Session.ClickAnswer(K, Events);
   Show(Events);
-  if (Game().WaitingForContinue() || Closed) {
-    return true; // the turn goes on after "Далее"
-  }
-  if (StartWaiting) {
-    StartWaiting = false;
-    FinishStart();
-    return true;
-  }
-  AutosaveAfterTurn();
+  Autosave(Session.FinishAnswer(Closed));
   return true;
 }
 
@@ -208,7 +163,7 @@ void PageSession::Point(int32_t K) {
   if (Closed || !CanTakeAnswer(K)) {
     return;
   }
-  Rules->PointAtAnswer(State, K);
+  Session.Rules().PointAtAnswer(State, K);
   Redraw();
 }
 
@@ -227,41 +182,31 @@ bool PageSession::StepBack() {
   if (Closed || !BackShown || !Game().CanStepBack()) {
     return false;
   }
-  StartWaiting = false;
-  Rules->StepBack(State);
+  Session.StepBack();
   Redraw();
-  AutosaveAfterTurn();
+  Autosave(Session.AfterTurn());
   return true;
 }
 
 bool PageSession::Save(std::vector<uint8_t>& Bytes) {
-  if (!Game().Active || QuestFingerprint == 0) {
-    Message("Нечего сохранять: сначала начните игру.");
+  try {
+    Bytes = Session.SaveBytes();
+  } catch (const Exception& failure) {
+    Message(failure.Message());
     return false;
   }
-  if (Game().WaitingForContinue() && !Game().RecordOpen) {
-    // The start of a game is waiting: there is no earlier screen to save.
-    Message("Игра ещё начинается: сначала выберите «Далее».");
-    return false;
-  }
-  Bytes = EncodeSavedGame(Rules->CaptureGameWithSteps(Game(), AnsiToWide(QuestFileName)),
-                          QuestFingerprint);
   return true;
 }
 
 bool PageSession::Restore(const std::string& FileName, const std::vector<uint8_t>& Bytes) {
-  if (QuestFingerprint == 0 || !StartShown) {
+  if (!Session.CanRestore()) {
     Message("Не удалось восстановить игру «" + FileName + "»: сначала загрузите её квест.");
     return false;
   }
-  SaveLimits limits;
-  limits.LocationCount = LoadedQuest->LocationsInUse();
-  limits.PathCount = LoadedQuest->PathsInUse();
-  limits.QuestFingerprint = QuestFingerprint;
   SavedGame saved;
   try {
     // Everything is read and checked before the first change.
-    saved = DecodeSavedGame(FileName, Bytes, limits);
+    saved = DecodeSavedGame(FileName, Bytes, Session.RestoreLimits());
   } catch (const ESaveFileError& failure) {
     Message("Не удалось восстановить игру «" + FileName + "»: " + failure.PlainWords + ".\n\n" +
             failure.Message());
@@ -271,34 +216,36 @@ bool PageSession::Restore(const std::string& FileName, const std::vector<uint8_t
             failure.what());
     return false;
   }
-  AwaitingFirstAnswer = false;
-  StartWaiting = false;
-  Rules->RestoreGame(State, saved);
+  Session.RestoreGame(saved);
   Redraw();
   return true;
 }
 
-void PageSession::AutosaveAfterTurn() {
-  if (!Game().Active || QuestFingerprint == 0 || Game().WaitingForContinue()) {
-    return;
-  }
-  if (Game().GameOver) {
-    Autosave = "remove"; // nothing is left to continue
-  } else if (Game().AnswerCount > 0) {
-    Autosave = "save";
+// The page's script carries the step out, in the window's way.
+void PageSession::Autosave(AutosaveStep Step) {
+  switch (Step.What) {
+  case AutosaveStep::Kind::None:
+    break;
+  case AutosaveStep::Kind::Save:
+    AutosaveAction = Step.OnlyIfNone ? "saveIfNone" : "save";
+    break;
+  case AutosaveStep::Kind::Remove:
+    AutosaveAction = "remove";
+    break;
   }
 }
 
 std::string PageSession::CloseAutosave() const {
-  if (!Game().InProgress() || (Game().WaitingForContinue() && !Game().RecordOpen)) {
+  const AutosaveStep step = Session.OnClose();
+  if (step.What == AutosaveStep::Kind::None) {
     return "";
   }
-  // A new game before its first answer must not replace the one given up.
-  return AwaitingFirstAnswer ? "saveIfNone" : "save";
+  return step.OnlyIfNone ? "saveIfNone" : "save";
 }
 
 std::string PageSession::QuestKey() const {
-  return QuestFingerprint == 0 ? std::string() : FingerprintText(QuestFingerprint);
+  return Session.QuestFingerprint() == 0 ? std::string()
+                                         : FingerprintText(Session.QuestFingerprint());
 }
 
 std::string PageSession::TakeScreen(bool Done) {
@@ -330,7 +277,7 @@ std::string PageSession::TakeScreen(bool Done) {
   screen["over"] = Game().GameOver;
   screen["logSize"] = Game().StoryLog.size();
   screen["quest"] = QuestKey();
-  screen["autosave"] = Autosave;
+  screen["autosave"] = AutosaveAction;
 
   std::string out = std::string("{\"done\":") + (Done ? "true" : "false") + ",\"events\":[";
   for (size_t i = 0; i < Pending.size(); ++i) {
@@ -338,7 +285,7 @@ std::string PageSession::TakeScreen(bool Done) {
   }
   out += "],\"screen\":" + Dump(screen) + "}";
   Pending.clear();
-  Autosave.clear();
+  AutosaveAction.clear();
   return out;
 }
 

@@ -14,11 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "play/CompiledQuest.h"
-#include "play/GameRules.h"
-#include "play/GameState.h"
-
-class Quest;
+#include "session/PlaySession.h"
 
 class PageSession {
 public:
@@ -76,27 +72,21 @@ private:
   void Redraw();
   bool CanTakeAnswer(int32_t K) const;
   void ShowNotice(const char16_t* Text);
-  void FinishStart();
-  void AutosaveAfterTurn();
+  void Autosave(AutosaveStep Step);
 
-  std::shared_ptr<const Quest> LoadedQuest;
-  std::unique_ptr<GameRules> Rules;
-  // The game in play: changed only by the rules' commands, read through
-  // Game().
-  GameState State;
-  const GameState& Game() const { return State; }
-  uint64_t QuestFingerprint = 0;
-  std::string QuestFileName;
+  // The quest, the rules and the game in play: changed only through the
+  // session and the rules' commands, read through Game().
+  PlaySession Session;
+  GameState& State;
+  const GameState& Game() const { return Session.Game(); }
   std::string Caption;
   bool StartShown = false;
   bool BackShown = false;
   bool Closed = false;
-  bool AwaitingFirstAnswer = false;
-  bool StartWaiting = false;
 
   // Since the last TakeScreen: the events as JSON objects, and what the
   // autosave is to do ("save", "saveIfNone", "remove" or "").
   std::vector<std::string> Pending;
-  std::string Autosave;
+  std::string AutosaveAction;
   GameEvents Events;
 };

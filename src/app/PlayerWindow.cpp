@@ -8,7 +8,6 @@
 #include "app/PlayerWindow.h"
 #include "play/SaveFile.h"
 #include "quest/Quest.h"
-#include "quest/QuestStream.h"
 #include "support/CodePage.h"
 #include "support/Exception.h"
 #include "support/FileSystem.h"
@@ -17,8 +16,6 @@
 namespace {
 
 const char* const WindowTitle = "Rozez Adored";
-const char16_t* const LoadQuestFirst = u"Сначала загрузите квест.";
-const char16_t* const QuestLoaded = u"Квест загружен. Можно начинать играть.";
 const char* const RestartQuestion = "Начать заново? Текущая игра будет потеряна.";
 // Folders in file names; the remembered folder ends with it.
 constexpr char PathDelimiter = '/';
@@ -125,11 +122,11 @@ void PlayerWindow::CreateControls() {
 }
 
 PlayerWindow::PlayerWindow(PlatformLayer& Backend, std::optional<uint64_t> Seed)
-    : Platform(Backend) {
+    : Platform(Backend), Session(ClockSeed()), State(Session.MutableGame()) {
   CreateControls();
   InitialiseWindow();
   if (Seed) {
-    Rules->SeedGame(State, *Seed);
+    Session.Rules().SeedGame(State, *Seed);
   }
 }
 
@@ -140,10 +137,6 @@ void PlayerWindow::InitialiseWindow() {
   const std::filesystem::path here = std::filesystem::current_path(error);
   CfgFileName =
       error ? std::string(".") + PathDelimiter + "path.cfg" : System::Utf8Of(here / "path.cfg");
-  // An empty quest until the first load, so that the engine always has one.
-  Loaded = std::make_shared<Quest>();
-  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(Loaded));
-  Rules->SeedGame(State, ClockSeed());
   // Parts.AnswerLabels were filled as the labels were created.
   OpenDialog = Platform.CreateFileOpenDialog();
   OpenDialog->Filter = "Quest Map|*.qm";
@@ -151,14 +144,14 @@ void PlayerWindow::InitialiseWindow() {
 }
 
 void PlayerWindow::WindowShown() {
-  SetStoryText(LoadQuestFirst);
-  Rules->ClearScreen(State);
+  SetStoryText(PlaySession::LoadQuestFirst);
+  Session.Rules().ClearScreen(State);
   Render();
 }
 
 void PlayerWindow::WindowClosing() {
   AutosaveOnClose();
-  Rules->DropWaitingTurn(State);
+  Session.Rules().DropWaitingTurn(State);
 }
 
 void PlayerWindow::Show(GameEvents& Events) {
@@ -194,22 +187,9 @@ void PlayerWindow::Show(GameEvents& Events) {
 }
 
 void PlayerWindow::AnswerLabelClick(int32_t K) {
-  const bool wasWaiting = State.WaitingForContinue();
-  // The "Далее" of the start's own turn is not yet the game's first answer.
-  if (!(StartWaiting && wasWaiting)) {
-    AwaitingFirstAnswer = false;
-  }
-  Rules->ClickAnswer(State, K, Events);
+  Session.ClickAnswer(K, Events);
   Show(Events);
-  if (State.WaitingForContinue() || Platform.Window().Closed()) {
-    return; // the turn goes on after "Далее"
-  }
-  if (StartWaiting) {
-    StartWaiting = false;
-    FinishStart();
-    return;
-  }
-  AutosaveAfterTurn();
+  Autosave(Session.FinishAnswer(Platform.Window().Closed()));
 }
 
 void PlayerWindow::ContinueEveryWait() {
@@ -233,7 +213,7 @@ void PlayerWindow::SelectAnswer(int32_t K) {
   if (!CanTakeAnswer(K)) {
     return;
   }
-  Rules->PointAtAnswer(State, K);
+  Session.Rules().PointAtAnswer(State, K);
   Render();
 }
 
@@ -241,11 +221,10 @@ void PlayerWindow::StepBack() {
   if (!CanStepBack()) {
     return;
   }
-  StartWaiting = false;
-  Rules->StepBack(State);
+  Session.StepBack();
   Render();
   StoryLogChanged();
-  AutosaveAfterTurn();
+  Autosave(Session.AfterTurn());
 }
 
 void PlayerWindow::LoadButtonClick() {
@@ -274,10 +253,12 @@ bool PlayerWindow::ChooseQuestFile() {
 }
 
 void PlayerWindow::LoadChosenQuest(const std::string& name) {
-  Rules->ClearPanel(State);
+  Session.Rules().ClearPanel(State);
   Render();
   try {
-    LoadQuestFile(name);
+    // The game in play, the quest to restart from and everything on screen
+    // stay as they were when the file does not load.
+    Session.LoadQuest(name, ReadWholeFile(name));
   } catch (const Exception& failure) {
     // What happened first, in plain words; the detail after it is for a
     // report. Nothing of the quest or the game has changed, a turn waiting
@@ -291,6 +272,9 @@ void PlayerWindow::LoadChosenQuest(const std::string& name) {
                          MessageKind::Error);
     return;
   }
+  AutosaveFailureShown = false;
+  Render();
+  StoryLogChanged();
 
   const size_t delimiter = name.find_last_of(PathDelimiter);
   const std::string folder =
@@ -311,39 +295,17 @@ void PlayerWindow::LoadChosenQuest(const std::string& name) {
   OpenDialog->InitialFolder = WideToAnsi(TrimText(AnsiToWide(folder)));
 
   GameEvents events;
-  if (Rules->FindStartLocation(events)) {
+  if (Session.FindStart(events)) {
     Show(events);
     Platform.Window().SetCaption(std::string(WindowTitle) + " -  < " + name + " >");
-    SetStoryText(QuestLoaded);
+    SetStoryText(Session.LoadNotice());
     Parts.StartButton->SetVisible(true);
     OfferAutosave();
   } else {
     Show(events);
     Parts.StartButton->SetVisible(false);
-    SetStoryText(LoadQuestFirst);
+    SetStoryText(Session.LoadNotice());
   }
-}
-
-// The file is read into a quest of its own and takes the place of the one
-// loaded only once it has loaded whole, so a broken file leaves the game in
-// play, the quest to restart from and everything on screen as they were.
-void PlayerWindow::LoadQuestFile(const std::string& FileName) {
-  std::vector<uint8_t> bytes = ReadWholeFile(FileName);
-  const uint64_t fingerprint = Fingerprint(bytes);
-  QuestReader reader(FileName, std::move(bytes));
-  auto loaded = std::make_shared<Quest>();
-  loaded->LoadFromReader(reader);
-  // The game in play belonged to the quest just replaced.
-  Rules->ForgetGame(State);
-  Loaded = loaded;
-  Rules = std::make_unique<GameRules>(std::make_shared<const CompiledQuest>(Loaded));
-  LoadedFingerprint = fingerprint;
-  LoadedFileName = FileBaseName(FileName);
-  AutosaveFailureShown = false;
-  AwaitingFirstAnswer = false;
-  StartWaiting = false;
-  Render();
-  StoryLogChanged();
 }
 
 void PlayerWindow::StartButtonClick() {
@@ -356,40 +318,27 @@ void PlayerWindow::StartButtonClick() {
 }
 
 void PlayerWindow::StartNewGame() {
-  Rules->DropWaitingTurn(State);
-  StartWaiting = false;
-  Rules->ClearPanel(State);
+  Session.PrepareStart();
   Render();
   std::string name;
   if (!Platform.AskForText(WindowTitle, "Введите ваше имя", name)) {
     name.clear();
   }
-  const std::u16string description = Rules->BeginNewGame(State, AnsiToWide(name));
-  Platform.ShowMessage(WideToAnsi(TrimText(description)));
+  Platform.ShowMessage(Session.BeginGame(name));
   Parts.StatusPanel->SetVisible(true);
   Parts.StatusPanel->Repaint();
   Parts.StatusLabel->Repaint();
   GameEvents events;
-  Rules->FindStartLocation(events);
-  Rules->StartGame(State, events);
+  Session.StartGame(events);
   Parts.StatusPanel->SetVisible(false);
   Parts.StatusPanel->Repaint();
-  StartWaiting = State.WaitingForContinue();
   Show(events);
   StoryLogChanged();
-  if (!StartWaiting && !Platform.Window().Closed()) {
-    FinishStart();
-  }
-}
-
-void PlayerWindow::FinishStart() {
-  // The game given up stays in the autosave until this one's first answer.
-  AwaitingFirstAnswer = true;
-  if (!HasAutosave()) {
-    AutosaveAfterTurn();
+  if (!Session.StartWaiting() && !Platform.Window().Closed()) {
+    Autosave(Session.FinishStart());
   }
 }
 
 void PlayerWindow::HookDraws(DrawHook* Hook) {
-  Rules->HookDraws(State, Hook);
+  Session.Rules().HookDraws(State, Hook);
 }

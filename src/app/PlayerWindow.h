@@ -19,6 +19,7 @@
 #include "play/CompiledQuest.h"
 #include "play/GameRules.h"
 #include "play/GameState.h"
+#include "session/PlaySession.h"
 
 class Quest;
 
@@ -65,7 +66,7 @@ public:
   // The game in play, its screen included: read only.
   const GameState& Game() const { return State; }
   // The quest loaded last (empty before the first load).
-  const Quest& LoadedQuest() const { return *Loaded; }
+  const Quest& LoadedQuest() const { return Session.LoadedQuest(); }
   // The controls: a user (or a script acting as one) loads, starts, answers
   // and steps back by clicking them, and reads the screen off them.
   const WindowControls& Controls() const { return Parts; }
@@ -113,9 +114,9 @@ public:
   // renamed into place, so a crash never leaves half a file.
   //
   // Fingerprint of the quest file loaded last (0: none loaded).
-  uint64_t QuestFingerprint() const { return LoadedFingerprint; }
+  uint64_t QuestFingerprint() const { return Session.QuestFingerprint(); }
   // Its file name without the folder; save files keep it to name the quest.
-  const std::string& QuestFileName() const { return LoadedFileName; }
+  const std::string& QuestFileName() const { return Session.QuestFileName(); }
   // True from a start or a restore until the next load: State holds a game
   // of the loaded quest.
   bool GameActive() const { return State.Active; }
@@ -181,14 +182,10 @@ private:
   WindowControls Parts;
   std::unique_ptr<FileOpenDialog> OpenDialog;
   std::string CfgFileName;
-  // The quest loaded last (empty before the first load), and the engine
-  // over its compiled form.
-  std::shared_ptr<const Quest> Loaded;
-  std::unique_ptr<GameRules> Rules;
-  // The game in play, its screen included.
-  GameState State;
-  uint64_t LoadedFingerprint = 0;
-  std::string LoadedFileName;
+  // The quest loaded last, the engine over it and the game in play, its
+  // screen included (State is the session's).
+  PlaySession Session;
+  GameState& State;
   bool AutosaveEnabled = false;
   bool ConfirmRestart = false;
 
@@ -203,16 +200,12 @@ private:
   // Draws the game's screen on the controls.
   void Render();
   void WindowClosing();
-  void LoadQuestFile(const std::string& FileName);
   // The load command in two halves: the open dialog (false when cancelled),
   // then the load of the file chosen and what the window shows after it.
   bool ChooseQuestFile();
   void LoadChosenQuest(const std::string& FileName);
   // The start command once it is confirmed.
   void StartNewGame();
-  // After the command that started the game's first turn has finished it
-  // (at once, or at the "Далее" that ends its last wait).
-  void FinishStart();
   // Shows what a command of the engine reported, then its screen.
   void Show(GameEvents& Events);
   // Kept from click to click, so that a click allocates nothing for it.
@@ -237,17 +230,12 @@ private:
   void StoryLogChanged();
 
   // Autosave (SaveGame.cpp).
-  void AutosaveAfterTurn();
+  void Autosave(AutosaveStep Step);
   void ShowRestoreFailure(const std::string& FileName, const std::string& Plain,
                           const std::string& Detail);
   void AutosaveOnClose();
   void OfferAutosave();
   bool AutosaveFailureShown = false;
-  // From a start to its first answer: the autosave still holds the game
-  // before the start, which a close must not overwrite.
-  bool AwaitingFirstAnswer = false;
-  // The start's own turn waits for "Далее": the start finishes with it.
-  bool StartWaiting = false;
   // An unwritable "path.cfg" is reported once, not on every load.
   bool PathConfigFailureShown = false;
 };

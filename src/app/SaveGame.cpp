@@ -24,35 +24,18 @@ const char* const AutosaveFailed =
 } // namespace
 
 void PlayerWindow::SaveGame(const std::string& FileName) {
-  if (!State.Active || LoadedFingerprint == 0) {
-    throw Exception("Нечего сохранять: сначала начните игру.");
-  }
-  if (State.WaitingForContinue() && !State.RecordOpen) {
-    // The start of a game is waiting: there is no earlier screen to save.
-    throw Exception("Игра ещё начинается: сначала выберите «Далее».");
-  }
-  WriteFileAtomically(
-      FileName, EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(LoadedFileName)),
-                                LoadedFingerprint));
+  WriteFileAtomically(FileName, Session.SaveBytes());
 }
 
 void PlayerWindow::RestoreGame(const std::string& FileName) {
-  if (LoadedFingerprint == 0 || !Parts.StartButton->Visible()) {
+  if (!Session.CanRestore()) {
     throw Exception("Не удалось восстановить игру «" + FileBaseName(FileName) +
                     "»: сначала загрузите её квест.");
   }
-  SaveLimits limits;
-  limits.LocationCount = Loaded->LocationsInUse();
-  limits.PathCount = Loaded->PathsInUse();
-  limits.QuestFingerprint = LoadedFingerprint;
   // Everything is read and checked before the first change.
-  const SavedGame saved = DecodeSavedGame(FileName, ReadWholeFile(FileName), limits);
-
-  // From here on the saved game replaces the one in play, a turn waiting
-  // for "Далее" included.
-  AwaitingFirstAnswer = false;
-  StartWaiting = false;
-  Rules->RestoreGame(State, saved);
+  const SavedGame saved =
+      DecodeSavedGame(FileName, ReadWholeFile(FileName), Session.RestoreLimits());
+  Session.RestoreGame(saved);
   Parts.StatusPanel->SetVisible(false);
   Render();
   StoryLogChanged();
@@ -104,36 +87,31 @@ std::string PlayerWindow::AutosavePath(uint64_t Fingerprint) {
 }
 
 bool PlayerWindow::HasAutosave() const {
-  if (LoadedFingerprint == 0) {
+  if (QuestFingerprint() == 0) {
     return false;
   }
-  const std::string file = AutosavePath(LoadedFingerprint);
+  const std::string file = AutosavePath(QuestFingerprint());
   std::error_code error;
   return !file.empty() && std::filesystem::is_regular_file(System::PathOf(file), error);
 }
 
-void PlayerWindow::AutosaveAfterTurn() {
-  if (!AutosaveEnabled || !State.Active || LoadedFingerprint == 0 || State.WaitingForContinue()) {
+void PlayerWindow::Autosave(AutosaveStep Step) {
+  if (!AutosaveEnabled || Step.What == AutosaveStep::Kind::None ||
+      (Step.OnlyIfNone && HasAutosave())) {
     return;
   }
-  const std::string file = AutosavePath(LoadedFingerprint);
+  const std::string file = AutosavePath(QuestFingerprint());
   if (file.empty()) {
     return;
   }
   try {
-    if (State.GameOver) {
-      // Nothing is left to continue.
+    if (Step.What == AutosaveStep::Kind::Remove) {
       std::error_code error;
       std::filesystem::remove(System::PathOf(file), error);
       return;
     }
-    if (State.AnswerCount <= 0) {
-      return; // a game left without answers is not worth continuing
-    }
     CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
-    WriteFileAtomically(
-        file, EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(LoadedFileName)),
-                              LoadedFingerprint));
+    WriteFileAtomically(file, Session.EncodeGame());
   } catch (const std::exception& failure) {
     // Once per quest: the player should know, but not on every answer.
     if (!AutosaveFailureShown) {
@@ -144,20 +122,19 @@ void PlayerWindow::AutosaveAfterTurn() {
 }
 
 void PlayerWindow::AutosaveOnClose() {
-  if (!AutosaveEnabled || !GameInProgress() || (State.WaitingForContinue() && !State.RecordOpen) ||
-      (AwaitingFirstAnswer && HasAutosave())) {
+  const AutosaveStep step = Session.OnClose();
+  if (!AutosaveEnabled || step.What == AutosaveStep::Kind::None ||
+      (step.OnlyIfNone && HasAutosave())) {
     return;
   }
   // During a wait the game is saved as it stood before the waiting turn.
-  const std::string file = AutosavePath(LoadedFingerprint);
+  const std::string file = AutosavePath(QuestFingerprint());
   if (file.empty()) {
     return;
   }
   try {
     CreateFolders(System::Utf8Of(System::PathOf(file).parent_path()));
-    WriteFileAtomically(
-        file, EncodeSavedGame(Rules->CaptureGameWithSteps(State, AnsiToWide(LoadedFileName)),
-                              LoadedFingerprint));
+    WriteFileAtomically(file, Session.EncodeGame());
   } catch (const std::exception& failure) {
     Platform.ShowMessage(std::string(AutosaveFailed) + failure.what(), MessageKind::Error);
   }
@@ -168,7 +145,7 @@ void PlayerWindow::OfferAutosave() {
     return;
   }
   if (Platform.AskYesNo(WindowTitle, ContinueQuestion)) {
-    RestoreGameCommand(AutosavePath(LoadedFingerprint));
+    RestoreGameCommand(AutosavePath(QuestFingerprint()));
     return;
   }
   // "Нет" starts afresh, as the start button does; the autosave keeps the

@@ -18,7 +18,7 @@ void PlayerWindow::Render() {
     Parts.ParameterPanel->SetCaption(State.Panel);
   }
   DrawAnswers();
-  Rules->KeepHighlightTakeable(State);
+  Session.Rules().KeepHighlightTakeable(State);
   if (State.HighlightedAnswer != DrawnHighlight) {
     DrawHighlight(State.HighlightedAnswer);
     DrawnHighlight = State.HighlightedAnswer;
@@ -42,7 +42,7 @@ bool PlayerWindow::CanTakeAnswer(int32_t K) const {
 }
 
 void PlayerWindow::SetStoryText(const std::u16string& Text) {
-  Rules->ShowNotice(State, Text);
+  Session.Rules().ShowNotice(State, Text);
   Render();
 }
 

@@ -36,13 +36,13 @@ inline void OpenAllGates(QuestBuilder& Quest) {
 // test's own.
 struct EngineTestAccess {
   static GameState& Game(PlayerWindow& Window) { return Window.State; }
-  static const GameRules& Rules(const PlayerWindow& Window) { return *Window.Rules; }
+  static const GameRules& Rules(const PlayerWindow& Window) { return Window.Session.Rules(); }
   static const FileOpenDialog& OpenDialog(const PlayerWindow& Window) { return *Window.OpenDialog; }
 
   class RuleRun {
   public:
     RuleRun(PlayerWindow& Window, RuleScratch& Buffers, GameEvents& Out)
-        : Drawn(Window), Rules(Window.Rules->Compiled(), Window.State, Buffers, Out) {}
+        : Drawn(Window), Rules(Window.Session.Rules().Compiled(), Window.State, Buffers, Out) {}
     ~RuleRun() { Drawn.Render(); }
     RuleRun(const RuleRun&) = delete;
     RuleRun& operator=(const RuleRun&) = delete;
