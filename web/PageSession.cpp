@@ -230,7 +230,10 @@ void PageSession::Autosave(AutosaveStep Step) {
     AutosaveAction = Step.OnlyIfNone ? "saveIfNone" : "save";
     break;
   case AutosaveStep::Kind::Remove:
-    AutosaveAction = "remove";
+    // Only when none is kept: there is nothing to remove, and the game given
+    // up stays in the autosave (a new game over at its start has no first
+    // answer to replace it).
+    AutosaveAction = Step.OnlyIfNone ? "" : "remove";
     break;
   }
 }
