@@ -44,11 +44,10 @@ auto KeyOf(const FormulaResult& Result) {
 
 FormulaResult EvaluateByOutcome(const CompiledFormula& Formula, const int32_t* Values,
                                 RandomGenerator& Random, DrawHook& Brancher) {
-  thread_local FormulaDraws draws;
-  draws.Odometer.Restart();
-  draws.Partial = false;
-  draws.Raws.clear();
-  draws.Share = 1;
+  // A hook of its own for each evaluation: it allocates only once the
+  // formula draws. (A thread-local one, an object with virtual functions in
+  // MinGW's emulated thread-local storage, crashed the Windows build.)
+  FormulaDraws draws;
   Random.SetHook(&draws);
   // Most formulas draw nothing: one evaluation says so.
   const FormulaResult first = Formula.Evaluate(Values, Random);
