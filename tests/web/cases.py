@@ -24,9 +24,9 @@ def windows_compare_cases(demo):
     DEMO is the demo quest's path."""
     cases = []
     for script in sorted(DATA.glob("example*.json")):
-        spec = json.loads(script.read_text(encoding="utf-8"))
+        example = json.loads(script.read_text(encoding="utf-8"))
         cases.append((script.stem, script.stem + ".qm", DATA / (script.stem + ".qm"),
-                      spec["seed"], spec["name"], spec["tokens"]))
+                      example["seed"], example["name"], example["tokens"]))
     answers, seeds = demo_answers_and_seeds()
     for seed in seeds:
         cases.append(("demo seed %d" % seed, "demo.qm", Path(demo), seed, "Лена", answers))
