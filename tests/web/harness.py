@@ -169,3 +169,20 @@ def build_quest(description, target, cwd):
     source.write_text(json.dumps(description, ensure_ascii=False), encoding="utf-8")
     native("build", source, "-o", target, cwd=cwd)
     return Path(cwd) / target
+
+
+def open_module(name, with_demo=False):
+    """What one test module plays in: a scratch folder, a site serving the
+    page and a browser of its own, (work, site, browser); WITH_DEMO copies
+    the demo quest into the scratch folder for the native tool."""
+    work = scratch(name)
+    site = Site(name + "-site")
+    browser = start_browser(name)
+    if with_demo:
+        (work / "demo.qm").write_bytes((PAGE / "demo.qm").read_bytes())
+    return work, site, browser
+
+
+def close_module(site, browser):
+    browser.quit()
+    site.close()

@@ -13,16 +13,12 @@ NAME = "Лена"
 
 def setUpModule():
     global site, browser, page, work
-    work = harness.scratch("controls")
-    site = harness.Site("controls-site")
-    browser = harness.start_browser("controls")
+    work, site, browser = harness.open_module("controls", with_demo=True)
     page = Page(browser)
-    (work / "demo.qm").write_bytes((harness.PAGE / "demo.qm").read_bytes())
 
 
 def tearDownModule():
-    browser.quit()
-    site.close()
+    harness.close_module(site, browser)
 
 
 def native_screen(tokens):

@@ -15,16 +15,12 @@ NAME = "Лена"
 
 def setUpModule():
     global site, browser, page, work
-    work = harness.scratch("files")
-    site = harness.Site("files-site")
-    browser = harness.start_browser("files")
+    work, site, browser = harness.open_module("files", with_demo=True)
     page = Page(browser)
-    (work / "demo.qm").write_bytes((harness.PAGE / "demo.qm").read_bytes())
 
 
 def tearDownModule():
-    browser.quit()
-    site.close()
+    harness.close_module(site, browser)
 
 
 def bad_files():

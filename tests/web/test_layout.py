@@ -37,16 +37,13 @@ def crowded_quest():
 
 def setUpModule():
     global site, browser, page, work
-    work = harness.scratch("layout")
-    site = harness.Site("layout-site")
+    work, site, browser = harness.open_module("layout")
     site.add("crowded.qm", harness.build_quest(crowded_quest(), "crowded.qm", work))
-    browser = harness.start_browser("layout")
     page = Page(browser)
 
 
 def tearDownModule():
-    browser.quit()
-    site.close()
+    harness.close_module(site, browser)
 
 
 def overlap(a, b):

@@ -19,16 +19,12 @@ CONTINUE_QUESTION = "Эта игра не закончена. Продолжит
 
 def setUpModule():
     global site, browser, page, work
-    work = harness.scratch("saves")
-    site = harness.Site("saves-site")
-    browser = harness.start_browser("saves")
+    work, site, browser = harness.open_module("saves", with_demo=True)
     page = Page(browser)
-    (work / "demo.qm").write_bytes((harness.PAGE / "demo.qm").read_bytes())
 
 
 def tearDownModule():
-    browser.quit()
-    site.close()
+    harness.close_module(site, browser)
 
 
 def desktop_play(moves, data, answer_continue=None):

@@ -21,16 +21,12 @@ def my_cases():
 
 def setUpModule():
     global site, browser, page, work
-    name = "scripted-play-%d" % SHARD
-    work = harness.scratch(name)
-    site = harness.Site(name + "-site")
-    browser = harness.start_browser(name)
+    work, site, browser = harness.open_module("scripted-play-%d" % SHARD)
     page = Page(browser)
 
 
 def tearDownModule():
-    browser.quit()
-    site.close()
+    harness.close_module(site, browser)
 
 
 def steps_of(events, tokens):
