@@ -50,7 +50,8 @@ struct ExploreReport {
   std::optional<double> BestSuccessChance;
   std::optional<double> RandomSuccessChance;
 
-  // Explored states at each location, by location index of the quest.
+  // Explored states at each location: element i is the location in slot i
+  // of the quest (1-based; element 0 is unused).
   std::vector<uint64_t> StatesPerLocation;
 
   // Why the search stopped early: "" when it finished, else "max-states",
